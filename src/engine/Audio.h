@@ -1,0 +1,60 @@
+// The engine's audio: decoded samples played on voices, and music streams of
+// which many play at once, each with its own volume, position and loop.
+// SdlEngine forwards every IEngine sound operation here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Audio {
+public:
+    // Reads a whole file through the engine's resolver (packs, any letter case).
+    using FileReader = std::function<bool(const std::wstring& path, std::vector<uint8_t>& out)>;
+
+    Audio();
+    ~Audio();
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Opens the audio device. False when no device opens: the caller marks sound disabled.
+    // Headless runs (dummy driver) open normally.
+    bool Open(FileReader reader);
+    void Close();
+    bool IsOpen() const;
+
+    // Advances streams that are not pulled by a device callback (kept for callers
+    // that run without a device); a no-op while a device is open.
+    void Advance(float seconds);
+
+    int LoadSample(const wchar_t* path);
+    void ReleaseSample(int sample);
+    int CreateVoice(int sample);
+    int PlayVoice(int voice, float volume, int flags);
+    void StopVoice(int voice);
+    bool IsVoicePlaying(int voice);
+    void SetVoiceVolume(int voice, float volume);
+    void SetSoundVolume(float volume);
+
+    int LoadMusic(const wchar_t* path);
+    void ReleaseMusic(int music);
+    int PlayMusic(int music, float startSeconds, bool loop);
+    void StopMusic(int music);
+    void PauseMusic(int music);
+    void ResumeMusic(int music);
+    int SetMusicVolume(int music, float volume);
+    void FadeMusic(int music, float seconds, float targetVolume);
+    bool IsMusicPlaying(int music);
+    float GetMusicPosition(int music);
+    float GetMusicLength(int music);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
