@@ -38,6 +38,9 @@ public:
 
 protected:
     TBaseColor<int> color{255, 255, 255, 255};
+
+private:
+    bool StoreColor(int r, int g, int b, int a);
 };
 
 // An object with a narrow name.
