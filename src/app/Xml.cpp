@@ -1,0 +1,406 @@
+#include "app/Xml.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <locale.h>
+#include <unistd.h>
+
+#include "app/FileSystem.h"
+#include "app/Log.h"
+#include "app/StringUtil.h"
+#include "engine/Platform.h"
+
+namespace {
+
+// Attribute texts are converted through these: wide readers return a pointer
+// into the wide one.
+char s_narrow[1024];
+wchar_t s_wide[512];
+
+// Number of the next parse report of this run.
+int s_reportCount = 0;
+
+void LogError(const std::wstring& text) { engLog::Instance()->Write(engLogRecord(LOG_ERROR, text)); }
+
+const wchar_t* ToWideBuffer(const char* text) {
+    if (!g_engine || !text) return nullptr;
+    g_engine->NarrowToWide(text, s_wide, static_cast<int>(sizeof(s_wide) / sizeof(s_wide[0])));
+    return s_wide;
+}
+
+const char* ToNarrowBuffer(const wchar_t* text) {
+    if (!g_engine || !text) return nullptr;
+    g_engine->WideToNarrow(text, s_narrow, static_cast<int>(sizeof(s_narrow)));
+    return s_narrow;
+}
+
+// "%d": leading blanks and a sign allowed; false when no digits follow.
+// Values beyond int clamp to its range.
+bool ParseInt(const char* text, int& out) {
+    if (!text) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    if (value < INT_MIN)
+        out = INT_MIN;
+    else if (value > INT_MAX)
+        out = INT_MAX;
+    else
+        out = static_cast<int>(value);
+    return true;
+}
+
+// "%lf" in the "C" locale whatever the process locale is; false when no
+// number begins the text.
+bool ParseFloat(const char* text, float& out) {
+    if (!text) return false;
+    static locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    char* end = nullptr;
+    const double value = cLocale ? strtod_l(text, &end, cLocale) : std::strtod(text, &end);
+    if (end == text) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// engXml
+
+bool engXml::Load(const wchar_t* path) {
+    Clear();
+    const std::wstring name = path ? path : L"";
+    engFile file;
+    if (!file.Open(name.c_str(), engFile::READ)) {
+        LogError(L"engXml::Load() Can't open file '" + name + L"'");
+        return false;
+    }
+    int size = file.GetSize();
+    if (size < 10) LogError(L"engXml::Load() Error loading file '" + name + L"'. Too small file size " + IntToWideString(size));
+    if (size < 0) size = 0;
+    std::vector<char> buffer(static_cast<size_t>(size) + 1);
+    int got = 0;
+    file.Read(buffer.data(), size, &got);
+    if (got < 0) got = 0;
+    if (got > size) got = size;
+    buffer[got] = 0;
+    if (!Parse(buffer.data())) LogError(L"engXml::Load() Error parse file '" + name + L"'");
+    file.Close();
+    return parsed;
+}
+
+bool engXml::Load(const char* path) {
+    const std::wstring wide = engStringUtil::Instance()->ToWide(path ? path : "");
+    return Load(wide.c_str());
+}
+
+bool engXml::Save(const wchar_t* path) {
+    if (!path) return false;
+    return Save(engStringUtil::Instance()->ToNarrow(path).c_str());
+}
+
+bool engXml::Save(const char* path) {
+    if (!path || !*path) return false;
+    // Written beside the target and renamed over it only when complete, so a
+    // full disk or a crash keeps the old file.
+    const std::string target = path;
+    const std::string temp = target + ".tmp";
+    FILE* fp = std::fopen(temp.c_str(), "w");
+    if (!fp) return false;
+    document.SaveFile(fp);
+    bool ok = std::fflush(fp) == 0 && !std::ferror(fp);
+    if (ok) ok = fsync(fileno(fp)) == 0;
+    if (std::fclose(fp) != 0) ok = false;
+    if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) std::remove(temp.c_str());
+    return ok;
+}
+
+bool engXml::Parse(const char* text) {
+    Clear();
+    document.Parse(text ? text : "", nullptr, TIXML_DEFAULT_ENCODING);
+    if (!document.Error()) {
+        parsed = true;
+        return true;
+    }
+    if (engLog::Instance()->GetMask() & LOG_ERROR) WriteParseReport(text ? text : "");
+    parsed = false;
+    return false;
+}
+
+void engXml::WriteParseReport(const char* text) {
+    std::vector<std::string> lines;
+    SplitString(text, '\n', lines);
+
+    const int number = s_reportCount++;
+    const std::wstring userDir = engFileSystem::Instance()->GetUserDir();
+    std::string name = "_temp/pe%1.dump";
+    StringArgFormatInt(name, "%03d", number);
+    const std::wstring path = userDir + engStringUtil::Instance()->ToWide(name);
+
+    // The folder is made on the first report.
+    if (!userDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(engStringUtil::Instance()->ToNarrow(userDir)) / "_temp", ec);
+    }
+
+    engTextFile report;
+    if (report.Open(path.c_str(), engFile::WRITE)) {
+        // TinyXML's row and column already count from 1.
+        report.WriteText("Parse error '");
+        report.WriteText(document.ErrorDesc());
+        report.WriteText("', row ");
+        report.WriteInt(document.ErrorRow()).WriteText(", col ");
+        report.WriteInt(document.ErrorCol()).WriteText("\n");
+        report.WriteText("----------------- text begin ----------------------\n");
+        for (size_t i = 0; i < lines.size(); ++i) {
+            std::string prefix = "%1: ";
+            StringArgFormatInt(prefix, "%03d", static_cast<int>(i) + 1);
+            report.WriteText(prefix.c_str());
+            report.WriteText(lines[i].c_str());
+            report.WriteText("\n");
+        }
+        report.WriteText("------------------ text end -----------------------\n");
+        report.Close();
+    }
+
+    LogError(L"engXml::Parse() Parse error '" + engStringUtil::Instance()->ToWide(document.ErrorDesc()) +
+             L"'. Details stored at '" + path + L"'");
+}
+
+void engXml::Clear() {
+    document.Clear();
+    document.ClearError();
+    parsed = false;
+}
+
+engXmlElement engXml::SetRoot(const char* name) {
+    const char* tag = name ? name : "";
+    if (TiXmlElement* root = document.RootElement()) {
+        root->SetValue(tag);
+        return engXmlElement(root, this);
+    }
+    document.LinkEndChild(new TiXmlDeclaration("1.0", "utf-8", "yes"));
+    TiXmlNode* root = document.LinkEndChild(new TiXmlElement(tag));
+    parsed = true;
+    return engXmlElement(root ? root->ToElement() : nullptr, this);
+}
+
+engXmlElement engXml::GetRoot() { return engXmlElement(document.RootElement(), this); }
+
+// ---------------------------------------------------------------------------
+// engXmlElement
+
+engXmlElement engXmlElement::FirstChild() const {
+    if (!element) return {};
+    return engXmlElement(element->FirstChildElement(), xml);
+}
+
+engXmlElement engXmlElement::NextSibling() const {
+    if (!element) return {};
+    return engXmlElement(element->NextSiblingElement(), xml);
+}
+
+engXmlElement engXmlElement::FirstChildNamed(const char* tag) const {
+    if (!element || !tag) return {};
+    return engXmlElement(element->FirstChildElement(tag), xml);
+}
+
+engXmlElement engXmlElement::NextSiblingNamed(const char* tag) const {
+    if (!element || !tag) return {};
+    return engXmlElement(element->NextSiblingElement(tag), xml);
+}
+
+engXmlElement engXmlElement::AddChild(const char* tag) {
+    if (!element || !tag) return {};
+    TiXmlNode* child = element->LinkEndChild(new TiXmlElement(tag));
+    return engXmlElement(child ? child->ToElement() : nullptr, xml);
+}
+
+const char* engXmlElement::GetName() const { return element ? element->Value() : nullptr; }
+
+std::wstring engXmlElement::GetNameW() const {
+    if (!element) return {};
+    return engStringUtil::Instance()->ToWide(element->Value());
+}
+
+bool engXmlElement::GetText(std::wstring& out) const {
+    if (!element || !xml) return false;
+    const TiXmlNode* first = element->FirstChild();
+    const TiXmlText* textNode = first ? first->ToText() : nullptr;
+    if (!textNode) return false;
+    const wchar_t* wide = ToWideBuffer(textNode->Value());
+    if (!wide) return false;
+    out = wide;
+    return true;
+}
+
+void engXmlElement::SetText(const wchar_t* text) {
+    if (!element || !xml || !text) return;
+    const char* narrow = ToNarrowBuffer(text);
+    if (!narrow) return;
+    element->LinkEndChild(new TiXmlText(narrow));
+}
+
+const char* engXmlElement::GetAttributeText(const char* name) const {
+    if (!element || !name) return nullptr;
+    return element->Attribute(name);
+}
+
+bool engXmlElement::GetString(const char* name, std::string& out) const {
+    const char* text = GetAttributeText(name);
+    if (!text) return false;
+    out = text;
+    return true;
+}
+
+void engXmlElement::SetString(const char* name, const char* value) {
+    if (!element || !name || !value) return;
+    element->SetAttribute(name, value);
+}
+
+const wchar_t* engXmlElement::GetWString(const char* name) const {
+    if (!xml) return nullptr;
+    return ToWideBuffer(GetAttributeText(name));
+}
+
+void engXmlElement::SetWString(const char* name, const wchar_t* value) {
+    if (!element || !xml || !name || !value) return;
+    const char* narrow = ToNarrowBuffer(value);
+    if (narrow) element->SetAttribute(name, narrow);
+}
+
+bool engXmlElement::GetInt(const char* name, int& out) const { return ParseInt(GetAttributeText(name), out); }
+
+bool engXmlElement::GetShort(const char* name, short& out) const {
+    int value = 0;
+    if (!ParseInt(GetAttributeText(name), value)) return false;
+    out = static_cast<short>(value);
+    return true;
+}
+
+bool engXmlElement::GetChar(const char* name, char& out) const {
+    int value = 0;
+    if (!ParseInt(GetAttributeText(name), value)) return false;
+    out = static_cast<char>(value);
+    return true;
+}
+
+bool engXmlElement::GetBool(const char* name, bool& out) const {
+    int value = 0;
+    if (!ParseInt(GetAttributeText(name), value)) return false;
+    out = value != 0;
+    return true;
+}
+
+bool engXmlElement::GetFlags(int& out) const { return GetInt("flags", out); }
+
+bool engXmlElement::GetFloat(const char* name, float& out) const { return ParseFloat(GetAttributeText(name), out); }
+
+void engXmlElement::SetInt(const char* name, int value) { SetString(name, IntToString(value)); }
+void engXmlElement::SetShort(const char* name, short value) { SetInt(name, value); }
+void engXmlElement::SetChar(const char* name, char value) { SetInt(name, value); }
+void engXmlElement::SetBool(const char* name, bool value) { SetInt(name, value ? 1 : 0); }
+void engXmlElement::SetFlags(int value) { SetInt("flags", value); }
+void engXmlElement::SetFloat(const char* name, float value) { SetString(name, FloatToString(value)); }
+
+bool engXmlElement::SplitAttribute(const char* name, std::vector<std::string>& out) const {
+    const char* text = GetAttributeText(name);
+    if (!text) return false;
+    SplitString(text, '|', out);
+    return true;
+}
+
+bool engXmlElement::GetPoint(const char* name, engPointF& out) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute(name, pieces) || pieces.size() != 2) return false;
+    out.x = Platform::string_atof(pieces[0].c_str());
+    out.y = Platform::string_atof(pieces[1].c_str());
+    return true;
+}
+
+bool engXmlElement::GetIntPoint(const char* name, engPoint& out) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute(name, pieces) || pieces.size() != 2) return false;
+    out.x = Platform::string_atoi(pieces[0].c_str());
+    out.y = Platform::string_atoi(pieces[1].c_str());
+    return true;
+}
+
+bool engXmlElement::GetColor(const char* name, TBaseColor<int>& out) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute(name, pieces) || pieces.size() < 3) return false;
+    out.r = Platform::string_atoi(pieces[0].c_str());
+    out.g = Platform::string_atoi(pieces[1].c_str());
+    out.b = Platform::string_atoi(pieces[2].c_str());
+    out.a = pieces.size() > 3 ? Platform::string_atoi(pieces[3].c_str()) : 255;
+    return true;
+}
+
+bool engXmlElement::GetColor3(TBaseColor3<int>& out) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute("color", pieces) || pieces.size() < 3) return false;
+    out.r = Platform::string_atoi(pieces[0].c_str());
+    out.g = Platform::string_atoi(pieces[1].c_str());
+    out.b = Platform::string_atoi(pieces[2].c_str());
+    return true;
+}
+
+bool engXmlElement::GetBorder(float (&out)[4]) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute("border", pieces) || pieces.size() != 4) return false;
+    for (int i = 0; i < 4; ++i) out[i] = Platform::string_atof(pieces[i].c_str());
+    return true;
+}
+
+bool engXmlElement::GetRect(engRect& out) const {
+    std::vector<std::string> pieces;
+    if (!SplitAttribute("rect", pieces) || pieces.size() != 4) return false;
+    out.x = Platform::string_atoi(pieces[0].c_str());
+    out.y = Platform::string_atoi(pieces[1].c_str());
+    out.w = Platform::string_atoi(pieces[2].c_str());
+    out.h = Platform::string_atoi(pieces[3].c_str());
+    return true;
+}
+
+void engXmlElement::SetPoint(const char* name, const engPointF& value) {
+    SetString(name, FloatToString(value.x) + "|" + FloatToString(value.y));
+}
+
+void engXmlElement::SetIntPoint(const char* name, const engPoint& value) {
+    SetString(name, IntToString(value.x) + "|" + IntToString(value.y));
+}
+
+void engXmlElement::SetColor(const char* name, const TBaseColor<int>& value) {
+    std::string text = IntToString(value.r) + "|" + IntToString(value.g) + "|" + IntToString(value.b);
+    if (value.a != 255) text += "|" + IntToString(value.a);
+    SetString(name, text);
+}
+
+void engXmlElement::SetBorder(const float (&value)[4]) {
+    SetString("border", FloatToString(value[0]) + "|" + FloatToString(value[1]) + "|" + FloatToString(value[2]) + "|" +
+                            FloatToString(value[3]));
+}
+
+void engXmlElement::RemoveChild(const engXmlElement& child) {
+    if (!element || !child.element) return;
+    element->RemoveChild(child.element);
+}
+
+void engXmlElement::RemoveAllAttributes() {
+    if (!element) return;
+    while (const TiXmlAttribute* attribute = element->FirstAttribute()) {
+        const std::string name = attribute->Name();
+        element->RemoveAttribute(name.c_str());
+    }
+}
+
+void engXmlElement::Clear() {
+    if (!element) return;
+    element->Clear();
+    RemoveAllAttributes();
+}
