@@ -52,6 +52,16 @@ public:
     float GetMusicPosition(int music);
     float GetMusicLength(int music);
 
+    // The mixer's output: stereo float frames at this rate.
+    static constexpr int kRate = 44100;
+
+    // Stops or restarts the device pulling the mixer (an inactive window; tests
+    // that drive the mixer by hand). While stopped, Advance mixes as if without a device.
+    void PauseDevice(bool paused);
+    // Mixes the next frames by hand into out (2 floats a frame), advancing every
+    // voice and stream as the device would.
+    void MixFrames(float* out, int frames);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
