@@ -1,0 +1,430 @@
+#include "layout/Font.h"
+
+#include <cmath>
+
+#include "app/Input.h"
+#include "app/Log.h"
+#include "app/StringUtil.h"
+#include "app/Xml.h"
+
+namespace {
+
+const char* const kBorderNames[4] = {"charBorderLeft", "charBorderRight", "charBorderUp", "charBorderDown"};
+
+int ReadInt(const engXmlElement& e, const char* name, int fallback)
+{
+    int v = fallback;
+    e.GetInt(name, v);
+    return v;
+}
+
+std::string FlagName(int i) { return "CharFlag" + std::to_string(i); }
+
+} // namespace
+
+engFont::~engFont()
+{
+    // Frees only what the font owns; the texture goes with the picture.
+    if (picture) {
+        picture->Release();
+        delete picture;
+        picture = nullptr;
+    }
+}
+
+bool engFont::Init()
+{
+    if (!loaded) {
+        lineDy = 0;
+        charDx = 0;
+        loaded = ReadFnt(filePath) ? 1 : 0;
+    }
+    return loaded != 0;
+}
+
+void engFont::Release()
+{
+    Unacquire();
+    glyphs.clear();
+    glyphIndex.clear();
+    if (picture) {
+        picture->Release();
+        delete picture;
+        picture = nullptr;
+    }
+    acquired = 0;
+    loaded = 0;
+}
+
+bool engFont::Acquire()
+{
+    if (!loaded)
+        return false;
+    if (acquired)
+        return true;
+    picture->Acquire();
+    acquired = picture->IsLoaded() ? 1 : 0;
+    return acquired != 0;
+}
+
+bool engFont::Unacquire()
+{
+    if (!picture)
+        return false;
+    return picture->Unacquire();
+}
+
+bool engFont::ReadFnt(const std::wstring& path)
+{
+    engXml xml;
+    if (!xml.Load(path))
+        return false;
+    engXmlElement root = xml.GetRoot();
+    if (!root.IsValid())
+        return false;
+
+    root.GetString("FontName", fontName);
+    root.GetString("Description", description);
+    for (int i = 0; i < 16; ++i)
+        root.GetInt(FlagName(i).c_str(), charFlags[i]);
+    for (int i = 0; i < 4; ++i) {
+        borders[i] = 0;
+        root.GetInt(kBorderNames[i], borders[i]);
+    }
+    root.GetInt("fontHeight", fontHeight);
+    root.GetInt("fontWidth", fontWidth);
+    root.GetInt("fontWeight", fontWeight);
+    root.GetInt("charDx", charDx);
+    root.GetInt("lineDy", lineDy);
+    root.GetInt("imgWidth", imgWidth);
+    root.GetInt("imgHeight", imgHeight);
+
+    glyphs.clear();
+    glyphIndex.clear();
+    kerning.clear();
+    for (engXmlElement e = root.FirstChildNamed("char"); e.IsValid(); e = e.NextSiblingNamed("char")) {
+        Glyph g;
+        g.code = static_cast<uint16_t>(ReadInt(e, "code", 0));
+        g.x = static_cast<int16_t>(ReadInt(e, "x", 0));
+        g.y = static_cast<int16_t>(ReadInt(e, "y", 0));
+        g.w = static_cast<uint8_t>(ReadInt(e, "w", 0));
+        g.h = static_cast<uint8_t>(ReadInt(e, "h", 0));
+        g.dx = ReadInt(e, "dx", 0);
+        g.dy = ReadInt(e, "dy", 0);
+        g.advance = static_cast<uint8_t>(ReadInt(e, "advx", 0));
+        glyphIndex[g.code] = static_cast<int>(glyphs.size());
+        glyphs.push_back(g);
+    }
+    for (engXmlElement e = root.FirstChildNamed("kerning"); e.IsValid(); e = e.NextSiblingNamed("kerning")) {
+        Kerning k;
+        k.c1 = static_cast<uint16_t>(ReadInt(e, "c1", 0));
+        k.c2 = static_cast<uint16_t>(ReadInt(e, "c2", 0));
+        k.offset = ReadInt(e, "offset", 0);
+        kerning.push_back(k);
+    }
+    root.GetInt("spaceWidth", spaceWidth);
+
+    // The line height is the first glyph's height and scaling divides by it:
+    // a file without glyphs or with a zero height cannot be used.
+    if (glyphs.empty() || glyphs.front().h == 0) {
+        engLog::Instance()->Write(engLogRecord(
+            LOG_ERROR, L"font '" + path + (glyphs.empty() ? L"' has no glyphs" : L"' has a line height of 0")));
+        glyphs.clear();
+        glyphIndex.clear();
+        kerning.clear();
+        return false;
+    }
+
+    if (picture) {
+        picture->Release();
+        delete picture;
+    }
+    picture = new engImage();
+    std::wstring pictureName = path;
+    WStringCutAtLast(pictureName, L".fnt");
+    picture->LoadFile(pictureName);
+    return picture->IsLoaded();
+}
+
+bool engFont::WriteFnt(const std::wstring& path)
+{
+    engXml xml;
+    engXmlElement root = xml.SetRoot("font");
+    root.SetString("FontName", fontName);
+    root.SetString("Description", description);
+    for (int i = 0; i < 16; ++i)
+        root.SetInt(FlagName(i).c_str(), charFlags[i]);
+    for (int i = 0; i < 4; ++i)
+        root.SetInt(kBorderNames[i], borders[i]);
+    root.SetInt("fontHeight", fontHeight);
+    root.SetInt("fontWidth", fontWidth);
+    root.SetInt("fontWeight", fontWeight);
+    root.SetInt("charDx", charDx);
+    root.SetInt("lineDy", lineDy);
+    root.SetInt("imgWidth", imgWidth);
+    root.SetInt("imgHeight", imgHeight);
+    root.SetInt("spaceWidth", spaceWidth);
+    for (const Glyph& g : glyphs) {
+        engXmlElement e = root.AddChild("char");
+        if (g.code >= 32 && g.code <= 122)
+            e.SetInt("c", g.code);
+        e.SetInt("code", g.code);
+        e.SetInt("x", g.x);
+        e.SetInt("y", g.y);
+        e.SetInt("w", g.w);
+        e.SetInt("h", g.h);
+        e.SetInt("dx", g.dx);
+        e.SetInt("dy", g.dy);
+        e.SetInt("advx", g.advance);
+    }
+    for (const Kerning& k : kerning) {
+        engXmlElement e = root.AddChild("kerning");
+        e.SetInt("c1", k.c1);
+        e.SetInt("c2", k.c2);
+        e.SetInt("offset", k.offset);
+    }
+    return xml.Save(path);
+}
+
+const engFont::Glyph* engFont::FindGlyph(uint16_t code) const
+{
+    auto it = glyphIndex.find(code);
+    return it == glyphIndex.end() ? nullptr : &glyphs[static_cast<size_t>(it->second)];
+}
+
+int engFont::GetKerning(uint16_t c1, uint16_t c2) const
+{
+    int lo = 0, hi = static_cast<int>(kerning.size()) - 1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const Kerning& k = kerning[static_cast<size_t>(mid)];
+        if (k.c1 == c1 && k.c2 == c2)
+            return k.offset;
+        if (k.c1 < c1 || (k.c1 == c1 && k.c2 < c2))
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    return 0;
+}
+
+int engFont::GetLineHeight() const { return glyphs.empty() ? 0 : glyphs.front().h; }
+
+std::vector<uint16_t> engFont::CodesOf(const std::string& text)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(text.size());
+    for (char c : text)
+        codes.push_back(static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(c))));
+    return codes;
+}
+
+std::vector<uint16_t> engFont::CodesOf(const std::wstring& text)
+{
+    std::vector<uint16_t> codes;
+    codes.reserve(text.size());
+    for (wchar_t c : text)
+        codes.push_back(static_cast<uint16_t>(c));
+    return codes;
+}
+
+int engFont::Advance(uint16_t c, uint16_t next) const
+{
+    switch (c) {
+    case 19:
+        return spaceWidth / 2;
+    case 32:
+        return spaceWidth + (next ? GetKerning(32, next) : 0);
+    case 10:
+    case 13:
+    case 0xFEFF:
+        return 0;
+    case 0x3000:
+        return 30;
+    default:
+        break;
+    }
+    const Glyph* g = FindGlyph(c);
+    if (!g)
+        return 0;
+    if (next)
+        return GetKerning(c, next) + g->advance + charDx;
+    return g->w - g->dx;
+}
+
+int engFont::WidthOf(const std::vector<uint16_t>& codes) const
+{
+    if (!acquired)
+        return 0;
+    int width = 0;
+    for (size_t i = 0; i < codes.size(); ++i)
+        width += Advance(codes[i], i + 1 < codes.size() ? codes[i + 1] : 0);
+    return width;
+}
+
+int engFont::GetTextWidth(const std::wstring& text) const { return WidthOf(CodesOf(text)); }
+int engFont::GetTextWidthA(const std::string& text) const { return WidthOf(CodesOf(text)); }
+engPoint engFont::GetTextSize(const std::wstring& text) const { return {GetTextWidth(text), GetLineHeight()}; }
+engPoint engFont::GetTextSizeA(const std::string& text) const { return {GetTextWidthA(text), GetLineHeight()}; }
+
+bool engFont::DrawCodes(const engPoint& p, const std::vector<uint16_t>& codes)
+{
+    if (!acquired || !picture)
+        return false;
+    int penX = p.x;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const uint16_t next = i + 1 < codes.size() ? codes[i + 1] : 0;
+        const bool special = codes[i] == 19 || codes[i] == 32 || codes[i] == 10 || codes[i] == 13 ||
+                             codes[i] == 0xFEFF || codes[i] == 0x3000;
+        if (!special) {
+            if (const Glyph* g = FindGlyph(codes[i]))
+                picture->DrawPartAtInt(engPoint{penX - g->dx, p.y + g->dy}, engRect{g->x, g->y, g->w, g->h}, 0);
+        }
+        penX += Advance(codes[i], next);
+    }
+    return true;
+}
+
+bool engFont::Draw(const engPoint& p, const std::wstring& text) { return DrawCodes(p, CodesOf(text)); }
+bool engFont::DrawA(const engPoint& p, const std::string& text) { return DrawCodes(p, CodesOf(text)); }
+
+bool engFont::DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& codes, float angle,
+                               const engPointF& scale)
+{
+    if (!acquired || !picture)
+        return false;
+    const float b = 360.0f - angle;
+    const float rad = b * 0.017453292f;
+    const engPointF d = NormalizeVector(std::cos(rad), std::sin(rad));
+    engPointF pen = p;
+    for (size_t i = 0; i < codes.size(); ++i) {
+        const uint16_t c = codes[i];
+        const uint16_t next = i + 1 < codes.size() ? codes[i + 1] : 0;
+        const bool special = c == 19 || c == 32 || c == 10 || c == 13 || c == 0xFEFF || c == 0x3000;
+        const Glyph* g = special ? nullptr : FindGlyph(c);
+        if (!g) {
+            const float step = c == 0x3000 ? 30.0f : static_cast<float>(Advance(c, next)) * scale.x;
+            pen.x += step * d.x;
+            pen.y += step * d.y;
+            continue;
+        }
+        // The glyph's offset from the pen turns with the line.
+        const float ox = static_cast<float>(-g->dx);
+        const float oy = static_cast<float>(g->dy);
+        const engPointF at{pen.x + (ox * d.x - oy * d.y) * scale.x, pen.y + (ox * d.y + oy * d.x) * scale.y};
+        picture->DrawPartExAt(at, b, scale, engPointF{g->w / 2.0f, g->h / 2.0f}, engRect{g->x, g->y, g->w, g->h}, 0);
+        const float step = static_cast<float>(Advance(c, next)) * scale.x;
+        pen.x += step * d.x;
+        pen.y += step * d.y;
+    }
+    return true;
+}
+
+bool engFont::DrawRotated(const engPointF& p, const std::wstring& text, float angle, const engPointF& scale)
+{
+    return DrawCodesRotated(p, CodesOf(text), angle, scale);
+}
+
+bool engFont::DrawRotatedA(const engPointF& p, const std::string& text, float angle, const engPointF& scale)
+{
+    return DrawCodesRotated(p, CodesOf(text), angle, scale);
+}
+
+// ---------------------------------------------------------------------------
+
+engFontRef::engFontRef(engFont* f) : font(f)
+{
+    if (font) {
+        font->Acquire();
+        height = static_cast<float>(font->GetLineHeight()) * scale.y;
+    }
+}
+
+engFontRef::~engFontRef()
+{
+    if (font)
+        font->Unacquire();
+}
+
+bool engFontRef::IsLoaded() const { return font && font->IsLoaded(); }
+
+void engFontRef::SetHeight(float h)
+{
+    if (h == height)
+        return;
+    height = h;
+    if (IsLoaded())
+        FitScaleToHeight();
+}
+
+void engFontRef::SetScale(float s)
+{
+    if (s == scale.x)
+        return;
+    scale.x = scale.y = s;
+    if (IsLoaded())
+        FitHeightToScale();
+}
+
+void engFontRef::FitScaleToHeight()
+{
+    // A loaded font always has a line height above 0.
+    const int line = font->GetLineHeight();
+    if (line > 0)
+        scale.x = scale.y = height / static_cast<float>(line);
+}
+
+void engFontRef::FitHeightToScale() { height = static_cast<float>(font->GetLineHeight()) * scale.y; }
+
+float engFontRef::GetTextWidth(const std::wstring& text) const
+{
+    return IsLoaded() ? static_cast<float>(font->GetTextWidth(text)) * scale.x : 0.0f;
+}
+
+float engFontRef::GetTextWidthA(const std::string& text) const
+{
+    return IsLoaded() ? static_cast<float>(font->GetTextWidthA(text)) * scale.x : 0.0f;
+}
+
+engPointF engFontRef::GetTextSize(const std::wstring& text) const { return {GetTextWidth(text), height}; }
+engPointF engFontRef::GetTextSizeA(const std::string& text) const { return {GetTextWidthA(text), height}; }
+
+template <typename Text>
+bool engFontRef::DrawText(float x, float y, const Text& text, int shadow)
+{
+    if (!IsLoaded())
+        return false;
+    auto draw = [&](float px, float py) {
+        if constexpr (std::is_same_v<Text, std::wstring>)
+            return font->DrawRotated(engPointF{px, py}, text, angle, scale);
+        else
+            return font->DrawRotatedA(engPointF{px, py}, text, angle, scale);
+    };
+    if (shadow == 1) {
+        SetDrawColor(0, 0, 0, 255);
+        draw(x + 2.0f, y + 2.0f);
+    }
+    SetDrawColor(color);
+    return draw(x, y);
+}
+
+bool engFontRef::Draw(float x, float y, const std::wstring& text, int shadow) { return DrawText(x, y, text, shadow); }
+bool engFontRef::DrawA(float x, float y, const std::string& text, int shadow) { return DrawText(x, y, text, shadow); }
+
+bool engFontRef::DrawInt(int x, int y, const std::wstring& text, int shadow)
+{
+    return Draw(static_cast<float>(x), static_cast<float>(y), text, shadow);
+}
+
+bool engFontRef::DrawIntA(int x, int y, const std::string& text, int shadow)
+{
+    return DrawA(static_cast<float>(x), static_cast<float>(y), text, shadow);
+}
+
+bool engFontRef::DrawAt(const engPointF& p, const std::wstring& text, int shadow) { return Draw(p.x, p.y, text, shadow); }
+bool engFontRef::DrawAtA(const engPointF& p, const std::string& text, int shadow) { return DrawA(p.x, p.y, text, shadow); }
+bool engFontRef::DrawAtInt(const engPoint& p, const std::wstring& text, int shadow) { return DrawInt(p.x, p.y, text, shadow); }
+bool engFontRef::DrawAtIntA(const engPoint& p, const std::string& text, int shadow)
+{
+    return DrawIntA(p.x, p.y, text, shadow);
+}

@@ -1,0 +1,133 @@
+// Bitmap fonts: a picture holding the glyphs plus a ".fnt" XML description
+// (glyph cells, advances, kerning pairs, a few font-wide metrics). engFontRef
+// is a light drawer bound to one font with a colour, scale, angle and an
+// optional drop shadow.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/ObjectBase.h"
+#include "app/Types.h"
+#include "layout/Image.h"
+#include "layout/Resource.h"
+
+class engFont : public engFileResource {
+public:
+    static constexpr int kResourceType = 512;
+
+    struct Glyph {
+        uint16_t code = 0;
+        int16_t x = 0, y = 0;
+        uint8_t w = 0, h = 0;
+        uint8_t advance = 0; // taken as 0..255
+        int32_t dx = 0, dy = 0;
+    };
+    struct Kerning {
+        uint16_t c1 = 0, c2 = 0;
+        int32_t offset = 0;
+    };
+
+    engFont() : engFileResource(kResourceType) {}
+    engFont(const engFont&) = delete;
+    engFont& operator=(const engFont&) = delete;
+    ~engFont() override;
+
+    bool Init() override;
+    void Release() override;
+    bool Acquire() override;
+    bool Unacquire() override;
+
+    virtual bool DrawRotated(const engPointF& p, const std::wstring& text, float angle, const engPointF& scale);
+    virtual bool DrawRotatedA(const engPointF& p, const std::string& text, float angle, const engPointF& scale);
+    virtual bool Draw(const engPoint& p, const std::wstring& text);
+    virtual bool DrawA(const engPoint& p, const std::string& text);
+    virtual int GetTextWidth(const std::wstring& text) const;
+    virtual int GetTextWidthA(const std::string& text) const;
+    virtual engPoint GetTextSize(const std::wstring& text) const;
+    virtual engPoint GetTextSizeA(const std::string& text) const;
+    // The height of the first glyph: every cell is one line high.
+    virtual int GetLineHeight() const;
+    virtual int GetLineDy() const { return lineDy; }
+    virtual const std::string& GetDescription() const { return description; }
+    virtual bool HasGlyph(uint16_t code) const { return glyphIndex.count(code) != 0; }
+    virtual bool ReadFnt(const std::wstring& path);
+    virtual bool WriteFnt(const std::wstring& path);
+
+    const std::string& GetFontName() const { return fontName; }
+    int GetSpaceWidth() const { return spaceWidth; }
+    int GetCharDx() const { return charDx; }
+    const std::vector<Glyph>& GetGlyphs() const { return glyphs; }
+    const std::vector<Kerning>& GetKerningList() const { return kerning; }
+    const Glyph* FindGlyph(uint16_t code) const;
+    // Offset for c1 followed by c2, found by bisection of the list as stored.
+    int GetKerning(uint16_t c1, uint16_t c2) const;
+    engImage* GetPicture() const { return picture; }
+
+    // Narrow text byte by byte, each byte a signed 8-bit value widened to 16 bits.
+    static std::vector<uint16_t> CodesOf(const std::string& text);
+    static std::vector<uint16_t> CodesOf(const std::wstring& text);
+
+private:
+    int Advance(uint16_t c, uint16_t next) const;
+    int WidthOf(const std::vector<uint16_t>& codes) const;
+    bool DrawCodes(const engPoint& p, const std::vector<uint16_t>& codes);
+    bool DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& codes, float angle, const engPointF& scale);
+
+    std::string description;
+    std::string fontName;
+    engImage* picture = nullptr;
+    int charFlags[16] = {};
+    int fontHeight = 0, fontWidth = 0, fontWeight = 0;
+    int borders[4] = {}; // left, right, up, down
+    std::vector<Glyph> glyphs;
+    std::map<uint16_t, int> glyphIndex;
+    std::vector<Kerning> kerning;
+    int imgWidth = 0, imgHeight = 0;
+    int lineDy = 0;
+    int charDx = 0;
+    int spaceWidth = 0;
+};
+
+class engFontRef : public engObject, public engColoredItem {
+public:
+    explicit engFontRef(engFont* font);
+    engFontRef(const engFontRef&) = delete;
+    engFontRef& operator=(const engFontRef&) = delete;
+    ~engFontRef() override;
+
+    bool IsLoaded() const override;
+    // shadow exactly 1 draws a black copy 2 px down and right first.
+    virtual bool DrawAt(const engPointF& p, const std::wstring& text, int shadow);
+    virtual bool DrawAtA(const engPointF& p, const std::string& text, int shadow);
+    virtual bool DrawAtInt(const engPoint& p, const std::wstring& text, int shadow);
+    virtual bool DrawAtIntA(const engPoint& p, const std::string& text, int shadow);
+    virtual bool Draw(float x, float y, const std::wstring& text, int shadow);
+    virtual bool DrawA(float x, float y, const std::string& text, int shadow);
+    virtual bool DrawInt(int x, int y, const std::wstring& text, int shadow);
+    virtual bool DrawIntA(int x, int y, const std::string& text, int shadow);
+    virtual float GetTextWidth(const std::wstring& text) const;
+    virtual float GetTextWidthA(const std::string& text) const;
+    virtual engPointF GetTextSize(const std::wstring& text) const;
+    virtual engPointF GetTextSizeA(const std::string& text) const;
+    virtual engFont* GetFont() const { return font; }
+    virtual void SetHeight(float h);
+    virtual float GetHeight() const { return height; }
+    virtual void SetScale(float s);
+    virtual engPointF GetScale() const { return scale; }
+    virtual void SetAngle(float a) { angle = a; }
+    virtual float GetAngle() const { return angle; }
+    virtual void FitScaleToHeight();
+    virtual void FitHeightToScale();
+
+private:
+    template <typename Text>
+    bool DrawText(float x, float y, const Text& text, int shadow);
+
+    engFont* font = nullptr;
+    float height = 0.0f;
+    engPointF scale{1.0f, 1.0f};
+    float angle = 0.0f;
+};
