@@ -187,23 +187,21 @@ std::string& StringArgFloat(std::string& s, float x) { return StringArg(s, Float
 std::wstring FormatMoney(int n) {
     // The magnitude in 64 bits: |INT_MIN| does not fit an int.
     const bool negative = n < 0;
-    const int64_t magnitude = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
-    const int millions = static_cast<int>(magnitude / 1000000);
-    const int thousands = static_cast<int>((magnitude % 1000000) / 1000);
-    const int units = static_cast<int>(magnitude % 1000);
+    int64_t magnitude = negative ? -static_cast<int64_t>(n) : static_cast<int64_t>(n);
 
-    std::wstring text;
-    if (millions > 0) {
-        text = L"%1,%2,%3";
-        FormatWith(text, millions);
-        FormatIntToString(text, L"%03d", thousands);
-        FormatIntToString(text, L"%03d", units);
-    } else if (thousands > 0) {
-        text = L"%1,%2";
-        FormatWith(text, thousands);
-        FormatIntToString(text, L"%03d", units);
-    } else {
-        text = IntToWideString(units);
+    // Lowest group first; every group but the leading one gets three digits.
+    // Amounts of a billion and more keep grouping ("2,147,483,647").
+    std::vector<int> groups;
+    do {
+        groups.push_back(static_cast<int>(magnitude % 1000));
+        magnitude /= 1000;
+    } while (magnitude > 0);
+
+    std::wstring text = IntToWideString(groups.back());
+    for (size_t i = groups.size() - 1; i-- > 0;) {
+        std::wstring group = L",%1";
+        FormatIntToString(group, L"%03d", groups[i]);
+        text += group;
     }
     if (negative) text.insert(0, L"-");
     return text;

@@ -61,7 +61,7 @@ std::string& StringArgInt(std::string& s, int n);
 std::string& StringArgFloat(std::string& s, float x);
 
 // Money with comma-separated groups of three digits, no currency sign:
-// 1234567 -> "1,234,567", -42 -> "-42".
+// 1234567 -> "1,234,567", -42 -> "-42", INT_MIN -> "-2,147,483,648".
 std::wstring FormatMoney(int n);
 
 // Random numbers over the engine's generator.
