@@ -1,0 +1,731 @@
+#include "media/ParticleEmitterRef.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Engine.h"
+#include "app/FileSystem.h"
+#include "app/StringUtil.h"
+#include "engine/Platform.h"
+#include "media/ParticleEmitter.h"
+#include "media/ParticleManager.h"
+
+namespace {
+
+constexpr float kStepTime = 1.0f / 30.0f;
+constexpr float kDegToRad = 0.017453292f;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kSizeFactor = 0.0073333336f;
+// Frame strips and emission counts beyond these come only from broken data.
+constexpr int kMaxFrames = 4096;
+constexpr double kMaxEmitCount = 100000.0;
+// The logical screen; quads wholly outside it are not drawn.
+constexpr float kScreenW = 1024.0f, kScreenH = 768.0f;
+
+using Ch = engParticleEmitter;
+
+// A count from a float formula: trunc, nothing below 1 (and no overflow).
+int Count(double v) {
+    if (!(v >= 1.0)) return 0;
+    if (v > kMaxEmitCount) v = kMaxEmitCount;
+    return static_cast<int>(v);
+}
+
+int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+
+// A float colour value to 0..255, truncated; NaN gives 0.
+int ToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    return v >= 255.0f ? 255 : static_cast<int>(v);
+}
+
+// floor(x * 499) as a table index, kept inside int range.
+int SampleIndex(float x) {
+    const double i = std::floor(static_cast<double>(x) * 499.0);
+    if (!(i > -1e6)) return -1000000;
+    if (i > 1e6) return 1000000;
+    return static_cast<int>(i);
+}
+
+// floor(v) as a step count, kept inside int range; NaN gives 0.
+int Steps(float v) {
+    const double f = std::floor(static_cast<double>(v));
+    if (!(f > -2e9)) return f < 0.0 ? -2000000000 : 0;
+    return f > 2e9 ? 2000000000 : static_cast<int>(f);
+}
+
+int LimitIndex(int i) { return i < 0 ? 0 : (i > 499 ? 499 : i); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+engParticleEmitterRef::engParticleEmitterRef() = default;
+
+engParticleEmitterRef::engParticleEmitterRef(engParticleEmitter* owner) : owner(owner) {
+    loaded = owner ? 1 : 0;
+    if (!owner) return;
+    tint = owner->tint;
+    const std::string& dir = engParticleManager::Instance()->GetDirectory();
+    for (const engParticleSystem& system : owner->systems) {
+        auto rt = std::make_unique<EmitterRuntime>();
+        rt->system = &system;
+        if (!system.texture.empty()) {
+            const std::string path = dir + system.texture;
+            rt->texture.SetPath(path);
+            ReadFrameStrip(path + ".txt", &rt->frameWidth, &rt->frameHeight, &rt->frameCount);
+        }
+        runtimes.push_back(std::move(rt));
+    }
+    if (!owner->shapeImage.empty()) shapeImage = std::make_unique<engParticleTexture>(dir + owner->shapeImage);
+    Stop();
+}
+
+engParticleEmitterRef::~engParticleEmitterRef() {
+    Release();
+    runtimes.clear();
+}
+
+bool engParticleEmitterRef::ReadFrameStrip(const std::string& path, int* width, int* height, int* count) {
+    if (!engFileSystem::Instance()->FileExists(path)) return false;
+    engTextFile file;
+    if (!file.Open(path.c_str(), engFile::READ)) return false;
+    std::string line;
+    file.ReadLine(line);
+    if (line.size() > 128) line.resize(128);
+    std::vector<std::string> parts;
+    for (char& c : line) {
+        if (c == '\t' || c == '\r') c = ' ';
+    }
+    SplitString(line, ' ', parts);
+    if (parts.size() <= 2) return false;
+    *width = Platform::string_atoi(parts[0].c_str());
+    *height = Platform::string_atoi(parts[1].c_str());
+    *count = Platform::string_atoi(parts[2].c_str());
+    return true;
+}
+
+void engParticleEmitterRef::Release() {
+    if (!loaded) return;
+    loaded = 0;
+    Stop();
+    Unacquire();
+    shapeImage.reset();
+    for (auto& rt : runtimes) rt->texture.SetPath(std::string());
+    if (owner) owner->ReleaseRef(this);
+}
+
+bool engParticleEmitterRef::Acquire() {
+    if (!loaded) return false;
+    if (acquired) return true;
+    acquired = 1;
+    if (shapeImage) shapeImage->Acquire();
+    for (auto& rt : runtimes) {
+        rt->texture.Acquire();
+        rt->frames.clear();
+        if (rt->texture.IsAcquired() && rt->frameCount > 0) {
+            const int count = std::min(rt->frameCount, kMaxFrames);
+            const int tw = rt->texture.GetWidth();
+            int x = 0, y = 0;
+            rt->frames.reserve(count);
+            for (int i = 0; i < count; ++i) {
+                rt->frames.push_back(engRect{x, y, rt->frameWidth, rt->frameHeight});
+                if (x + 2 * rt->frameWidth > tw) {
+                    x = 0;
+                    y += rt->frameHeight;
+                } else {
+                    x += rt->frameWidth;
+                }
+            }
+        }
+    }
+    quadsDirty = true;
+    return true;
+}
+
+bool engParticleEmitterRef::Unacquire() {
+    if (acquired) {
+        Stop();
+        acquired = 0;
+        if (shapeImage) shapeImage->Unacquire();
+        for (auto& rt : runtimes) rt->texture.Unacquire();
+    }
+    return acquired == 0;
+}
+
+// ---------------------------------------------------------------- control
+
+int engParticleEmitterRef::PlayAt(const engPointF& point) {
+    if (!Acquire()) return 0;
+    Stop();
+    state = PLAYING;
+    position = previousPosition = point;
+    ticks = 0;
+    paused = 0;
+    for (auto& rt : runtimes) {
+        if (rt->system->singleParticle) Spawn(*rt, position, angle);
+    }
+    const int preload = owner ? owner->framesToPreload : 0;
+    for (int i = 0; i < preload && state != STOPPED; ++i) Step();
+    BuildQuads();
+    return static_cast<int>(runtimes.size());
+}
+
+void engParticleEmitterRef::FreeParticles(EmitterRuntime& runtime) {
+    engParticleManager* manager = engParticleManager::Instance();
+    for (Particle* p : runtime.particles) manager->FreeParticle(p);
+    runtime.particles.clear();
+}
+
+void engParticleEmitterRef::Stop() {
+    if (state == STOPPED) return;
+    state = STOPPED;
+    paused = 0;
+    liveParticles = 0;
+    for (auto& rt : runtimes) FreeParticles(*rt);
+}
+
+void engParticleEmitterRef::MoveBy(float dx, float dy) {
+    position.x += dx;
+    position.y += dy;
+}
+
+void engParticleEmitterRef::SetPositionXY(float x, float y) {
+    position.x = x;
+    position.y = y;
+}
+
+void engParticleEmitterRef::SetPaused(bool on) {
+    if (state != STOPPED) paused = on ? 1 : 0;
+}
+
+void engParticleEmitterRef::FadeOut(int steps) {
+    if (state == STOPPED) return;
+    state = STOPPING;
+    fadeLength = steps;
+    fadeCounter = 0;
+}
+
+void engParticleEmitterRef::Shift(const engPointF& v) {
+    if (v.x == 0.0f && v.y == 0.0f) return;
+    position.x += v.x;
+    position.y += v.y;
+    previousPosition.x += v.x;
+    previousPosition.y += v.y;
+    for (auto& rt : runtimes) {
+        for (Particle* p : rt->particles) {
+            p->x += v.x;
+            p->y += v.y;
+            for (int i = 0; i < 4; ++i) {
+                p->qx[i] += v.x;
+                p->qy[i] += v.y;
+            }
+        }
+    }
+}
+
+void engParticleEmitterRef::SetShapeImage(const std::string& name) {
+    if (!shapeImage) return;
+    // Shape images are named like textures, inside the particle folder.
+    const std::string path =
+        name.find('/') == std::string::npos ? engParticleManager::Instance()->GetDirectory() + name : name;
+    shapeImage->SetPath(path);
+    if (acquired) shapeImage->Acquire();
+}
+
+std::string engParticleEmitterRef::GetShapeImageName() const { return owner ? owner->shapeImage : std::string(); }
+
+void engParticleEmitterRef::SetVisibility(float v) {
+    if (v == visibility) return;
+    visibility = v;
+    quadsDirty = true;
+}
+
+void engParticleEmitterRef::SetAngle(float degrees) {
+    if (degrees == angle) return;
+    angle = degrees;
+    matrixDirty = true;
+}
+
+void engParticleEmitterRef::SetEmitScale(const engPointF& scale) {
+    if (scale.x == emitScale.x && scale.y == emitScale.y) return;
+    const float fx = 1.0f + scale.x - emitScale.x;
+    const float fy = 1.0f + scale.y - emitScale.y;
+    for (auto& rt : runtimes) {
+        for (Particle* p : rt->particles) {
+            p->x = position.x + (p->x - position.x) * fx;
+            p->y = position.y + (p->y - position.y) * fy;
+        }
+    }
+    emitScale = scale;
+    matrixDirty = true;
+    quadsDirty = true;
+}
+
+// ---------------------------------------------------------------- colours
+
+engParticleEmitterRef::StepValues engParticleEmitterRef::ValuesAt(int t) const {
+    StepValues v;
+    if (owner) {
+        v.tintStrength = owner->ChannelValue(Ch::CH_TINTSTRENGTH, t) * 0.01f;
+        v.visibility = owner->ChannelValue(Ch::CH_VISIBILITY, t) * 0.01f;
+    }
+    return v;
+}
+
+TBaseColor<int> engParticleEmitterRef::ColorAt(float x, const engParticleSystem& system,
+                                                const StepValues& values) const {
+    int i = SampleIndex(x);
+    const int repeat = system.colors.repeat;
+    if (repeat != 0) i = static_cast<int>((static_cast<long long>(i) * (static_cast<long long>(repeat) + 1)) % 499);
+    // Also after a repeat: a negative repeat count would index before the table.
+    i = LimitIndex(i);
+    const float g = values.tintStrength;
+    const TBaseColor3<int>& sample = system.colors.samples[i];
+    TBaseColor<int> c(sample.r, sample.g, sample.b, 0);
+    if (g > 0.0f) {
+        c.r = ToByte(g * tint.r + (1.0f - g) * sample.r);
+        c.g = ToByte(g * tint.g + (1.0f - g) * sample.g);
+        c.b = ToByte(g * tint.b + (1.0f - g) * sample.b);
+    }
+    const float systemVisibility = system.visibility.BasePercent(ticks);
+    c.a = ToByte(system.alphas.samples[i] * values.visibility * systemVisibility);
+    c.Clamp();
+    return c;
+}
+
+int engParticleEmitterRef::AlphaAt(float x, const engParticleSystem& system, const StepValues& values) const {
+    int i = SampleIndex(x);
+    const int repeat = system.alphas.repeat;
+    if (system.alphas.type == 1 && repeat > 0) {
+        const double r = std::floor(static_cast<double>(repeat + 1) * x * 499.0);
+        i = r > -1e9 && r < 1e9 ? static_cast<int>(std::fmod(r, 499.0)) : 0;
+    }
+    i = LimitIndex(i);
+    const float systemVisibility = system.visibility.BasePercent(ticks);
+    const float v = system.alphas.samples[i] * values.visibility * systemVisibility;
+    return ToByte(v);
+}
+
+TBaseColor<int> engParticleEmitterRef::EvaluateColor(float age, const engParticleSystem& system) const {
+    return ColorAt(age, system, ValuesAt(ticks));
+}
+
+unsigned char engParticleEmitterRef::EvaluateAlpha(float age, const engParticleSystem& system) const {
+    return static_cast<unsigned char>(AlphaAt(age, system, ValuesAt(ticks)));
+}
+
+// ---------------------------------------------------------------- simulation
+
+void engParticleEmitterRef::Update(float dt) {
+    if (state == STOPPED || paused) return;
+    totalTime += dt;
+    if (totalTime - lastStepTime > kStepTime) {
+        Step();
+        lastStepTime = totalTime;
+    }
+    if (quadsDirty) BuildQuads();
+}
+
+void engParticleEmitterRef::Step() {
+    if (!Acquire() || !owner) return;
+    ++ticks;
+    const int t = ticks;
+
+    float fade = 1.0f;
+    if (state == STOPPING) {
+        if (fadeCounter <= fadeLength) {
+            fade = fadeLength == 0 ? 0.0f : 1.0f - static_cast<float>(fadeCounter) / static_cast<float>(fadeLength);
+            ++fadeCounter;
+        } else {
+            fade = 0.0f;
+            if (liveParticles == 0) {
+                Stop();
+                return;
+            }
+            ++fadeCounter;
+        }
+    }
+
+    const float z = owner->ChannelValue(Ch::CH_ZOOM, t) * 0.01f;
+    const float m = owner->ChannelValue(Ch::CH_MOTIONRAND, t) * 0.01f;
+    const float w = owner->ChannelValue(Ch::CH_WEIGHT, t) * 0.01f;
+    const float v = owner->ChannelValue(Ch::CH_VELOCITY, t) * 0.01f;
+    const float s = owner->ChannelValue(Ch::CH_SIZE, t) * 0.01f;
+    const float sp = owner->ChannelValue(Ch::CH_SPIN, t) * 0.01f;
+    const float l = owner->ChannelValue(Ch::CH_LIFE, t) * 0.01f;
+    const float n = owner->ChannelValue(Ch::CH_NUMBER, t) * 0.01f;
+    const StepValues values = ValuesAt(t);
+    engParticleManager* manager = engParticleManager::Instance();
+
+    for (auto& rtp : runtimes) {
+        EmitterRuntime& rt = *rtp;
+        const engParticleSystem& sys = *rt.system;
+        const bool single = sys.singleParticle != 0;
+        const bool alignKeep = sys.angleType == engParticleSystem::ANGLE_ALIGN && sys.keepAlign;
+        const int frameLimit = 20 - sys.animSpeed;
+        const int frameCount = static_cast<int>(rt.frames.size());
+
+        // Dead particles leave the list in place; the survivors keep their order.
+        size_t kept = 0;
+        for (size_t idx = 0; idx < rt.particles.size(); ++idx) {
+            Particle* p = rt.particles[idx];
+            p->life -= 1;
+            if (p->life > 0) {
+                p->age += p->ageStep;
+            } else if (single) {
+                p->life = Steps(2.0f * sys.life.GetValue(t) * l);
+                if (p->life == 0) p->life = 1000000;
+                p->age = 0.0f;
+                p->ageStep = 1.0f / static_cast<float>(p->life);
+            } else {
+                manager->FreeParticle(p);
+                --liveParticles;
+                continue;
+            }
+            rt.particles[kept++] = p;
+
+            if (sys.animated) {
+                p->frameTimer += 1;
+                if (p->frameTimer >= frameLimit) {
+                    p->frame += 1;
+                    p->frameTimer = 0;
+                }
+                if (p->frame >= frameCount) p->frame = 0;
+            }
+
+            const float age = p->age;
+            if (single) {
+                p->x = position.x;
+                p->y = position.y;
+                p->sizeX = sys.size.GetValue(t);
+                p->sizeY = sys.uniformSize ? p->sizeX : sys.sizeY.GetValue(t);
+                p->spin = sys.spin.GetValue(t);
+            } else {
+                const float a = p->motionRand * m * sys.motionRand.OverLife(age) * z * (1.0f / 3.0f);
+                if (std::fabs(a) > 0.1f) {
+                    const float theta = (Platform::rand_float() * 360.0f + p->direction - 180.0f) * kDegToRad;
+                    p->vx += std::cos(theta) * a;
+                    p->vy += std::sin(theta) * a;
+                }
+                p->fallSpeed += p->weight * sys.weight.OverLife(age) * w * z * (1.0f / 300.0f);
+                const float k = sys.velocity.OverLife(age) * v * z * (1.0f / 60.0f);
+                const float dx = p->vx * k;
+                const float dy = p->vy * k + p->fallSpeed;
+                p->x += dx;
+                p->y += dy;
+                // A particle that did not move keeps its direction (no 0/0).
+                const float len = std::sqrt(dx * dx + dy * dy);
+                if (len > 0.0f) p->direction = std::acos(std::max(-1.0f, std::min(1.0f, dx / len))) * kRadToDeg;
+            }
+
+            const float sizeLife = sys.size.OverLife(age) * s * z * kSizeFactor;
+            p->scaleX = p->sizeX * sizeLife;
+            p->scaleY = p->sizeY * sizeLife;
+
+            if (alignKeep) p->rotation = p->direction + sys.specifiedAngle;
+            else p->rotation += p->spin * sys.spin.OverLife(age) * sp * (1.0f / 3.0f);
+
+            if (sys.colors.type == 0) p->color = ColorAt(age, sys, values);
+            if (sys.alphas.type == 0 || sys.alphas.type == 1) p->color.a = AlphaAt(age, sys, values);
+            if (single) p->color.a = ToByte(static_cast<float>(p->color.a) * fade);
+            p->color.a = Clamp255(p->color.a);
+        }
+        rt.particles.resize(kept);
+
+        if (!single && state != STOPPING) {
+            rt.accumulator += sys.number.GetValue(t) * n * (1.0f / 30.0f) * 3.1f * manager->GetDensity();
+            if (rt.accumulator > 1.0f) {
+                const int c = Count(std::floor(rt.accumulator));
+                rt.accumulator -= std::floor(rt.accumulator);
+                if (position.x == previousPosition.x && position.y == previousPosition.y) {
+                    for (int i = 0; i < c; ++i) EmitShape(rt, position);
+                } else {
+                    const float ddx = position.x - previousPosition.x;
+                    const float ddy = position.y - previousPosition.y;
+                    const float len = std::sqrt(ddx * ddx + ddy * ddy);
+                    const float ux = ddx / len, uy = ddy / len;
+                    for (int i = 0; i < c; ++i) {
+                        const float along = static_cast<float>(i) * len / static_cast<float>(c);
+                        EmitShape(rt, engPointF{previousPosition.x + ux * along, previousPosition.y + uy * along});
+                    }
+                }
+            }
+        }
+    }
+    previousPosition = position;
+    quadsDirty = true;
+}
+
+void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, float /*angle*/) {
+    if (!owner) return;
+    const engParticleSystem& sys = *rt.system;
+    const int t = ticks;
+    const float l = owner->ChannelValue(Ch::CH_LIFE, t) * 0.01f;
+    Particle* p = engParticleManager::Instance()->AllocParticle();
+    if (!p) return;
+
+    p->life = Steps(2.0f * sys.life.GetValue(t) * l);
+    if (sys.singleParticle && p->life == 0) p->life = 100000;
+    const int frames = static_cast<int>(rt.frames.size());
+    p->frame = sys.randomStartFrame && frames > 1 ? Platform::rand_int() % frames : 0;
+    p->frameTimer = 0;
+    p->x = point.x;
+    p->y = point.y;
+    p->age = 0.0f;
+    p->ageStep = 1.0f / static_cast<float>(p->life);
+
+    p->sizeX = sys.size.GetValue(t);
+    p->sizeY = sys.uniformSize ? p->sizeX : sys.sizeY.GetValue(t);
+    p->weight = sys.weight.GetSpreadValue(t);
+    p->spin = sys.spin.GetSpreadValue(t);
+    p->motionRand = sys.motionRand.GetSpreadValue(t);
+
+    p->direction = owner->channels[Ch::CH_EMISSIONRANGE].GetSpreadValue(t) + 360.0f -
+                   owner->channels[Ch::CH_EMISSIONANGLE].GetValue(t);
+    const float speed = sys.velocity.GetSpreadValue(t) * sys.velocity.OverLife(0.0f) *
+                        owner->ChannelValue(Ch::CH_VELOCITY, t) * 0.01f;
+    p->vx = speed * std::cos(p->direction * kDegToRad);
+    p->vy = speed * std::sin(p->direction * kDegToRad);
+    p->fallSpeed = 0.0f;
+
+    const StepValues values = ValuesAt(t);
+    const auto& colorKeys = sys.colors.keys;
+    if (sys.colors.type == 1 && !colorKeys.empty()) {
+        p->color = ColorAt(Platform::rand_float() * colorKeys.back().time, sys, values);
+    } else if (sys.colors.type == 2 && !colorKeys.empty()) {
+        p->color = ColorAt(colorKeys[Platform::rand_int() % colorKeys.size()].time, sys, values);
+    } else {
+        // Type 0, and any other type or a gradient without keys: the birth colour.
+        p->color = ColorAt(0.0f, sys, values);
+    }
+    if (sys.alphas.type == 0 || sys.alphas.type == 1) p->color.a = AlphaAt(0.0f, sys, values);
+    p->color.a = ToByte(visibility * static_cast<float>(p->color.a));
+
+    switch (sys.angleType) {
+        case engParticleSystem::ANGLE_ALIGN: p->rotation = sys.specifiedAngle + p->direction; break;
+        case engParticleSystem::ANGLE_RANDOM:
+            p->rotation = Platform::rand_float() * static_cast<float>(sys.angleRange) + static_cast<float>(sys.angleOffset);
+            break;
+        default: p->rotation = sys.specifiedAngle; break;
+    }
+    p->rotation += 360.0f - angle;
+
+    const float sizeLife = sys.size.OverLife(0.0f) * owner->ChannelValue(Ch::CH_SIZE, t) * 0.01f *
+                           owner->ChannelValue(Ch::CH_ZOOM, t) * 0.01f * kSizeFactor;
+    p->scaleX = p->sizeX * sizeLife;
+    p->scaleY = p->sizeY * sizeLife;
+
+    ++liveParticles;
+    rt.particles.push_back(p);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void engParticleEmitterRef::BuildMatrix() {
+    const float a = angle * kDegToRad;
+    const float c = std::cos(a), s = std::sin(a);
+    matrix[0] = c * emitScale.x;
+    matrix[1] = s * emitScale.y;
+    matrix[2] = -s * emitScale.x;
+    matrix[3] = c * emitScale.y;
+    matrixDirty = false;
+}
+
+engPointF engParticleEmitterRef::MapOffset(float x, float y) const {
+    return engPointF{matrix[0] * x + matrix[1] * y, matrix[2] * x + matrix[3] * y};
+}
+
+void engParticleEmitterRef::SpawnInOut(EmitterRuntime& rt, const engPointF& point, float ox, float oy, bool mapped) {
+    const engPointF o = mapped ? MapOffset(ox, oy) : engPointF{ox, oy};
+    const engPointF at{point.x + o.x, point.y + o.y};
+    if (owner->in) Spawn(rt, at, angle);
+    if (owner->out) Spawn(rt, at, angle);
+}
+
+void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point) {
+    if (!owner) return;
+    if (matrixDirty) BuildMatrix();
+    const int t = ticks;
+    float W = area.x, H = area.y;
+    if (useShapeChannels) {
+        W = owner->ChannelValue(Ch::CH_X, t);
+        H = owner->ChannelValue(Ch::CH_Y, t);
+    }
+    const double d = engParticleManager::Instance()->GetDensity();
+    const float A = owner->ChannelValue(Ch::CH_ANGLE, t);
+    const bool atPoints = owner->emitAtPoints != 0;
+    const int np = owner->points;
+    const int npBy = owner->pointsBy;
+    auto r = [] { return Platform::rand_float(); };
+
+    switch (owner->shape) {
+        case Ch::SHAPE_POINT: Spawn(rt, point, angle); break;
+        case Ch::SHAPE_LINE:
+            if (atPoints) {
+                for (int k = 0; k < np; ++k) SpawnInOut(rt, point, W / np * k - W / 2, 0.0f, true);
+            } else {
+                const int count = Count(W * d / 40.0 + 1.0);
+                for (int i = 0; i < count; ++i) SpawnInOut(rt, point, r() * W - W / 2, 0.0f, true);
+            }
+            break;
+        case Ch::SHAPE_CIRCLE:
+            if (atPoints) {
+                for (int k = 0; k < np; ++k) {
+                    const float th = (A + k * 360.0f / np) * kDegToRad;
+                    SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * W, false);
+                }
+            } else {
+                const int count = Count(std::floor(W * d / 20.0 + 1.0));
+                for (int i = 0; i < count; ++i) {
+                    const float th = (A + r() * 360.0f) * kDegToRad;
+                    SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * W, false);
+                }
+            }
+            break;
+        case Ch::SHAPE_AREA:
+            if (atPoints) {
+                for (int j = 0; j < npBy; ++j) {
+                    for (int k = 0; k < np; ++k) {
+                        const engPointF o = MapOffset(W / np * k - W / 2, H / npBy * j - H / 2);
+                        Spawn(rt, engPointF{point.x + o.x, point.y + o.y}, angle);
+                    }
+                }
+            } else {
+                const double product = static_cast<double>(W) * H * d;
+                const int count = product > 0.0 ? Count(std::log(product)) : 0;
+                for (int i = 0; i < count; ++i) {
+                    const float ox = r() * W - W / 2;
+                    const float oy = r() * H - H / 2;
+                    const engPointF o = MapOffset(ox, oy);
+                    Spawn(rt, engPointF{point.x + o.x, point.y + o.y}, angle);
+                }
+            }
+            break;
+        case Ch::SHAPE_ELLIPSE:
+            if (atPoints) {
+                for (int k = 0; k < np; ++k) {
+                    const float th = (A + k * 360.0f / np) * kDegToRad;
+                    SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * H, true);
+                }
+            } else {
+                const int count = Count(1.0 + std::trunc(W * d / 20.0));
+                for (int i = 0; i < count; ++i) {
+                    const float th = (A + r() * 360.0f) * kDegToRad;
+                    SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * H, true);
+                }
+            }
+            break;
+        case Ch::SHAPE_IMAGE: {
+            if (!shapeImage || !shapeImage->IsAcquired()) break;
+            const int w = shapeImage->GetWidth(), h = shapeImage->GetHeight();
+            const double product = static_cast<double>(w) * h * d;
+            const int count = product > 0.0 ? Count(std::log(product)) : 0;
+            for (int i = 0; i < count; ++i) {
+                const int px = w < 1 ? 0 : Platform::rand_int() % w;
+                const int py = h < 1 ? 0 : Platform::rand_int() % h;
+                if (shapeImage->GetAlpha(px, py) > 200) {
+                    const engPointF o = MapOffset(static_cast<float>(px), static_cast<float>(py));
+                    Spawn(rt, engPointF{point.x + o.x, point.y + o.y}, angle);
+                }
+            }
+            break;
+        }
+        case Ch::SHAPE_AREAHOLLOW:
+            if (atPoints) {
+                const float stepW = W / (np + 1);
+                for (int k = 1; k <= np; ++k) {
+                    SpawnInOut(rt, point, k * stepW - W / 2, -H / 2, true);
+                    SpawnInOut(rt, point, W / 2 - k * stepW, H / 2, true);
+                }
+                const float stepH = H / (npBy + 1);
+                for (int k = 1; k <= npBy; ++k) {
+                    SpawnInOut(rt, point, -W / 2, H / 2 - k * stepH, true);
+                    SpawnInOut(rt, point, W / 2, k * stepH - H / 2, true);
+                }
+            } else {
+                const int countW = Count(1.0 + std::trunc(W * d / 80.0));
+                for (int i = 0; i < countW; ++i) SpawnInOut(rt, point, r() * W - W / 2, -H / 2, true);
+                for (int i = 0; i < countW; ++i) SpawnInOut(rt, point, r() * W - W / 2, H / 2, true);
+                const int countH = Count(1.0 + std::trunc(H * d / 80.0));
+                for (int i = 0; i < countH; ++i) SpawnInOut(rt, point, -W / 2, r() * H - H / 2, true);
+                for (int i = 0; i < countH; ++i) SpawnInOut(rt, point, W / 2, r() * H - H / 2, true);
+            }
+            break;
+        default: break;
+    }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void engParticleEmitterRef::BuildQuads() {
+    for (auto& rtp : runtimes) {
+        EmitterRuntime& rt = *rtp;
+        const engParticleSystem& sys = *rt.system;
+        const int handle = rt.texture.GetHandle();
+        const float tw = static_cast<float>(rt.texture.GetWidth());
+        const float th = static_cast<float>(rt.texture.GetHeight());
+        const int frameCount = static_cast<int>(rt.frames.size());
+        const float refX = static_cast<float>(sys.refX), refY = static_cast<float>(sys.refY);
+        for (Particle* p : rt.particles) {
+            p->alpha = ToByte(static_cast<float>(p->color.a) * visibility);
+            p->texture = handle;
+            float hw = tw * 0.5f, hh = th * 0.5f;
+            float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+            if (frameCount > 0 && tw > 0.0f && th > 0.0f) {
+                const engRect& f = rt.frames[p->frame >= 0 && p->frame < frameCount ? p->frame : 0];
+                hw = f.w * 0.5f;
+                hh = f.h * 0.5f;
+                u0 = f.x / tw;
+                v0 = f.y / th;
+                u1 = (f.x + f.w) / tw;
+                v1 = (f.y + f.h) / th;
+            }
+            const float sx = emitScale.x * p->scaleX, sy = emitScale.y * p->scaleY;
+            const float left = (-refX - hw) * sx, right = (-refX + hw) * sx;
+            const float top = (-refY - hh) * sy, bottom = (-refY + hh) * sy;
+            const float rho = p->rotation * kDegToRad;
+            const float c = std::cos(rho), s = std::sin(rho);
+            const float cx[4] = {left, right, right, left};
+            const float cy[4] = {top, top, bottom, bottom};
+            for (int i = 0; i < 4; ++i) {
+                p->qx[i] = cx[i] * c - cy[i] * s + p->x;
+                p->qy[i] = cx[i] * s + cy[i] * c + p->y;
+            }
+            p->qu[0] = u0; p->qv[0] = v0;
+            p->qu[1] = u1; p->qv[1] = v0;
+            p->qu[2] = u1; p->qv[2] = v1;
+            p->qu[3] = u0; p->qv[3] = v1;
+        }
+    }
+    // Rebuilt again only after something that changes a quad.
+    quadsDirty = false;
+}
+
+void engParticleEmitterRef::Draw() {
+    if (!acquired || !g_engine) return;
+    for (auto& rtp : runtimes) {
+        EmitterRuntime& rt = *rtp;
+        const bool intense = rt.system->intense != 0;
+        if (intense) g_engine->SetAdditiveBlend(true);
+        int lastR = -1, lastG = -1, lastB = -1, lastA = -1;
+        for (const Particle* p : rt.particles) {
+            // Invisible or off-screen quads cost the renderer and show nothing.
+            if (p->alpha <= 0 || p->texture < 0) continue;
+            const float minX = std::min(std::min(p->qx[0], p->qx[1]), std::min(p->qx[2], p->qx[3]));
+            const float maxX = std::max(std::max(p->qx[0], p->qx[1]), std::max(p->qx[2], p->qx[3]));
+            const float minY = std::min(std::min(p->qy[0], p->qy[1]), std::min(p->qy[2], p->qy[3]));
+            const float maxY = std::max(std::max(p->qy[0], p->qy[1]), std::max(p->qy[2], p->qy[3]));
+            if (maxX < 0.0f || maxY < 0.0f || minX > kScreenW || minY > kScreenH || !(maxX - minX > 0.0f) ||
+                !(maxY - minY > 0.0f))
+                continue;
+            const int r = Clamp255(p->color.r), g = Clamp255(p->color.g), b = Clamp255(p->color.b);
+            if (r != lastR || g != lastG || b != lastB || p->alpha != lastA) {
+                g_engine->SetColor(r, g, b, p->alpha);
+                lastR = r, lastG = g, lastB = b, lastA = p->alpha;
+            }
+            g_engine->DrawTexturedQuad(p->qx, p->qy, p->texture, p->qu, p->qv);
+        }
+        g_engine->SetAdditiveBlend(false);
+    }
+}
