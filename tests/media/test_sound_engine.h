@@ -1,0 +1,146 @@
+// An engine for the sound tests: the sound operations go to a real mixer over
+// the dummy audio device (paused, so the test advances time itself), reading
+// the build's resource directory; the calls are counted. Everything else is inert.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/Engine.h"
+#include "engine/Audio.h"
+
+namespace soundtest {
+
+class SoundEngine : public IEngine {
+public:
+    bool soundDisabled = false;
+    std::map<std::wstring, int> sampleLoads;  // LoadSample calls per path
+    std::map<std::wstring, int> musicLoads;
+    int voicesStopped = 0;
+    float soundVolume = 1.0f;
+    engine::Audio audio;
+
+    SoundEngine() {
+        const char* dir = std::getenv("VELMORA_RESDIR");
+        std::string root = dir ? dir : "res/";
+        opened = audio.Open([root](const std::wstring& path, std::vector<uint8_t>& out) {
+            std::ifstream f(root + std::string(path.begin(), path.end()), std::ios::binary);
+            if (!f) return false;
+            out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+            return true;
+        });
+        audio.PauseDevice(true);
+    }
+    bool DeviceOpened() const { return opened; }
+    void Advance(float seconds) { audio.Advance(seconds); }
+
+    bool GetBool(int id) override { return id == ENG_BOOL_SOUND_DISABLED && soundDisabled; }
+
+    int LoadSample(const wchar_t* path) override {
+        ++sampleLoads[path];
+        return audio.LoadSample(path);
+    }
+    void ReleaseSample(int sample) override { audio.ReleaseSample(sample); }
+    int CreateVoice(int sample) override { return audio.CreateVoice(sample); }
+    int PlayVoice(int voice, float volume, int flags) override { return audio.PlayVoice(voice, volume, flags); }
+    void StopVoice(int voice) override {
+        ++voicesStopped;
+        audio.StopVoice(voice);
+    }
+    bool IsVoicePlaying(int voice) override { return audio.IsVoicePlaying(voice); }
+    void SetVoiceVolume(int voice, float volume) override { audio.SetVoiceVolume(voice, volume); }
+    void SetSoundVolume(float volume) override {
+        soundVolume = volume;
+        audio.SetSoundVolume(volume);
+    }
+    int LoadMusic(const wchar_t* path) override {
+        ++musicLoads[path];
+        return audio.LoadMusic(path);
+    }
+    void ReleaseMusic(int music) override { audio.ReleaseMusic(music); }
+    int PlayMusic(int music, float startSeconds, bool loop) override { return audio.PlayMusic(music, startSeconds, loop); }
+    void StopMusic(int music) override { audio.StopMusic(music); }
+    void PauseMusic(int music) override { audio.PauseMusic(music); }
+    void ResumeMusic(int music) override { audio.ResumeMusic(music); }
+    int SetMusicVolume(int music, float volume) override { return audio.SetMusicVolume(music, volume); }
+    void FadeMusic(int music, float seconds, float target) override { audio.FadeMusic(music, seconds, target); }
+    bool IsMusicPlaying(int music) override { return audio.IsMusicPlaying(music); }
+    float GetMusicPosition(int music) override { return audio.GetMusicPosition(music); }
+    float GetMusicLength(int music) override { return audio.GetMusicLength(music); }
+
+    // Byte-wise conversions are enough for the ASCII paths of the tests.
+    int NarrowToWide(const char* src, wchar_t* dst, int cap) override {
+        int n = 0;
+        for (; src[n] && n < cap - 1; ++n) dst[n] = static_cast<unsigned char>(src[n]);
+        dst[n] = 0;
+        return n;
+    }
+    int WideToNarrow(const wchar_t* src, char* dst, int cap) override {
+        int n = 0;
+        for (; src[n] && n < cap - 1; ++n) dst[n] = static_cast<char>(src[n]);
+        dst[n] = 0;
+        return n;
+    }
+
+    bool Initialize() override { return false; }
+    void Run() override {}
+    void Quit() override {}
+    void SetString(int, const wchar_t*) override {}
+    const wchar_t* GetString(int) override { return nullptr; }
+    void SetInt(int, int) override {}
+    int GetInt(int) override { return 0; }
+    void SetBool(int, bool) override {}
+    void SetCallback(int, EngineCallback) override {}
+    void GetLocalTime(EngineDateTime* out) override { *out = EngineDateTime{}; }
+    float GetFrameTime() override { return 0; }
+    double GetTime() override { return 0; }
+    void PrintDebug(const wchar_t*) override {}
+    void UpdateStatistics() override {}
+    void DebugCommand(const wchar_t*) override {}
+    void SetVideoMode(int, int, bool) override {}
+    void GetVideoMode(int*, int*, bool*) override {}
+    int CreateTexture(int, int) override { return -1; }
+    int LoadTexture(const wchar_t*) override { return -1; }
+    void ReleaseTexture(int) override {}
+    bool GetTextureSize(int, int*, int*) override { return false; }
+    bool GetPixel(int, int, int, EngineColor*) override { return false; }
+    bool SaveTexture(int, const wchar_t*) override { return false; }
+    void FillTextureRect(int, int, int, int, int, int, int, int, int) override {}
+    void CopyTextureRect(int, int, int, int, int, int, int, int) override {}
+    void SetColor(int, int, int, int) override {}
+    void Clear() override {}
+    void DrawLine(float, float, float, float) override {}
+    void DrawTexture(int, float, float, int) override {}
+    void DrawTexturePart(int, float, float, const EngineRect&, int) override {}
+    void DrawTextureEx(int, float, float, float, float, float, float, float, int) override {}
+    void DrawTexturePartEx(int, float, float, float, float, float, float, float, const EngineRect&, int) override {}
+    void DrawTextureRotated(int, float, float, float, float, float, int) override {}
+    void DrawTexturePartRotated(int, float, float, float, float, float, const EngineRect&, int) override {}
+    void DrawQuad(const float[4], const float[4]) override {}
+    void DrawTexturedQuad(const float[4], const float[4], int, const float[4], const float[4]) override {}
+    void SetClipRect(int, int, int, int) override {}
+    void SetAdditiveBlend(bool) override {}
+    void SetCursor(int, int, int) override {}
+    bool PollEvent(EngineEvent*) override { return false; }
+    int OpenFile(const wchar_t*, int) override { return -1; }
+    void CloseFile(int) override {}
+    int SeekFile(int, int, int) override { return -1; }
+    int ReadFile(int, void*, int, int) override { return 0; }
+    int WriteFile(int, const void*, int, int) override { return 0; }
+    int IsEndOfFile(int) override { return 1; }
+    int GetFileSize(int) override { return 0; }
+    const wchar_t* FindFirstFile(const wchar_t*) override { return nullptr; }
+    const wchar_t* FindNextFile() override { return nullptr; }
+    void FindClose() override {}
+    int MountPack(const wchar_t*, int) override { return 0; }
+    int FileExists(const wchar_t*) override { return 0; }
+
+private:
+    bool opened = false;
+};
+
+}  // namespace soundtest
