@@ -318,8 +318,12 @@ void Audio::Close() {
 bool Audio::IsOpen() const { return impl_->device != 0; }
 
 void Audio::PauseDevice(bool paused) {
-    std::lock_guard lock(impl_->mutex);
-    impl_->devicePaused = paused;
+    {
+        std::lock_guard lock(impl_->mutex);
+        impl_->devicePaused = paused;
+    }
+    // Outside our mutex: SDL holds its device lock while it runs the callback,
+    // which takes our mutex.
     if (impl_->device) SDL_PauseAudioDevice(impl_->device, paused ? 1 : 0);
 }
 

@@ -55,8 +55,9 @@ public:
     // The mixer's output: stereo float frames at this rate.
     static constexpr int kRate = 44100;
 
-    // Stops or restarts the device pulling the mixer (an inactive window; tests
-    // that drive the mixer by hand). While stopped, Advance mixes as if without a device.
+    // Stops or restarts the device pulling the mixer, for tests that drive the
+    // mixer by hand. While stopped, Advance mixes as if there were no device.
+    // (The game pauses its own streams while the window is inactive.)
     void PauseDevice(bool paused);
     // Mixes the next frames by hand into out (2 floats a frame), advancing every
     // voice and stream as the device would.

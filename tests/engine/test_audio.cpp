@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -242,6 +243,39 @@ TEST_F(AudioTest, BadFilesAndHandles) {
     audio.StopVoice(voice);
     EXPECT_FALSE(audio.IsVoicePlaying(voice));
     EXPECT_EQ(audio.PlayVoice(voice, 1.0f, 0), 0);
+}
+
+// Files at another rate and in mono play at their own speed on both channels.
+TEST_F(AudioTest, MonoFileAtAnotherRate) {
+    std::string file = testing::TempDir() + "velmora_mono22k.ogg";
+    std::string cmd = "sox -q -n -r 22050 -c 1 -C 3 '" + file + "' synth 1.0 sine 440 vol 0.5 2>/dev/null";
+    if (std::system(cmd.c_str()) != 0) GTEST_SKIP() << "sox is not at hand";
+    std::ifstream f(file, std::ios::binary);
+    reader.fake[L"mono.ogg"].assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+
+    int music = audio.LoadMusic(L"mono.ogg");
+    int voice = audio.CreateVoice(audio.LoadSample(L"mono.ogg"));
+    ASSERT_GE(music, 0);
+    ASSERT_GE(voice, 0);
+    EXPECT_NEAR(audio.GetMusicLength(music), 1.0f, kTol);
+
+    audio.PlayMusic(music, 0.0f, false);
+    audio.PlayVoice(voice, 1.0f, 0);
+    std::vector<float> buf = Mix(0.5f);
+    EXPECT_NEAR(audio.GetMusicPosition(music), 0.5f, kTol);
+    double left = 0.0;
+    for (size_t i = 0; i < buf.size(); i += 2) {
+        ASSERT_EQ(buf[i], buf[i + 1]) << "frame " << i / 2;
+        left += double(buf[i]) * buf[i];
+    }
+    EXPECT_GT(left, 0.0);
+    audio.Advance(0.45f);
+    EXPECT_TRUE(audio.IsVoicePlaying(voice));
+    EXPECT_TRUE(audio.IsMusicPlaying(music));
+    audio.Advance(0.1f);
+    EXPECT_FALSE(audio.IsVoicePlaying(voice));
+    EXPECT_FALSE(audio.IsMusicPlaying(music));
 }
 
 TEST(AudioDevice, TheDummyDevicePullsTheMixer) {
