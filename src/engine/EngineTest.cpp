@@ -1,0 +1,53 @@
+#include "engine/EngineTest.h"
+
+#include <SDL_image.h>
+
+#include "engine/SdlEngine.h"
+
+namespace engine::test {
+
+EngineColor Frame::At(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return EngineColor{};
+    const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    return EngineColor{p[0], p[1], p[2], p[3]};
+}
+
+bool Frame::SavePng(const std::string& path) const {
+    if (width <= 0 || height <= 0) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+bool EnsureInitialized() { return SdlEngine::Instance().Initialize(); }
+
+void Reset() { SdlEngine::Instance().TestReset(); }
+
+void PushEvent(const EngineEvent& event) { SdlEngine::Instance().TestPushEvent(event); }
+
+void PushSdlEvent(const SDL_Event& event) {
+    SDL_Event copy = event;
+    SDL_PushEvent(&copy);
+}
+
+void RunFrames(int frames, float dt) { SdlEngine::Instance().TestRunFrames(frames, dt, nullptr); }
+
+Frame RenderOnce(const std::function<void()>& draw) {
+    SdlEngine::Instance().TestRunFrames(1, 1.0f / 60.0f, &draw);
+    return SdlEngine::Instance().LastFrame();
+}
+
+const Frame& LastFrame() { return SdlEngine::Instance().LastFrame(); }
+
+bool QuitRequested() { return SdlEngine::Instance().QuitRequested(); }
+
+int CloseCount() { return SdlEngine::Instance().CloseCount(); }
+
+void RunLoop(int frames, float dt) { SdlEngine::Instance().TestRunLoop(frames, dt); }
+
+Files& GetFiles() { return SdlEngine::Instance().GetFiles(); }
+
+}  // namespace engine::test

@@ -1,0 +1,67 @@
+// Test and scripting facilities of the engine layer (not part of IEngine):
+// bring the engine up headless, queue events, run frames with a fixed frame
+// time and read back what was drawn.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/IEngine.h"
+
+namespace engine {
+class Files;
+}
+
+namespace engine::test {
+
+// A captured frame in the logical 1024x768 space, RGBA bytes row by row.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    EngineColor At(int x, int y) const;
+    bool SavePng(const std::string& path) const;
+};
+
+// Initialises the engine once per process (callers choose the drivers through
+// SDL_VIDEODRIVER / SDL_AUDIODRIVER). True when it runs.
+bool EnsureInitialized();
+
+// Back to a clean state between tests: empty queue, no callbacks, no textures,
+// white colour, no clip, normal blending, no cursor, no open files or packs,
+// directories from the environment, windowed 1024x768, quit flags cleared.
+void Reset();
+
+// Queues an engine event as if the window had produced it.
+void PushEvent(const EngineEvent& event);
+// Queues an SDL event; the next frame's pump translates it.
+void PushSdlEvent(const SDL_Event& event);
+
+// Runs `frames` whole frames of the loop (pump, frame callback, sound, clear,
+// render callback, cursor, present), each with frame time `dt`. The last one
+// is captured. Stops early when a quit was asked for.
+void RunFrames(int frames, float dt);
+
+// One frame in which `draw` runs after the render callback; returns its pixels.
+Frame RenderOnce(const std::function<void()>& draw);
+
+// The last frame captured by RunFrames or RenderOnce.
+const Frame& LastFrame();
+
+// True once Quit() or a close request ended the loop (cleared by Reset).
+bool QuitRequested();
+
+// Number of times the close callback ran.
+int CloseCount();
+
+// Runs the real loop (IEngine::Run) for at most `frames` frames.
+void RunLoop(int frames, float dt);
+
+Files& GetFiles();
+
+}  // namespace engine::test

@@ -1,0 +1,212 @@
+// The one IEngine implementation, over SDL2 (window and renderer), SDL2_image
+// (decoding and PNG output), PhysicsFS (packs) and engine::Audio (sound).
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/EngineTest.h"
+#include "engine/Events.h"
+#include "engine/Files.h"
+#include "engine/IEngine.h"
+
+namespace engine {
+
+class SdlEngine final : public IEngine {
+public:
+    static SdlEngine& Instance();
+
+    bool Initialize() override;
+    void Run() override;
+    void Quit() override;
+
+    void SetString(int id, const wchar_t* value) override;
+    const wchar_t* GetString(int id) override;
+    void SetInt(int id, int value) override;
+    int GetInt(int id) override;
+    void SetBool(int id, bool value) override;
+    bool GetBool(int id) override;
+    void SetCallback(int id, EngineCallback callback) override;
+
+    void GetLocalTime(EngineDateTime* out) override;
+    float GetFrameTime() override;
+    double GetTime() override;
+    void PrintDebug(const wchar_t* text) override;
+    int NarrowToWide(const char* src, wchar_t* dst, int cap) override;
+    int WideToNarrow(const wchar_t* src, char* dst, int cap) override;
+    void UpdateStatistics() override;
+    void DebugCommand(const wchar_t* command) override;
+
+    void SetVideoMode(int width, int height, bool windowed) override;
+    void GetVideoMode(int* width, int* height, bool* windowed) override;
+
+    int CreateTexture(int width, int height) override;
+    int LoadTexture(const wchar_t* name) override;
+    void ReleaseTexture(int tex) override;
+    bool GetTextureSize(int tex, int* width, int* height) override;
+    bool GetPixel(int tex, int x, int y, EngineColor* out) override;
+    bool SaveTexture(int tex, const wchar_t* path) override;
+    void FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) override;
+    void CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) override;
+
+    void SetColor(int r, int g, int b, int a) override;
+    void Clear() override;
+    void DrawLine(float x1, float y1, float x2, float y2) override;
+    void DrawTexture(int tex, float x, float y, int flags) override;
+    void DrawTexturePart(int tex, float x, float y, const EngineRect& src, int flags) override;
+    void DrawTextureEx(int tex, float x, float y, float angle, float sx, float sy, float pivotX, float pivotY,
+                       int flags) override;
+    void DrawTexturePartEx(int tex, float x, float y, float angle, float sx, float sy, float pivotX, float pivotY,
+                           const EngineRect& src, int flags) override;
+    void DrawTextureRotated(int tex, float x, float y, float angle, float sx, float sy, int flags) override;
+    void DrawTexturePartRotated(int tex, float x, float y, float angle, float sx, float sy, const EngineRect& src,
+                                int flags) override;
+    void DrawQuad(const float xs[4], const float ys[4]) override;
+    void DrawTexturedQuad(const float xs[4], const float ys[4], int tex, const float us[4], const float vs[4]) override;
+    void SetClipRect(int x, int y, int w, int h) override;
+    void SetAdditiveBlend(bool additive) override;
+    void SetCursor(int tex, int hotX, int hotY) override;
+
+    int LoadSample(const wchar_t* path) override;
+    void ReleaseSample(int sample) override;
+    int CreateVoice(int sample) override;
+    int PlayVoice(int voice, float volume, int flags) override;
+    void StopVoice(int voice) override;
+    bool IsVoicePlaying(int voice) override;
+    void SetVoiceVolume(int voice, float volume) override;
+    void SetSoundVolume(float volume) override;
+    int LoadMusic(const wchar_t* path) override;
+    void ReleaseMusic(int music) override;
+    int PlayMusic(int music, float startSeconds, bool loop) override;
+    void StopMusic(int music) override;
+    void PauseMusic(int music) override;
+    void ResumeMusic(int music) override;
+    int SetMusicVolume(int music, float volume) override;
+    void FadeMusic(int music, float seconds, float targetVolume) override;
+    bool IsMusicPlaying(int music) override;
+    float GetMusicPosition(int music) override;
+    float GetMusicLength(int music) override;
+
+    bool PollEvent(EngineEvent* out) override;
+
+    int OpenFile(const wchar_t* path, int mode) override;
+    void CloseFile(int file) override;
+    int SeekFile(int file, int offset, int origin) override;
+    int ReadFile(int file, void* buffer, int size, int count) override;
+    int WriteFile(int file, const void* buffer, int size, int count) override;
+    int IsEndOfFile(int file) override;
+    int GetFileSize(int file) override;
+    const wchar_t* FindFirstFile(const wchar_t* pattern) override;
+    const wchar_t* FindNextFile() override;
+    void FindClose() override;
+    int MountPack(const wchar_t* path, int flags) override;
+    int FileExists(const wchar_t* path) override;
+
+    // Used by engine::test.
+    void TestReset();
+    void TestPushEvent(const EngineEvent& e) { queue_.push_back(e); }
+    void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw);
+    void TestRunLoop(int frames, float dt);
+    const test::Frame& LastFrame() const { return lastFrame_; }
+    bool QuitRequested() const { return quitRequested_ || closeRequested_; }
+    int CloseCount() const { return closeCount_; }
+    Files& GetFiles() {
+        EnsureDirs();
+        return files_;
+    }
+
+private:
+    struct Texture {
+        int w = 0;
+        int h = 0;
+        std::vector<uint8_t> px;  // RGBA, the copy every pixel operation uses
+        SDL_Texture* gpu = nullptr;
+        bool dirty = true;
+    };
+
+    SdlEngine();
+
+    void EnsureDirs();
+    void ApplyDirs();
+    void PumpSdlEvents();
+    void Frame(float dt, bool capture, const std::function<void()>* extraDraw);
+    void Capture();
+    float NextFrameTime();
+    void CloseOnce();
+    void EmitModeChange();
+    void ApplyVideoMode();
+    Texture* Tex(int tex);
+    SDL_Texture* Upload(Texture& t);
+    int AddTexture(Texture t);
+    void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
+                         float pivotX, float pivotY, int flags);
+    void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
+    void CountDraw(int vertices, int triangles);
+    SDL_BlendMode Blend() const { return additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+    bool initialized_ = false;
+    bool dirsReady_ = false;
+    bool headless_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+
+    std::map<int, std::wstring> strings_;
+    std::map<int, int> ints_;
+    std::map<int, bool> bools_;
+    EngineCallback onFrame_ = nullptr;
+    EngineCallback onRender_ = nullptr;
+    EngineCallback onClose_ = nullptr;
+
+    int videoW_ = 1024;
+    int videoH_ = 768;
+    bool windowed_ = true;
+
+    std::deque<EngineEvent> queue_;
+    EventTranslator translator_;
+
+    std::map<int, Texture> textures_;
+    int nextTexture_ = 1;
+
+    SDL_Color color_{255, 255, 255, 255};
+    bool additive_ = false;
+    bool clipOn_ = false;
+    SDL_Rect clip_{0, 0, 0, 0};
+    int cursorTex_ = -1;
+    int cursorHotX_ = 0;
+    int cursorHotY_ = 0;
+
+    Files files_;
+    std::vector<std::wstring> found_;
+    size_t foundIndex_ = 0;
+
+    Audio audio_;
+
+    // Loop state.
+    bool running_ = false;
+    bool quitRequested_ = false;
+    bool closeRequested_ = false;
+    bool closed_ = false;
+    int closeCount_ = 0;
+    float fixedDt_ = 0.0f;
+    int quitAfter_ = 0;
+    std::string capturePath_;
+    float frameTime_ = 1.0f / 60.0f;
+    double simTime_ = 0.0;
+    Uint64 lastCounter_ = 0;
+    Uint64 startCounter_ = 0;
+    long frames_ = 0;
+    double fpsWindowStart_ = 0.0;
+    int fpsFrames_ = 0;
+    int fps_ = 60;
+    int frameCalls_ = 0, frameVerts_ = 0, frameTris_ = 0;
+    int lastCalls_ = 0, lastVerts_ = 0, lastTris_ = 0;
+    test::Frame lastFrame_;
+};
+
+}  // namespace engine
