@@ -22,13 +22,11 @@ std::string resDir() {
     return dir ? dir : "res/";
 }
 
-// Reads files from the build's resource directory, counting the reads.
+// Reads files from the build's resource directory, or from memory.
 struct ResReader {
-    int reads = 0;
     std::map<std::wstring, std::string> fake;  // files that exist only in memory
     engine::Audio::FileReader Make() {
         return [this](const std::wstring& path, std::vector<uint8_t>& out) {
-            ++reads;
             if (auto it = fake.find(path); it != fake.end()) {
                 out.assign(it->second.begin(), it->second.end());
                 return true;

@@ -41,12 +41,12 @@ n=0
 for chord in "261.63 329.63 392.00" "220.00 261.63 329.63" "174.61 220.00 261.63" "196.00 246.94 293.66"; do
     set -- $chord
     for note in $1 $2 $3 $2 $1 $2 $3 $2; do
-        part "n$(printf %02d $n)" synth 0.25 pluck "$note" fade 0 0.25 0.05 vol 0.5
+        part "n$(printf %02d $n)" synth 0.25 pluck "$note" lowpass 2500 fade 0 0.25 0.05 vol 0.5
         n=$((n + 1))
     done
 done
 sox -q "$tmp"/n*.wav "$tmp/arp.wav"
 # The bass: one held note per chord, the chains played one after another.
-sox -q -n -r 44100 -c 2 "$tmp/bass.wav" synth 2 sine 130.81 : synth 2 sine 110 : synth 2 sine 87.31 : synth 2 sine 98
+sox -q -n -r 44100 -c 2 "$tmp/bass.wav" synth 2 sine 130.81 fade 0.02 2 0.02 : synth 2 sine 110 fade 0.02 2 0.02 : synth 2 sine 87.31 fade 0.02 2 0.02 : synth 2 sine 98 fade 0.02 2 0.02
 sox -q -m "$tmp/arp.wav" -v 0.3 "$tmp/bass.wav" -C 4 "$out/music/loop.ogg"
 sox -q "$out/music/loop.ogg" -C 4 "$out/music/theme.ogg" repeat 7 fade t 0 64 2
