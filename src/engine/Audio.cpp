@@ -336,7 +336,8 @@ void Audio::MixFrames(float* out, int frames) {
 void Audio::Advance(float seconds) {
     std::lock_guard lock(impl_->mutex);
     if ((impl_->device && !impl_->devicePaused) || !(seconds > 0.0f)) return;
-    double want = double(seconds) * kRate + impl_->advanceCarry;
+    // A long stall is not made up in full: a minute covers any real frame.
+    double want = std::min(double(seconds), 60.0) * kRate + impl_->advanceCarry;
     int64_t frames = int64_t(want);
     impl_->advanceCarry = want - double(frames);
     impl_->scratch.resize(2 * kDeviceFrames);
@@ -436,12 +437,13 @@ int Audio::PlayMusic(int music, float startSeconds, bool loop) {
     if (!s) return 0;
     s->Finish();
     s->loop = loop;
-    int64_t start = startSeconds > 0.0f ? int64_t(double(startSeconds) * s->rate) : 0;
-    if (start >= s->totalFrames) {
+    double at = std::isfinite(startSeconds) && startSeconds > 0.0f ? double(startSeconds) * s->rate : 0.0;
+    if (at >= double(s->totalFrames)) {
         // Past the end: a looping stream comes round again, another has nothing left.
         if (!loop || s->totalFrames <= 0) return 0;
-        start %= s->totalFrames;
+        at = std::fmod(at, double(s->totalFrames));
     }
+    int64_t start = int64_t(at);
     if (!s->SeekFrame(start)) return 0;
     s->pos = double(start);
     s->playing = true;

@@ -156,6 +156,12 @@ TEST_F(AudioTest, StopPauseAndStartOffsets) {
     EXPECT_NEAR(audio.GetMusicPosition(m), 1.0f, kTol);
     EXPECT_EQ(audio.PlayMusic(m, 9.0f, false), 0);
     EXPECT_FALSE(audio.IsMusicPlaying(m));
+    EXPECT_EQ(audio.PlayMusic(m, 1e30f, false), 0);
+    EXPECT_NE(audio.PlayMusic(m, 1e30f, true), 0);
+    EXPECT_NE(audio.PlayMusic(m, INFINITY, true), 0);
+    EXPECT_NEAR(audio.GetMusicPosition(m), 0.0f, kTol);
+    EXPECT_NE(audio.PlayMusic(m, -3.0f, false), 0);
+    EXPECT_NEAR(audio.GetMusicPosition(m), 0.0f, kTol);
 }
 
 TEST_F(AudioTest, MasterVolumeScalesVoicesOnly) {
