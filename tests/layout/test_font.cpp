@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <memory>
+
+#include "ImageTestSupport.h"
+#include "app/StringUtil.h"
+#include "layout/Font.h"
+
+using imgtest::HeadlessTest;
+using imgtest::LogCapture;
+
+namespace {
+
+class FontTest : public HeadlessTest {
+protected:
+    // A font from the build's generated set, acquired.
+    std::unique_ptr<engFont> Generated(const char* number)
+    {
+        auto font = std::make_unique<engFont>();
+        font->LoadFileA(std::string("fonts/font_") + number + ".fnt");
+        EXPECT_TRUE(font->IsLoaded()) << number;
+        EXPECT_TRUE(font->Acquire()) << number;
+        return font;
+    }
+
+    // A small hand-written font in the scratch folder, its picture borrowed.
+    std::wstring WriteFont(const std::string& name, const std::string& body)
+    {
+        CopyRes("fonts/font_004.png", name + ".png");
+        Write(name + ".fnt", "<font FontName=\"t\" Description=\"" + name +
+                                 "\" charDx=\"1\" lineDy=\"14\" spaceWidth=\"4\">" + body + "</font>");
+        return ScratchW(name + ".fnt");
+    }
+};
+
+bool IsBackground(const EngineColor& c, const EngineColor& bg)
+{
+    return std::abs(c.r - bg.r) < 8 && std::abs(c.g - bg.g) < 8 && std::abs(c.b - bg.b) < 8;
+}
+
+// Columns of the frame, within rows [top, bottom), holding anything but bg.
+std::pair<int, int> InkColumns(const engine::test::Frame& f, int top, int bottom, const EngineColor& bg)
+{
+    int first = -1, last = -1;
+    for (int x = 0; x < f.width; ++x)
+        for (int y = top; y < bottom; ++y)
+            if (!IsBackground(f.At(x, y), bg)) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+void FillBackground(const EngineColor& bg)
+{
+    g_engine->SetColor(bg.r, bg.g, bg.b, 255);
+    const float xs[4] = {0, 1024, 1024, 0};
+    const float ys[4] = {0, 0, 768, 768};
+    g_engine->DrawQuad(xs, ys);
+}
+
+} // namespace
+
+TEST_F(FontTest, GeneratedFontHasOneLineHeightAndTheGlyphsTheTextsUse)
+{
+    for (const char* number : {"001", "002", "003", "004", "005"}) {
+        SCOPED_TRACE(number);
+        auto font = Generated(number);
+        const int line = font->GetLineHeight();
+        EXPECT_GT(line, 8);
+        EXPECT_GE(font->GetLineDy(), line);
+        EXPECT_EQ(font->GetFontName(), "DejaVu Sans");
+        for (const engFont::Glyph& g : font->GetGlyphs()) {
+            EXPECT_EQ(g.h, line) << g.code;
+            EXPECT_EQ(g.dy, 0) << g.code;
+        }
+        for (wchar_t c : std::wstring(L"0123456789$%,.\u20AC\u00A3"))
+            EXPECT_TRUE(font->HasGlyph(static_cast<uint16_t>(c))) << static_cast<int>(c);
+    }
+    auto body = Generated("001");
+    EXPECT_EQ(body->GetDescription(), "system");
+    for (wchar_t c : std::wstring(L"AZaz!?\u00E9\u00DC\u2026\u2014"))
+        EXPECT_TRUE(body->HasGlyph(static_cast<uint16_t>(c))) << static_cast<int>(c);
+    EXPECT_FALSE(body->HasGlyph(0x4E00));
+    // Sizes grow with the font.
+    EXPECT_LT(Generated("004")->GetLineHeight(), body->GetLineHeight());
+    EXPECT_LT(body->GetLineHeight(), Generated("003")->GetLineHeight());
+}
+
+TEST_F(FontTest, WidthsFollowAdvancesKerningAndTheLastGlyphsInk)
+{
+    auto font = Generated("001");
+    const engFont::Glyph* a = font->FindGlyph('A');
+    const engFont::Glyph* v = font->FindGlyph('V');
+    ASSERT_TRUE(a && v);
+    const int kernAV = font->GetKerning('A', 'V');
+    EXPECT_LT(kernAV, 0) << "DejaVu pulls A and V together";
+    const int space = font->GetSpaceWidth();
+    EXPECT_GT(space, 0);
+
+    struct Case {
+        const wchar_t* text;
+        int width;
+    };
+    const Case cases[] = {
+        {L"A", a->w - a->dx},
+        {L"AV", a->advance + font->GetCharDx() + kernAV + v->w - v->dx},
+        {L" A", space + font->GetKerning(32, 'A') + a->w - a->dx},
+        {L"A ", a->advance + font->GetCharDx() + font->GetKerning('A', 32) + space},
+        {L"A\n", a->advance + font->GetCharDx() + font->GetKerning('A', 10)},
+        {L"\u3000", 30},
+        {L"\x13", space / 2},
+        {L"\u4E00", 0},
+        {L"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(font->GetTextWidth(c.text), c.width) << static_cast<int>(c.text[0]);
+
+    EXPECT_EQ(font->GetTextWidthA("AV"), font->GetTextWidth(L"AV"));
+    // Narrow bytes above 127 become codes 0xFF80.. that no font carries.
+    EXPECT_EQ(font->GetTextWidthA("A\xC3\xA9"), a->advance + font->GetCharDx());
+    EXPECT_EQ(font->GetTextSize(L"AV").y, font->GetLineHeight());
+
+    engFont unacquired;
+    unacquired.LoadFileA("fonts/font_001.fnt");
+    ASSERT_TRUE(unacquired.IsLoaded());
+    EXPECT_EQ(unacquired.GetTextWidth(L"AV"), 0) << "measuring needs the font acquired";
+}
+
+TEST_F(FontTest, KerningPairsAreFoundOnlyInASortedList)
+{
+    const std::string glyphs = "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>"
+                               "<char code=\"66\" x=\"8\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>";
+    engFont sorted, unsorted;
+    sorted.LoadFile(WriteFont("sorted", glyphs + "<kerning c1=\"65\" c2=\"66\" offset=\"-2\"/>"
+                                                 "<kerning c1=\"66\" c2=\"65\" offset=\"-3\"/>"
+                                                 "<kerning c1=\"67\" c2=\"65\" offset=\"-1\"/>"));
+    unsorted.LoadFile(WriteFont("unsorted", glyphs + "<kerning c1=\"66\" c2=\"65\" offset=\"-3\"/>"
+                                                     "<kerning c1=\"65\" c2=\"66\" offset=\"-2\"/>"
+                                                     "<kerning c1=\"67\" c2=\"65\" offset=\"-1\"/>"));
+    ASSERT_TRUE(sorted.IsLoaded());
+    ASSERT_TRUE(unsorted.IsLoaded());
+    EXPECT_EQ(sorted.GetKerning('A', 'B'), -2);
+    EXPECT_EQ(sorted.GetKerning('B', 'A'), -3);
+    EXPECT_EQ(sorted.GetKerning('C', 'A'), -1);
+    EXPECT_EQ(sorted.GetKerning('A', 'A'), 0);
+    EXPECT_EQ(unsorted.GetKerning('B', 'A'), 0) << "out of order, the bisection misses it";
+    ASSERT_TRUE(sorted.Acquire());
+    // 8 + charDx 1 - 2, then B's ink 8.
+    EXPECT_EQ(sorted.GetTextWidth(L"AB"), 15);
+}
+
+TEST_F(FontTest, FontsWithoutGlyphsOrLineHeightAreRefused)
+{
+    struct Case {
+        const char* name;
+        std::string body;
+        const wchar_t* log;
+    };
+    const Case cases[] = {
+        {"empty", "<kerning c1=\"65\" c2=\"66\" offset=\"-2\"/>", L"' has no glyphs"},
+        {"flat", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"0\" dx=\"0\" dy=\"0\" advx=\"8\"/>"
+                 "<char code=\"66\" x=\"8\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
+         L"' has a line height of 0"},
+        // 256 wraps to 0 in the 8-bit height field.
+        {"wrapped", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"256\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
+         L"' has a line height of 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const std::wstring path = WriteFont(c.name, c.body);
+        engFont font;
+        EXPECT_FALSE(font.LoadFile(path));
+        EXPECT_FALSE(font.IsLoaded());
+        EXPECT_FALSE(font.Acquire());
+        EXPECT_EQ(font.GetLineHeight(), 0);
+        EXPECT_EQ(log.Count(L"font '" + path + c.log, LOG_ERROR), 1);
+
+        engFontRef ref(&font);
+        EXPECT_FALSE(ref.IsLoaded());
+        ref.SetHeight(20.0f);
+        EXPECT_FLOAT_EQ(ref.GetScale().x, 1.0f);
+        EXPECT_EQ(ref.GetTextWidth(L"AB"), 0.0f);
+        EXPECT_FALSE(ref.Draw(10, 10, L"AB", 1));
+    }
+    engFont missing;
+    EXPECT_FALSE(missing.LoadFileA("fonts/font_999.fnt"));
+}
+
+TEST_F(FontTest, WrittenFontReadsBackInTheGeneratorsFormat)
+{
+    auto font = Generated("004");
+    const std::wstring copy = ScratchW("font_copy.fnt");
+    ASSERT_TRUE(font->WriteFnt(copy));
+    CopyRes("fonts/font_004.png", "font_copy.png");
+
+    engFont again;
+    ASSERT_TRUE(again.LoadFile(copy));
+    EXPECT_EQ(again.GetDescription(), "small");
+    EXPECT_EQ(again.GetSpaceWidth(), font->GetSpaceWidth());
+    EXPECT_EQ(again.GetLineDy(), font->GetLineDy());
+    ASSERT_EQ(again.GetGlyphs().size(), font->GetGlyphs().size());
+    for (size_t i = 0; i < again.GetGlyphs().size(); ++i) {
+        const engFont::Glyph& x = again.GetGlyphs()[i];
+        const engFont::Glyph& y = font->GetGlyphs()[i];
+        EXPECT_TRUE(x.code == y.code && x.x == y.x && x.y == y.y && x.w == y.w && x.h == y.h && x.dx == y.dx &&
+                    x.advance == y.advance)
+            << i;
+    }
+    ASSERT_EQ(again.GetKerningList().size(), font->GetKerningList().size());
+    EXPECT_FALSE(again.GetKerningList().empty());
+
+    // The generator and the game's writer put the same attributes in the same order.
+    TiXmlDocument generated((imgtest::ResDir() + "fonts/font_004.fnt").c_str());
+    TiXmlDocument written(Scratch("font_copy.fnt").c_str());
+    ASSERT_TRUE(generated.LoadFile());
+    ASSERT_TRUE(written.LoadFile());
+    auto attributes = [](const TiXmlElement* e) {
+        std::vector<std::string> names;
+        for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next())
+            names.push_back(std::string(a->Name()) + "=" + a->Value());
+        return names;
+    };
+    EXPECT_EQ(attributes(generated.RootElement()), attributes(written.RootElement()));
+    EXPECT_EQ(attributes(generated.RootElement()->FirstChildElement("char")),
+              attributes(written.RootElement()->FirstChildElement("char")));
+    EXPECT_EQ(attributes(generated.RootElement()->FirstChildElement("kerning")),
+              attributes(written.RootElement()->FirstChildElement("kerning")));
+}
+
+TEST_F(FontTest, FontRefScalesByHeightAndBack)
+{
+    auto font = Generated("001");
+    const float line = static_cast<float>(font->GetLineHeight());
+    engFontRef ref(font.get());
+    EXPECT_FLOAT_EQ(ref.GetHeight(), line);
+    EXPECT_EQ(*ref.GetColor(), TBaseColor<int>(255, 255, 255, 255));
+    const float width = ref.GetTextWidth(L"Velmora");
+    ref.SetHeight(2 * line);
+    EXPECT_FLOAT_EQ(ref.GetScale().x, 2.0f);
+    EXPECT_FLOAT_EQ(ref.GetScale().y, 2.0f);
+    EXPECT_FLOAT_EQ(ref.GetTextWidth(L"Velmora"), 2 * width);
+    EXPECT_FLOAT_EQ(ref.GetTextSizeA("Velmora").y, 2 * line);
+    ref.SetScale(1.0f);
+    EXPECT_FLOAT_EQ(ref.GetHeight(), line);
+
+    engFontRef none(nullptr);
+    EXPECT_FALSE(none.IsLoaded());
+    EXPECT_EQ(none.GetTextWidth(L"x"), 0.0f);
+}
+
+TEST_F(FontTest, TextInTwoStylesLandsWhereItsGlyphsAre)
+{
+    auto body = Generated("001");
+    auto title = Generated("003");
+    engFontRef plain(body.get());
+    engFontRef heading(title.get());
+    heading.SetColorRGBA(255, 80, 80, 255);
+    engFontRef noShadow(title.get());
+    noShadow.SetColorRGBA(255, 80, 80, 255);
+    const EngineColor bg{60, 70, 90, 255};
+
+    const engine::test::Frame frame = engine::test::RenderOnce([&] {
+        FillBackground(bg);
+        plain.DrawInt(100, 100, L"Hi", 0);
+        heading.DrawInt(100, 200, L"Hi", 1);
+        noShadow.DrawInt(400, 200, L"Hi", 2); // only 1 means a shadow
+    });
+
+    // Screen pixels of H where its picture is solid, and where it is clear.
+    auto check = [&](engFont& font, int x, int y, EngineColor ink, bool shadow) {
+        const engFont::Glyph* h = font.FindGlyph('H');
+        ASSERT_NE(h, nullptr);
+        engImage* picture = font.GetPicture();
+        int solid = 0, clear = 0, shadowed = 0;
+        for (int j = 0; j < h->h; ++j)
+            for (int i = 0; i < h->w; ++i) {
+                const int sx = x - h->dx + i, sy = y + h->dy + j;
+                const int a = picture->GetPixel(h->x + i, h->y + j).a;
+                const EngineColor got = frame.At(sx, sy);
+                if (a == 255) {
+                    ++solid;
+                    EXPECT_NEAR(got.r, ink.r, 3) << sx << "," << sy;
+                    EXPECT_NEAR(got.g, ink.g, 3) << sx << "," << sy;
+                    EXPECT_NEAR(got.b, ink.b, 3) << sx << "," << sy;
+                } else if (a == 0 && i >= 2 && j >= 2 && picture->GetPixel(h->x + i - 2, h->y + j - 2).a == 255) {
+                    // Clear here, solid 2 px up-left: the shadow's place.
+                    ++shadowed;
+                    if (shadow)
+                        EXPECT_LT(got.r + got.g + got.b, 10) << sx << "," << sy;
+                    else
+                        EXPECT_TRUE(IsBackground(got, bg)) << sx << "," << sy;
+                } else if (a == 0 && (i < 2 || j < 2)) {
+                    ++clear;
+                    EXPECT_TRUE(IsBackground(got, bg)) << sx << "," << sy;
+                }
+            }
+        EXPECT_GT(solid, 10);
+        EXPECT_GT(clear, 10);
+        EXPECT_GT(shadowed, 3);
+    };
+    check(*body, 100, 100, EngineColor{255, 255, 255, 255}, false);
+    check(*title, 100, 200, EngineColor{255, 80, 80, 255}, true);
+    check(*title, 400, 200, EngineColor{255, 80, 80, 255}, false);
+    // Nothing above the lines.
+    EXPECT_TRUE(IsBackground(frame.At(105, 95), bg));
+    EXPECT_TRUE(IsBackground(frame.At(105, 195), bg));
+    frame.SavePng(Scratch("two_styles.png"));
+}
+
+TEST_F(FontTest, MeasuredWidthMatchesTheDrawnInkWhenWrapping)
+{
+    auto font = Generated("001");
+    engFontRef ref(font.get());
+    // Texts are filled before they are measured.
+    std::wstring text = L"%1 bought %2 for $%3. The harbour district pays rent to its owner every day, "
+                        L"and the bank lends money at fair terms.";
+    FormatWith(text, L"Anna");
+    FormatWith(text, L"Kelvarn Docks");
+    FormatWith(text, FormatMoney(1250));
+    ASSERT_NE(text.find(L"Anna bought Kelvarn Docks for $1,250."), std::wstring::npos);
+
+    // Greedy wrap to 220 pixels by the font's own measure.
+    const float wrap = 220.0f;
+    std::vector<std::wstring> words;
+    SplitWords(text, words);
+    std::vector<std::wstring> lines{L""};
+    for (const std::wstring& w : words) {
+        const std::wstring longer = lines.back().empty() ? w : lines.back() + L" " + w;
+        if (!lines.back().empty() && ref.GetTextWidth(longer) > wrap)
+            lines.push_back(w);
+        else
+            lines.back() = longer;
+    }
+    ASSERT_GE(lines.size(), 4u);
+
+    const EngineColor bg{0, 0, 0, 255};
+    const int x = 50, top = 100, step = font->GetLineDy();
+    const engine::test::Frame frame = engine::test::RenderOnce([&] {
+        for (size_t i = 0; i < lines.size(); ++i)
+            ref.DrawInt(x, top + static_cast<int>(i) * step, lines[i], 0);
+    });
+    for (size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const int y = top + static_cast<int>(i) * step;
+        const auto [first, last] = InkColumns(frame, y, y + font->GetLineHeight(), bg);
+        const int width = static_cast<int>(ref.GetTextWidth(lines[i]));
+        EXPECT_LE(width, wrap);
+        EXPECT_GE(first, x - 1);
+        EXPECT_LE(first, x + 2);
+        // The measure ends at the last glyph's ink.
+        EXPECT_LE(last, x + width - 1);
+        EXPECT_GE(last, x + width - 2);
+    }
+    frame.SavePng(Scratch("wrapped.png"));
+}
+
+TEST_F(FontTest, RotatedAndScaledTextFollowsItsLine)
+{
+    auto font = Generated("005");
+    engFontRef ref(font.get());
+    const std::wstring text = L"1,250$";
+    const int width = static_cast<int>(ref.GetTextWidth(text));
+    const EngineColor bg{0, 0, 0, 255};
+
+    // Angle 0, scale 1: the same pixels as the straight path.
+    const engine::test::Frame straight = engine::test::RenderOnce([&] { font->Draw(engPoint{100, 100}, text); });
+    const engine::test::Frame rotated0 =
+        engine::test::RenderOnce([&] { font->DrawRotated(engPointF{100, 100}, text, 0.0f, engPointF{1, 1}); });
+    const auto a = InkColumns(straight, 100, 100 + font->GetLineHeight(), bg);
+    const auto b = InkColumns(rotated0, 100, 100 + font->GetLineHeight(), bg);
+    EXPECT_NEAR(a.first, b.first, 1);
+    EXPECT_NEAR(a.second, b.second, 1);
+
+    // Scale 2 doubles the run; 90 degrees runs it upwards from the pen.
+    ref.SetScale(2.0f);
+    const engine::test::Frame twice = engine::test::RenderOnce([&] { ref.Draw(100, 100, text, 0); });
+    const auto c = InkColumns(twice, 100, 100 + 2 * font->GetLineHeight(), bg);
+    EXPECT_NEAR(c.second - 100, 2 * width, 3);
+
+    ref.SetScale(1.0f);
+    ref.SetAngle(90.0f);
+    const engine::test::Frame up = engine::test::RenderOnce([&] { ref.Draw(500, 500, text, 0); });
+    int highest = 768;
+    for (int y = 0; y < 768; ++y)
+        for (int x = 480; x < 560 && highest == 768; ++x)
+            if (!IsBackground(up.At(x, y), bg))
+                highest = y;
+    EXPECT_LT(highest, 500 - width / 2);
+    EXPECT_GT(highest, 500 - width - font->GetLineHeight());
+    EXPECT_TRUE(IsBackground(up.At(500 + width / 2, 510), bg)) << "nothing along the unrotated line";
+}
