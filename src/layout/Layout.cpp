@@ -263,8 +263,7 @@ bool engLayout::AddAnimation(const engLayoutAnimation& a, bool reversed, engLayo
     return true;
 }
 
-void engLayout::FinishAnimation(engLayoutAnimation& a) {
-    engLayoutObject* target = a.GetTarget();
+void engLayout::FinishAnimation(engLayoutObject* target) {
     if (!target) return;
     int pointer[2];
     PointerPosition(pointer);
@@ -277,9 +276,9 @@ void engLayout::UpdateAnimations(float dt) {
         it->Update(dt);
         if (!it->IsPlaying()) {
             // At most one animation ends per frame; those behind it wait.
-            engLayoutAnimation done = *it;
+            engLayoutObject* target = it->GetTarget();
             animations.erase(it);
-            FinishAnimation(done);
+            FinishAnimation(target);
             return;
         }
     }
@@ -289,9 +288,9 @@ void engLayout::RemoveAnimation(int index) {
     if (index < 0 || index >= AnimationCount()) return;
     auto it = std::next(animations.begin(), index);
     it->Stop();
-    engLayoutAnimation done = *it;
+    engLayoutObject* target = it->GetTarget();
     animations.erase(it);
-    FinishAnimation(done);
+    FinishAnimation(target);
 }
 
 void engLayout::StopAnimations(engLayoutObject* object) {

@@ -100,7 +100,7 @@ public:
 
 private:
     // Hover refresh and "animend" for an animation that leaves the list.
-    void FinishAnimation(engLayoutAnimation& a);
+    void FinishAnimation(engLayoutObject* target);
     void ClearVarMap();
 
     std::deque<LayoutRequest> requests;

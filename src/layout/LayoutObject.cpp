@@ -5,14 +5,11 @@
 #include <cstdlib>
 
 #include "app/Engine.h"
+#include "app/Local.h"
 #include "app/Xml.h"
 #include "layout/Layout.h"
 #include "layout/LayoutFactory.h"
 
-#if __has_include("app/Local.h")
-#include "app/Local.h"
-#define VELMORA_HAS_LOCAL 1
-#endif
 
 namespace {
 
@@ -56,9 +53,6 @@ engLayoutObject::~engLayoutObject() {
     // Children of a tree that was never loaded are still ours to free.
     for (engLayoutObject* child : children) delete child;
     children.clear();
-#ifdef VELMORA_HAS_LOCAL
-    if (hint >= 0) engLocal::Instance()->ReleaseString(hint);
-#endif
 }
 
 // ---------------------------------------------------------------------------
@@ -343,20 +337,14 @@ void engLayoutObject::SetAlpha(float a) {
 }
 
 void engLayoutObject::SetHint(const wchar_t* text) {
-#ifdef VELMORA_HAS_LOCAL
     engLocal* local = engLocal::Instance();
     local->ReleaseString(hint);
     hint = local->AddString(hint, text);
-#else
-    (void)text;
-#endif
 }
 
 const wchar_t* engLayoutObject::GetHint() const {
-#ifdef VELMORA_HAS_LOCAL
-    if (hint >= 0) return engLocal::Instance()->GetEntry(hint).c_str();
-#endif
-    return L"";
+    if (hint < 0) return L"";
+    return engLocal::Instance()->GetEntry(hint).c_str();
 }
 
 void engLayoutObject::SetFlag(int bit, bool on) {
@@ -596,13 +584,7 @@ void engLayoutObject::Load(const engXmlElement& element) {
         element.GetColor("color", color);
         element.GetString("var", var);
         int index = -1;
-        if (element.GetInt("hint", index)) {
-#ifdef VELMORA_HAS_LOCAL
-            hint = engLocal::Instance()->UseString(index);
-#else
-            hint = index < 0 ? -1 : index;
-#endif
-        }
+        if (element.GetInt("hint", index)) hint = engLocal::Instance()->UseString(index);
         static const char* const kFlagNames[4] = {"visible", "enabled", "locked", "paused"};
         for (int bit = 0; bit < 4; ++bit) {
             int on = 0;
