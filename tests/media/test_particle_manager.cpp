@@ -1,0 +1,217 @@
+// The particle manager with the real (headless) engine: loading effects by
+// name, the record pool, and our effects loading, playing and drawing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/Log.h"
+#include "engine/Platform.h"
+#include "media/ParticleEmitter.h"
+#include "media/ParticleEmitterRef.h"
+#include "media/ParticleManager.h"
+#include "ParticleTestEffect.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct LogCatcher : engLogListener {
+    std::vector<std::pair<int, std::wstring>> records;
+    LogCatcher() { engLog::Instance()->AddListener(this); }
+    ~LogCatcher() override { engLog::Instance()->RemoveListener(this); }
+    void OnLogRecord(const std::wstring& text, int type) override { records.push_back({type, text}); }
+};
+
+class ParticleManagerTest : public support::EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        Platform::rand_seed(99);
+        manager = engParticleManager::Instance();
+        manager->UnloadAll();
+        manager->SetDensity(1.0f);
+    }
+    void TearDown() override {
+        manager->UnloadAll();
+        EngineFixture::TearDown();
+    }
+    engParticleManager* manager = nullptr;
+};
+
+TEST_F(ParticleManagerTest, LoadsATemplateOnceByNameWithOrWithoutXml) {
+    EXPECT_EQ(manager->GetDirectory(), "gfx/particles/");
+    const int index = manager->LoadEmitter("smoke");
+    ASSERT_GE(index, 0);
+    engParticleEmitter* smoke = manager->GetEmitter(index);
+    EXPECT_EQ(smoke->GetName(), "smoke");
+    EXPECT_EQ(manager->LoadEmitter("smoke"), index);
+    EXPECT_EQ(manager->LoadEmitter("smoke.xml"), index);
+    EXPECT_EQ(manager->FindEmitter("Smoke.xml"), index);
+    EXPECT_EQ(manager->GetEmitterCount(), 1);
+    EXPECT_EQ(manager->GetEmitter(index), smoke);
+    EXPECT_EQ(smoke->shape, engParticleEmitter::SHAPE_AREA);
+    ASSERT_EQ(smoke->systems.size(), 1u);
+    EXPECT_EQ(smoke->systems[0].intense, 0);
+}
+
+TEST_F(ParticleManagerTest, AMissingEffectAnswersMinusOneAndWarnsEachTime) {
+    LogCatcher log;
+    EXPECT_EQ(manager->LoadEmitter("no_such_effect.xml"), -1);
+    EXPECT_EQ(manager->CreateEmitterRef("no_such_effect"), nullptr);
+    EXPECT_EQ(manager->GetEmitterCount(), 0);
+    int warnings = 0;
+    for (const auto& [type, text] : log.records) {
+        if (type == LOG_WARNING) {
+            EXPECT_EQ(text, L"engParticleManager::LoadEmitter() Can't load emitter 'gfx/particles/no_such_effect.xml'");
+            ++warnings;
+        }
+    }
+    EXPECT_EQ(warnings, 2);  // nothing is cached for a failed name
+}
+
+TEST_F(ParticleManagerTest, UnloadingKeepsEveryNameOnItsTemplate) {
+    ASSERT_EQ(manager->LoadEmitter("sparks"), 0);
+    ASSERT_EQ(manager->LoadEmitter("smoke"), 1);
+    ASSERT_EQ(manager->LoadEmitter("glow"), 2);
+    std::unique_ptr<engParticleEmitterRef> ref(manager->CreateEmitterRef("smoke"));
+    ASSERT_TRUE(ref);
+    manager->UnloadEmitter(1);
+    EXPECT_EQ(manager->FindEmitter("smoke"), -1);
+    EXPECT_EQ(manager->FindEmitter("glow"), 1);
+    EXPECT_EQ(manager->GetEmitter(1)->GetName(), "glow");
+    // The instance of the unloaded template was let go.
+    EXPECT_FALSE(ref->IsLoaded());
+    EXPECT_EQ(ref->PlayAt({0, 0}), 0);
+
+    // UnloadUnused keeps templates that have live instances.
+    std::unique_ptr<engParticleEmitterRef> glow(manager->CreateEmitterRef("glow"));
+    manager->UnloadUnused();
+    EXPECT_EQ(manager->GetEmitterCount(), 1);
+    EXPECT_EQ(manager->FindEmitter("glow"), 0);
+}
+
+TEST_F(ParticleManagerTest, ParticleRecordsAreReused) {
+    std::vector<Particle*> first;
+    for (int i = 0; i < 10; ++i) first.push_back(manager->AllocParticle());
+    const int records = manager->GetParticleRecordCount();
+    for (Particle* p : first) manager->FreeParticle(p);
+    manager->FreeParticle(first[0]);  // not handed out: left alone
+    EXPECT_EQ(manager->GetFreeParticleCount(), 10);
+    std::vector<Particle*> second;
+    for (int i = 0; i < 10; ++i) second.push_back(manager->AllocParticle());
+    EXPECT_EQ(std::set<Particle*>(first.begin(), first.end()), std::set<Particle*>(second.begin(), second.end()));
+    EXPECT_EQ(manager->GetParticleRecordCount(), records);
+    for (Particle* p : second) manager->FreeParticle(p);
+
+    // A running effect in its steady state takes no new records.
+    particle_test::Effect e;
+    e.number = 30;
+    e.life = 3;
+    auto emitter = particle_test::MakeEmitter(e);
+    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+    ref->PlayAt({0, 0});
+    for (int i = 0; i < 20; ++i) ref->Step();
+    const int steady = manager->GetParticleRecordCount();
+    for (int i = 0; i < 200; ++i) ref->Step();
+    EXPECT_EQ(manager->GetParticleRecordCount(), steady);
+    EXPECT_EQ(manager->GetLiveParticleCount(), ref->GetParticleCount());
+    ref->Stop();
+    EXPECT_EQ(manager->GetLiveParticleCount(), 0);
+    manager->UnloadUnused();
+    EXPECT_EQ(manager->GetParticleRecordCount(), 0);
+}
+
+TEST_F(ParticleManagerTest, DirectoryGetsATrailingSlash) {
+    manager->SetDirectory("fx");
+    EXPECT_EQ(manager->GetDirectory(), "fx/");
+    manager->SetDirectory("");
+    EXPECT_EQ(manager->GetDirectory(), "");
+    manager->SetDirectory("gfx/particles/");
+    EXPECT_EQ(manager->GetDirectory(), "gfx/particles/");
+}
+
+TEST_F(ParticleManagerTest, OurEffectsLoadPlayAndAcquireTheirTextures) {
+    for (const char* name : {"sparks", "smoke", "glow", "fireworks"}) {
+        std::unique_ptr<engParticleEmitterRef> ref(manager->CreateEmitterRef(name));
+        ASSERT_TRUE(ref) << name;
+        EXPECT_GT(ref->PlayAt({512, 384}), 0) << name;
+        for (int i = 0; i < 30; ++i) ref->Update(0.034f);
+        EXPECT_GT(ref->GetParticleCount(), 0) << name;
+        for (const auto& rt : ref->GetRuntimes()) {
+            EXPECT_GE(rt->texture.GetHandle(), 0) << name << " " << rt->system->texture;
+            for (const Particle* p : rt->particles) {
+                ASSERT_EQ(p->texture, rt->texture.GetHandle());
+            }
+        }
+    }
+}
+
+TEST_F(ParticleManagerTest, FrameStripsAreLaidOutRowByRow) {
+    std::unique_ptr<engParticleEmitterRef> ref(manager->CreateEmitterRef("fireworks"));
+    ASSERT_TRUE(ref);
+    ASSERT_TRUE(ref->Acquire());
+    const EmitterRuntime* glint = nullptr;
+    for (const auto& rt : ref->GetRuntimes()) {
+        if (rt->system->texture == "glint") glint = rt.get();
+    }
+    ASSERT_NE(glint, nullptr);
+    EXPECT_EQ(glint->texture.GetWidth(), 128);
+    EXPECT_EQ(glint->frameCount, 10);
+    ASSERT_EQ(glint->frames.size(), 10u);
+    const int xs[] = {0, 32, 64, 96, 0, 32, 64, 96, 0, 32};
+    const int ys[] = {0, 0, 0, 0, 32, 32, 32, 32, 64, 64};
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(glint->frames[i].x, xs[i]) << i;
+        EXPECT_EQ(glint->frames[i].y, ys[i]) << i;
+        EXPECT_EQ(glint->frames[i].w, 32);
+    }
+    // Unacquiring lets the shared textures go.
+    const int shared = engParticleTexture::SharedCount();
+    EXPECT_GT(shared, 0);
+    EXPECT_TRUE(ref->Unacquire());
+    EXPECT_EQ(engParticleTexture::SharedCount(), 0);
+}
+
+TEST_F(ParticleManagerTest, APlayingEffectShowsInAHeadlessCapture) {
+    std::unique_ptr<engParticleEmitterRef> sparks(manager->CreateEmitterRef("sparks"));
+    std::unique_ptr<engParticleEmitterRef> fireworks(manager->CreateEmitterRef("fireworks"));
+    std::unique_ptr<engParticleEmitterRef> smoke(manager->CreateEmitterRef("smoke"));
+    std::unique_ptr<engParticleEmitterRef> glow(manager->CreateEmitterRef("glow"));
+    ASSERT_TRUE(sparks && fireworks && smoke && glow);
+    sparks->PlayAt({256, 500});
+    fireworks->PlayAt({700, 300});
+    smoke->PlayAt({256, 700});
+    glow->PlayAt({700, 620});
+    for (int i = 0; i < 20; ++i) {
+        for (auto* r : {sparks.get(), fireworks.get(), smoke.get(), glow.get()}) r->Update(0.034f);
+    }
+    const engine::test::Frame frame = Render([&] {
+        engine->SetColor(20, 24, 40, 255);
+        engine->Clear();
+        smoke->Draw();
+        sparks->Draw();
+        fireworks->Draw();
+        glow->Draw();
+    });
+    frame.SavePng(UserDir() + "particles_capture.png");
+    auto brightness = [&](int cx, int cy, int r) {
+        int best = 0;
+        for (int y = cy - r; y <= cy + r; y += 2) {
+            for (int x = cx - r; x <= cx + r; x += 2) {
+                const EngineColor c = frame.At(x, y);
+                best = std::max(best, c.r + c.g + c.b);
+            }
+        }
+        return best;
+    };
+    const int background = 20 + 24 + 40;
+    EXPECT_GT(brightness(256, 470, 40), background + 200);  // sparks above their emitter
+    EXPECT_GT(brightness(700, 300, 80), background + 200);  // the burst
+    EXPECT_GT(brightness(700, 620, 10), background + 200);  // the glow
+    EXPECT_GT(brightness(256, 680, 30), background + 30);   // smoke, dimmer
+    EXPECT_EQ(brightness(40, 40, 20), background);          // untouched corner
+}
+
+}  // namespace
