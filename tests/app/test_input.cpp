@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/Input.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -142,6 +143,50 @@ TEST(Quad, TranslatedMovesPositionsOnly) {
     EXPECT_FLOAT_EQ(moved.v[2].u, 1.0f);
     EXPECT_EQ(moved.texture, 7);
     EXPECT_EQ(engQuad().texture, -1);
+}
+
+}  // namespace
+
+namespace {
+
+class DrawTest : public support::EngineFixture {};
+
+bool IsColor(const EngineColor& c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b; }
+
+TEST_F(DrawTest, QuadsClipAndFullScreen) {
+    engine::test::Frame frame = Render([] {
+        SetDrawColor(TBaseColor<int>(0, 0, 255, 255));
+        DrawFullScreenQuad();
+        ClipRect(100, 100, 50, 50);
+        SetDrawColor(255, 0, 0, 255);
+        DrawFullScreenQuad();
+        ClipOff();
+        int tex = g_engine->CreateTexture(4, 4);
+        g_engine->FillTextureRect(tex, 0, 255, 0, 255, 0, 0, 4, 4);
+        SetDrawColor(255, 255, 255, 255);
+        engQuad green({300, 300, 0, 0}, {340, 300, 1, 0}, {340, 340, 1, 1}, {300, 340, 0, 1}, tex);
+        EXPECT_EQ(DrawQuads({green, green.Translated(100.0f, 0.0f)}), 2);
+        ClipScreen();
+    });
+    EXPECT_TRUE(IsColor(frame.At(10, 10), 0, 0, 255));
+    EXPECT_TRUE(IsColor(frame.At(1020, 760), 0, 0, 255));
+    EXPECT_TRUE(IsColor(frame.At(120, 120), 255, 0, 0));
+    EXPECT_TRUE(IsColor(frame.At(160, 120), 0, 0, 255));
+    EXPECT_TRUE(IsColor(frame.At(320, 320), 0, 255, 0));
+    EXPECT_TRUE(IsColor(frame.At(420, 320), 0, 255, 0));
+    EXPECT_TRUE(IsColor(frame.At(370, 320), 0, 0, 255));
+}
+
+TEST_F(DrawTest, VideoWrappers) {
+    EXPECT_TRUE(IsWindowed());
+    SetWindowed(0);
+    EXPECT_FALSE(IsWindowed());
+    SetWindowed(1);
+    EXPECT_TRUE(IsWindowed());
+    EXPECT_GT(GetFps(), 0);
+    engScreenSize::Instance()->SetDirty();
+    EXPECT_EQ(engScreenSize::Instance()->GetSize(), (engPoint{1024, 768}));
+    EXPECT_FALSE(engScreenSize::Instance()->IsDirty());
 }
 
 }  // namespace
