@@ -25,10 +25,18 @@ function(velmora_folder_tests name)
   endif()
   set(target test_${name})
   add_executable(${target} ${srcs})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock)
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} velmora_resources)
+  # The headless environment goes through a launcher: a list of variables in
+  # gtest_discover_tests' ENVIRONMENT property loses all but the first.
+  set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+      VELMORA_RESDIR=${VELMORA_RESDIR}/ VELMORA_TEST_USERDIR=${CMAKE_BINARY_DIR}/testuser)
+  if(VELMORA_SANITIZE)
+    list(APPEND env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0)
+  endif()
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env})
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;SDL_FRAMEBUFFER_ACCELERATION=0;VELMORA_RESDIR=${VELMORA_RESDIR}/;VELMORA_TEST_USERDIR=${CMAKE_BINARY_DIR}/testuser")
+    DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()

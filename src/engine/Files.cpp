@@ -68,17 +68,43 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
-// The entry of `dir` named `name` in any letter case: the exact name first,
-// else the first match in sorted order. "" when there is none.
-std::string FindEntry(const std::string& dir, const std::string& name) {
-    if (Exists(dir + name)) return name;
+// The entries of `dir` named `name` in any letter case: the exact name first,
+// then the others in sorted order.
+std::vector<std::string> FindEntries(const std::string& dir, const std::string& name, bool exactOnly) {
+    std::vector<std::string> out;
+    if (Exists(dir + name)) out.push_back(name);
+    if (exactOnly && !out.empty()) return out;
+    std::vector<std::string> others;
     std::error_code ec;
-    std::string best;
     for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
         std::string n = it->path().filename().string();
-        if (EqualNoCase(n, name) && (best.empty() || n < best)) best = n;
+        if (n != name && EqualNoCase(n, name)) others.push_back(n);
     }
-    return best;
+    std::sort(others.begin(), others.end());
+    out.insert(out.end(), others.begin(), others.end());
+    return out;
+}
+
+std::string FindEntry(const std::string& dir, const std::string& name) {
+    auto all = FindEntries(dir, name, true);
+    return all.empty() ? "" : all.front();
+}
+
+// Walks `parts` below `cur` in any letter case; when "Data" and "data" both
+// exist, each is tried until the whole path is found.
+std::string Walk(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir) {
+    if (i == parts.size()) return (wantDir ? IsDir(cur) : IsFile(cur)) ? cur : "";
+    bool last = i + 1 == parts.size();
+    if (Exists(cur + parts[i])) {
+        std::string r = Walk(cur + parts[i] + (last ? "" : "/"), parts, i + 1, wantDir);
+        if (!r.empty()) return r;
+    }
+    for (const auto& name : FindEntries(cur, parts[i], false)) {
+        if (name == parts[i]) continue;
+        std::string r = Walk(cur + name + (last ? "" : "/"), parts, i + 1, wantDir);
+        if (!r.empty()) return r;
+    }
+    return "";
 }
 
 }  // namespace
@@ -116,6 +142,7 @@ void SetMessageSink(MessageSink sink) { g_sink = sink; }
 struct Files::Pack {
     std::string archive;     // real path of the zip
     std::string mountPoint;  // where PhysicsFS shows it, e.g. "/p3"
+    bool owned = true;       // mounted by us (PhysicsFS is one per process)
     std::map<std::string, std::string> files;  // lower-case path -> path as stored
 };
 
@@ -196,15 +223,9 @@ Files::Resolved Files::Resolve(const std::string& path) const {
 }
 
 std::string Files::FindLoose(const Resolved& r, bool wantDir) const {
-    std::string cur = RootDir(r.root);
-    if (cur.empty()) return "";
-    for (size_t i = 0; i < r.parts.size(); ++i) {
-        std::string name = FindEntry(cur, r.parts[i]);
-        if (name.empty()) return "";
-        cur += name;
-        if (i + 1 < r.parts.size()) cur += '/';
-    }
-    return (wantDir ? IsDir(cur) : IsFile(cur)) ? cur : "";
+    std::string root = RootDir(r.root);
+    if (root.empty()) return "";
+    return Walk(root, r.parts, 0, wantDir);
 }
 
 const Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
@@ -357,8 +378,15 @@ bool Files::Mount(const std::string& path) {
     }
     auto pack = std::make_unique<Pack>();
     pack->archive = real;
-    pack->mountPoint = "/p" + std::to_string(nextMount_++);
-    if (!PHYSFS_mount(real.c_str(), pack->mountPoint.c_str(), 1)) {
+    static int nextMount = 0;
+    if (const char* existing = PHYSFS_getMountPoint(real.c_str())) {
+        pack->mountPoint = existing;
+        while (pack->mountPoint.size() > 1 && pack->mountPoint.back() == '/') pack->mountPoint.pop_back();
+        pack->owned = false;
+    } else {
+        pack->mountPoint = "/p" + std::to_string(nextMount++);
+    }
+    if (pack->owned && !PHYSFS_mount(real.c_str(), pack->mountPoint.c_str(), 1)) {
         EngineMessage("MountPack: can't read '" + path + "': " +
                       PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
         return false;
@@ -386,9 +414,10 @@ bool Files::Mount(const std::string& path) {
 }
 
 void Files::UnmountAll() {
-    for (const auto& p : packs_) PHYSFS_unmount(p->archive.c_str());
+    if (PHYSFS_isInit())
+        for (const auto& p : packs_)
+            if (p->owned) PHYSFS_unmount(p->archive.c_str());
     packs_.clear();
-    if (PHYSFS_isInit()) PHYSFS_deinit();
 }
 
 std::vector<std::string> Files::List(const std::string& pattern) {

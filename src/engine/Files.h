@@ -73,7 +73,6 @@ private:
     std::vector<std::unique_ptr<Pack>> packs_;
     std::map<int, std::unique_ptr<Handle>> handles_;
     int nextHandle_ = 1;
-    int nextMount_ = 0;
 };
 
 // Matches a bare name against a '*'/'?' pattern, ASCII letters in any case.

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/Text.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+::testing::AssertionResult Near(const engine::test::Frame& f, int x, int y, Rgb want, int tol = 8) {
+    EngineColor c = f.At(x, y);
+    if (std::abs(c.r - want.r) <= tol && std::abs(c.g - want.g) <= tol && std::abs(c.b - want.b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << x << "," << y << ") is " << int(c.r) << "," << int(c.g) << ","
+                                         << int(c.b) << ", want " << want.r << "," << want.g << "," << want.b;
+}
+
+const Rgb kBlack{0, 0, 0}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kWhite{255, 255, 255}, kGreen{0, 255, 0};
+
+class Drawing : public support::EngineFixture {
+protected:
+    // A texture whose left half is red and right half blue.
+    int Halves(int w, int h) {
+        int t = engine->CreateTexture(w, h);
+        engine->FillTextureRect(t, 255, 0, 0, 255, 0, 0, w / 2, h);
+        engine->FillTextureRect(t, 0, 0, 255, 255, w / 2, 0, w - w / 2, h);
+        return t;
+    }
+    int Solid(int w, int h, int r, int g, int b, int a = 255) {
+        int t = engine->CreateTexture(w, h);
+        engine->FillTextureRect(t, r, g, b, a, 0, 0, w, h);
+        return t;
+    }
+};
+
+TEST_F(Drawing, TexturedRotatedMirroredTintedAdditiveAndClipped) {
+    int halves = Halves(40, 20);
+    int white = Solid(10, 10, 255, 255, 255);
+    auto frame = Render([&] {
+        // Plain: top-left at (10, 10).
+        engine->DrawTexture(halves, 10, 10, 0);
+        // Mirrored horizontally: blue comes first.
+        engine->DrawTexture(halves, 100, 10, 1);
+        // Centred at (200, 200), a quarter turn clockwise: the red half ends on top.
+        engine->DrawTextureRotated(halves, 200, 200, 90, 1, 1, 0);
+        // A negative scale mirrors about the centre, at twice the size.
+        engine->DrawTextureRotated(halves, 400, 200, 0, -2, 2, 0);
+        // Half a turn about the centre flips both ways.
+        engine->DrawTextureRotated(halves, 300, 100, 180, 1, 1, 0);
+        // Top-left anchored, turned about its own top-left corner.
+        engine->DrawTextureEx(white, 600, 100, 90, 1, 1, 0, 0, 0);
+        // Tinted: the colour modulates the texture.
+        engine->SetColor(0, 255, 0, 255);
+        engine->DrawTexture(white, 10, 300, 0);
+        engine->SetColor(255, 255, 255, 128);
+        engine->DrawTexture(white, 30, 300, 0);
+        // Additive: blue over red makes magenta.
+        engine->SetColor(255, 255, 255, 255);
+        engine->DrawTextureRotated(halves, 500, 400, 0, 1, 1, 2);
+        engine->SetAdditiveBlend(true);
+        engine->SetColor(0, 0, 255, 255);
+        engine->DrawTexture(white, 480, 392, 0);
+        engine->SetAdditiveBlend(false);
+        // Clipped: only the part inside (700, 300, 10, 10) shows.
+        engine->SetColor(0, 255, 0, 255);
+        engine->SetClipRect(700, 300, 10, 10);
+        const float xs[4] = {650, 800, 800, 650}, ys[4] = {250, 250, 400, 400};
+        engine->DrawQuad(xs, ys);
+        engine->SetClipRect(0, 0, 0, 0);
+        const float low[4] = {500, 500, 510, 510};
+        engine->DrawQuad(xs, low);
+        // A textured diamond through the quad path.
+        engine->SetColor(255, 255, 255, 255);
+        const float dx[4] = {900, 950, 900, 850}, dy[4] = {550, 600, 650, 600};
+        const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+        engine->DrawTexturedQuad(dx, dy, white, us, vs);
+    });
+    ASSERT_EQ(frame.width, 1024);
+    ASSERT_EQ(frame.height, 768);
+
+    EXPECT_TRUE(Near(frame, 12, 15, kRed));
+    EXPECT_TRUE(Near(frame, 45, 15, kBlue));
+    EXPECT_TRUE(Near(frame, 8, 15, kBlack));
+
+    EXPECT_TRUE(Near(frame, 102, 15, kBlue));
+    EXPECT_TRUE(Near(frame, 137, 15, kRed));
+
+    EXPECT_TRUE(Near(frame, 200, 185, kRed));
+    EXPECT_TRUE(Near(frame, 200, 215, kBlue));
+    EXPECT_TRUE(Near(frame, 185, 200, kBlack));  // the unturned extent stays empty
+
+    EXPECT_TRUE(Near(frame, 370, 200, kBlue));   // 80 wide, mirrored
+    EXPECT_TRUE(Near(frame, 430, 200, kRed));
+    EXPECT_TRUE(Near(frame, 400, 225, kBlack));  // 40 high
+
+    EXPECT_TRUE(Near(frame, 285, 100, kBlue));
+    EXPECT_TRUE(Near(frame, 315, 100, kRed));
+
+    EXPECT_TRUE(Near(frame, 595, 105, kWhite));
+    EXPECT_TRUE(Near(frame, 605, 105, kBlack));
+
+    EXPECT_TRUE(Near(frame, 15, 305, kGreen));
+    EXPECT_TRUE(Near(frame, 35, 305, Rgb{128, 128, 128}, 12));
+
+    EXPECT_TRUE(Near(frame, 485, 395, Rgb{255, 0, 255}));  // red half + blue
+    EXPECT_TRUE(Near(frame, 505, 395, kBlue));
+
+    EXPECT_TRUE(Near(frame, 705, 305, kGreen));
+    EXPECT_TRUE(Near(frame, 695, 305, kBlack));
+    EXPECT_TRUE(Near(frame, 715, 315, kBlack));
+    EXPECT_TRUE(Near(frame, 780, 505, kGreen));  // clipping is off again
+
+    EXPECT_TRUE(Near(frame, 900, 600, kWhite));
+    EXPECT_TRUE(Near(frame, 860, 560, kBlack));
+
+    if (const char* out = std::getenv("VELMORA_SAVE_FRAMES")) frame.SavePng(std::string(out) + "/render.png");
+}
+
+TEST_F(Drawing, PartsOfATextureAndTheirPivot) {
+    int halves = Halves(40, 20);
+    EngineRect right{20, 0, 20, 20};
+    auto frame = Render([&] {
+        engine->DrawTexturePart(halves, 10, 10, right, 0);
+        engine->DrawTexturePartRotated(halves, 100, 100, 0, 2, 2, right, 0);
+        // A glyph-like draw: top-left at (200, 200), scaled, turned about its middle.
+        engine->DrawTexturePartEx(halves, 200, 200, 180, 1, 1, 10, 10, EngineRect{0, 0, 40, 20}, 0);
+    });
+    EXPECT_TRUE(Near(frame, 15, 15, kBlue));
+    EXPECT_TRUE(Near(frame, 25, 15, kBlue));
+    EXPECT_TRUE(Near(frame, 32, 15, kBlack));
+    EXPECT_TRUE(Near(frame, 81, 81, kBlue));
+    EXPECT_TRUE(Near(frame, 119, 119, kBlue));
+    EXPECT_TRUE(Near(frame, 78, 100, kBlack));
+    // Half a turn about (210, 210): the 40x20 rectangle now spans x 180..220.
+    EXPECT_TRUE(Near(frame, 185, 210, kBlue));
+    EXPECT_TRUE(Near(frame, 215, 210, kRed));
+}
+
+TEST_F(Drawing, ChangedPixelsReachTheScreenBeforeTheNextDraw) {
+    int t = Solid(8, 8, 255, 0, 0);
+    auto frame = Render([&] {
+        engine->DrawTexture(t, 10, 10, 0);
+        engine->FillTextureRect(t, 0, 0, 255, 255, 0, 0, 8, 8);
+        engine->DrawTexture(t, 30, 10, 0);
+        int other = Solid(8, 8, 0, 255, 0);
+        engine->CopyTextureRect(t, 4, 0, other, 0, 0, 8, 8);  // cut at the right edge
+        engine->DrawTexture(t, 50, 10, 0);
+    });
+    EXPECT_TRUE(Near(frame, 12, 12, kRed));
+    EXPECT_TRUE(Near(frame, 32, 12, kBlue));
+    EXPECT_TRUE(Near(frame, 51, 12, kBlue));
+    EXPECT_TRUE(Near(frame, 56, 12, kGreen));
+}
+
+TEST_F(Drawing, ClearIgnoresTheClipAndTheCursorIsDrawnLast) {
+    int cursor = Solid(4, 4, 0, 255, 0);
+    engine->SetCursor(cursor, 1, 1);
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 300;
+    move.motion.y = 300;
+    engine::test::PushSdlEvent(move);
+    auto frame = Render([&] {
+        engine->SetClipRect(0, 0, 10, 10);
+        engine->SetColor(0, 0, 255, 255);
+        engine->Clear();
+    });
+    EXPECT_TRUE(Near(frame, 500, 500, kBlue));
+    EXPECT_TRUE(Near(frame, 300, 300, kGreen));
+    EXPECT_TRUE(Near(frame, 298, 298, kBlue));
+}
+
+TEST_F(Drawing, StatisticsCountTheLastFrame) {
+    int t = Solid(16, 16, 1, 2, 3);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURES), 1);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), 16 * 16 * 4);
+    Render([&] {
+        engine->DrawTexture(t, 0, 0, 0);
+        engine->DrawTextureRotated(t, 50, 50, 30, 1, 1, 0);
+        engine->DrawLine(0, 0, 10, 10);
+    });
+    engine->UpdateStatistics();
+    EXPECT_EQ(engine->GetInt(ENG_INT_DRAW_CALLS), 3);
+    EXPECT_EQ(engine->GetInt(ENG_INT_VERTICES), 10);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TRIANGLES), 4);
+    engine->ReleaseTexture(t);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURES), 0);
+}
+
+class Textures : public support::EngineFixture {};
+
+TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
+    int t = engine->CreateTexture(4, 3);
+    ASSERT_GE(t, 0);
+    int w = 0, h = 0;
+    EXPECT_TRUE(engine->GetTextureSize(t, &w, &h));
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 3);
+    EngineColor c{9, 9, 9, 9};
+    ASSERT_TRUE(engine->GetPixel(t, 3, 2, &c));
+    EXPECT_EQ(c.a, 0);  // new textures are transparent black
+    engine->FillTextureRect(t, 10, 20, 30, 40, 2, 1, 100, 100);  // cut at the edges
+    ASSERT_TRUE(engine->GetPixel(t, 3, 2, &c));
+    EXPECT_EQ(c.r, 10);
+    EXPECT_EQ(c.a, 40);
+    ASSERT_TRUE(engine->GetPixel(t, 1, 1, &c));
+    EXPECT_EQ(c.r, 0);
+    EXPECT_FALSE(engine->GetPixel(t, 4, 0, &c));
+    EXPECT_FALSE(engine->GetPixel(t, -1, 0, &c));
+
+    // Overlapping copy within one texture.
+    engine->CopyTextureRect(t, 0, 0, t, 2, 1, 2, 2);
+    ASSERT_TRUE(engine->GetPixel(t, 0, 0, &c));
+    EXPECT_EQ(c.g, 20);
+
+    EXPECT_LT(engine->CreateTexture(0, 5), 0);
+    engine->ReleaseTexture(t);
+    engine->ReleaseTexture(t);
+    EXPECT_FALSE(engine->GetTextureSize(t, &w, &h));
+    EXPECT_FALSE(engine->GetPixel(t, 0, 0, &c));
+    engine->FillTextureRect(t, 1, 1, 1, 1, 0, 0, 1, 1);
+    engine->DrawTexture(t, 0, 0, 0);
+    EXPECT_NE(engine->CreateTexture(1, 1), t);  // numbers are not reused
+}
+
+TEST_F(Textures, SavedPicturesLoadBackUnderEveryNameForm) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    int t = engine->CreateTexture(3, 2);
+    engine->FillTextureRect(t, 200, 100, 50, 255, 0, 0, 3, 2);
+    engine->FillTextureRect(t, 0, 0, 0, 0, 2, 1, 1, 1);
+    ASSERT_TRUE(engine->SaveTexture(t, engine::Utf8ToWide(dir + "gfx/Icon.png").c_str()));
+    ASSERT_TRUE(engine->SaveTexture(t, engine::Utf8ToWide(dir + "gfx/_Packed.png").c_str()));
+
+    for (const wchar_t* name : {L"gfx/Icon.png", L"gfx/icon", L"GFX\\ICON.PNG", L"gfx//icon.jpg", L"gfx\\packed"}) {
+        int l = engine->LoadTexture(name);
+        ASSERT_GE(l, 0) << engine::WideToUtf8(name);
+        int w = 0, h = 0;
+        engine->GetTextureSize(l, &w, &h);
+        EXPECT_EQ(w, 3);
+        EXPECT_EQ(h, 2);
+        EngineColor c;
+        ASSERT_TRUE(engine->GetPixel(l, 0, 0, &c));
+        EXPECT_EQ(c.r, 200);
+        EXPECT_EQ(c.g, 100);
+        EXPECT_EQ(c.b, 50);
+        EXPECT_EQ(c.a, 255);
+        ASSERT_TRUE(engine->GetPixel(l, 2, 1, &c));
+        EXPECT_EQ(c.a, 0);
+        engine->ReleaseTexture(l);
+    }
+    EXPECT_LT(engine->LoadTexture(L"gfx/none"), 0);
+    support::WriteFile(dir + "gfx/broken.png", "not a picture");
+    EXPECT_LT(engine->LoadTexture(L"gfx/broken"), 0);
+    EXPECT_FALSE(engine->SaveTexture(t, L"../escape.png"));
+}
+
+}  // namespace
