@@ -7,6 +7,7 @@
 #include "ImageTestSupport.h"
 #include "app/StringUtil.h"
 #include "layout/Font.h"
+#include "layout/ImageManager.h"
 
 using imgtest::HeadlessTest;
 using imgtest::LogCapture;
@@ -394,4 +395,38 @@ TEST_F(FontTest, RotatedAndScaledTextFollowsItsLine)
     EXPECT_LT(highest, 500 - width / 2);
     EXPECT_GT(highest, 500 - width - font->GetLineHeight());
     EXPECT_TRUE(IsBackground(up.At(500 + width / 2, 510), bg)) << "nothing along the unrotated line";
+}
+
+TEST_F(FontTest, CaptionDrawnOverARasterisedButton)
+{
+    engImageManager images;
+    engImage* button = images.LoadImage(L"gfx/UI/common/btn", nullptr);
+    auto font = Generated("003");
+    engFontRef caption(font.get());
+    const std::wstring text = L"Buy";
+    const engPointF size = caption.GetTextSize(text);
+    const float x = 512 - size.x / 2, y = 384 - size.y / 2;
+
+    const engine::test::Frame frame = engine::test::RenderOnce([&] {
+        g_engine->SetColor(255, 255, 255, 255);
+        ASSERT_TRUE(button->DrawRotated(512, 384, 0, 0));
+        caption.Draw(x, y, text, 0);
+    });
+    frame.SavePng(Scratch("button.png"));
+
+    // Solid pixels of the B are white; the face around the word stays blue.
+    const engFont::Glyph* b = font->FindGlyph('B');
+    ASSERT_NE(b, nullptr);
+    int white = 0;
+    for (int j = 0; j < b->h; ++j)
+        for (int i = 0; i < b->w; ++i)
+            if (font->GetPicture()->GetPixel(b->x + i, b->y + j).a == 255) {
+                const EngineColor c = frame.At(static_cast<int>(x) - b->dx + i, static_cast<int>(y) + j);
+                EXPECT_GT(c.r + c.g + c.b, 740);
+                ++white;
+            }
+    EXPECT_GT(white, 20);
+    const EngineColor face = frame.At(512 - 60, 384);
+    EXPECT_GT(face.b, 100);
+    EXPECT_GT(face.b, face.r + 40);
 }
