@@ -234,3 +234,36 @@ TEST(StringUtilConversion, PlaceholderNumberFormatters) {
     StringArgNumber(none, "%u", 1);
     EXPECT_EQ(none, "no placeholder");
 }
+
+// --- Against the real engine -------------------------------------------------
+
+TEST(LogRealEngine, WritesHeaderAndLinesIntoTheUserDirectory) {
+    if (!g_engine) GTEST_SKIP() << "no engine";
+    const wchar_t* userDir = g_engine->GetString(ENG_STR_USER_DIR);
+    ASSERT_NE(userDir, nullptr);
+
+    engLog log;
+    log.SetName(L"Velmora Log-Check");
+    EXPECT_EQ(log.GetPath(), std::wstring(userDir) + L"VelmoraLogCheck.log");
+    log.Trace("hello");
+    log.Write(engLogRecord(LOG_ERROR, "engXml::Load() Can't open file 'x.xml'"));
+    EXPECT_EQ(log.GetPath(), std::wstring(userDir) + L"VelmoraLogCheck.log");
+
+    const int file = g_engine->OpenFile(log.GetPath().c_str(), 1);
+    ASSERT_GE(file, 0);
+    std::string text(static_cast<size_t>(g_engine->GetFileSize(file)), '\0');
+    g_engine->ReadFile(file, text.data(), 1, static_cast<int>(text.size()));
+    g_engine->CloseFile(file);
+
+    EXPECT_EQ(text.rfind("Log Started (", 0), 0u) << text;
+    EXPECT_NE(text.find("\nEngine version: "), std::string::npos);
+    EXPECT_NE(text.find("\n--------------------------------------\n"), std::string::npos);
+    const std::string tail = ": hello\n";
+    const size_t hello = text.find(tail);
+    ASSERT_NE(hello, std::string::npos);
+    // "HH:MM:SS" before it.
+    ASSERT_GE(hello, 8u);
+    EXPECT_EQ(text[hello - 3], ':');
+    EXPECT_EQ(text[hello - 6], ':');
+    EXPECT_NE(text.find(": e engXml::Load() Can't open file 'x.xml'\n"), std::string::npos);
+}
