@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "app/FileSystem.h"
@@ -276,6 +278,53 @@ TEST_F(LayoutTest, UpdateAndDrawVisitOnlyAcquiredLiveObjects) {
     a->SetAlpha(0.0f);
     layout.Draw();
     EXPECT_EQ(a->draws, 1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The authoring tool renders a layout file into a PNG.
+
+namespace {
+
+// Width and height from a PNG's header; false when the file is no PNG.
+bool PngSize(const std::string& path, int* w, int* h) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[24] = {};
+    const size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    if (n != sizeof head || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return false;
+    *w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
+    *h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
+    return true;
+}
+
+TEST(LayoutShot, RendersTheSampleLayoutToAPng) {
+    const char* res = std::getenv("VELMORA_RESDIR");
+    ASSERT_NE(res, nullptr);
+    const std::string build = std::string(res) + "../";
+    const std::string tool = build + "tools/layout-shot/layout-shot";
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "layout-shot is not built";
+    const std::string out = build + "testuser/lay_shot.png";
+    std::filesystem::create_directories(build + "testuser");
+    std::filesystem::remove(out);
+
+    const std::string base = "'" + tool + "' '" + res + "' ";
+    ASSERT_EQ(std::system((base + "Layouts/sample.xml '" + out + "' 600x400 --boxes").c_str()), 0);
+    int w = 0, h = 0;
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_EQ(w, 600);
+    EXPECT_EQ(h, 400);
+
+    ASSERT_EQ(std::system((base + "Layouts/sample.xml '" + out + "'").c_str()), 0);
+    ASSERT_TRUE(PngSize(out, &w, &h));
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 768);
+
+    EXPECT_NE(std::system((base + "Layouts/no_such_layout.xml '" + out + "' 2>/dev/null").c_str()), 0);
+    EXPECT_NE(std::system((base + "Layouts/sample.xml '" + out + "' 12by7 2>/dev/null").c_str()), 0);
+    std::filesystem::remove(out);
 }
 
 }  // namespace
