@@ -2,6 +2,7 @@
 # Installs what is missing, builds the test build (sanitizers on) in build-test/
 # and runs every test headless.
 set -euo pipefail
+trap 'echo "test.sh: failed (line $LINENO)" >&2' ERR
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 export SDL_VIDEODRIVER=offscreen
@@ -13,4 +14,4 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON >/dev/null
 cmake --build build-test -j"$jobs"
-ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300
+ctest --test-dir build-test --output-on-failure -j"$jobs" --timeout 300 --no-tests=error

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <sys/stat.h>
 
 #include "engine/Text.h"
@@ -456,10 +457,9 @@ std::vector<std::string> Files::List(const std::string& pattern) {
     }
     // Loose names come first, so they win over a pack's copy in another case.
     std::vector<std::string> unique;
-    for (const auto& n : names) {
-        bool dup = std::any_of(unique.begin(), unique.end(), [&](const std::string& u) { return EqualNoCase(u, n); });
-        if (!dup) unique.push_back(n);
-    }
+    std::set<std::string> seen;
+    for (const auto& n : names)
+        if (seen.insert(ToLower(n)).second) unique.push_back(n);
     std::sort(unique.begin(), unique.end(), LessNoCase);
     return unique;
 }

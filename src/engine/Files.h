@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Messages.h"
+
 namespace engine {
 
 class Files {
@@ -77,11 +79,5 @@ private:
 
 // Matches a bare name against a '*'/'?' pattern, ASCII letters in any case.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
-
-// Engine messages (missing packs, failed loads). They go to stderr and to the
-// sink when one is set, so that the game can copy them into its log.
-void EngineMessage(const std::string& text);
-using MessageSink = void (*)(const wchar_t* text);
-void SetMessageSink(MessageSink sink);
 
 }  // namespace engine

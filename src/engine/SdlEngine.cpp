@@ -87,7 +87,7 @@ void SdlEngine::EnsureDirs() {
     if (!strings_.count(ENG_STR_USER_DIR)) {
         std::string user = EnvString("VELMORA_TEST_USERDIR");
         if (user.empty()) {
-            char* pref = SDL_GetPrefPath("Velmora", "Velmora");
+            char* pref = SDL_GetPrefPath("", "Velmora");
             user = pref ? pref : "./";
             SDL_free(pref);
         }
