@@ -288,7 +288,7 @@ TBaseColor<int> engParticleEmitterRef::ColorAt(float x, const engParticleSystem&
         c.g = ToByte(g * tint.g + (1.0f - g) * sample.g);
         c.b = ToByte(g * tint.b + (1.0f - g) * sample.b);
     }
-    const float systemVisibility = system.visibility.BasePercent(ticks);
+    const float systemVisibility = values.system == &system ? values.systemVisibility : system.visibility.BasePercent(ticks);
     c.a = ToByte(system.alphas.samples[i] * values.visibility * systemVisibility);
     c.Clamp();
     return c;
@@ -302,7 +302,7 @@ int engParticleEmitterRef::AlphaAt(float x, const engParticleSystem& system, con
         i = r > -1e9 && r < 1e9 ? static_cast<int>(std::fmod(r, 499.0)) : 0;
     }
     i = LimitIndex(i);
-    const float systemVisibility = system.visibility.BasePercent(ticks);
+    const float systemVisibility = values.system == &system ? values.systemVisibility : system.visibility.BasePercent(ticks);
     const float v = system.alphas.samples[i] * values.visibility * systemVisibility;
     return ToByte(v);
 }
@@ -355,7 +355,7 @@ void engParticleEmitterRef::Step() {
     const float sp = owner->ChannelValue(Ch::CH_SPIN, t) * 0.01f;
     const float l = owner->ChannelValue(Ch::CH_LIFE, t) * 0.01f;
     const float n = owner->ChannelValue(Ch::CH_NUMBER, t) * 0.01f;
-    const StepValues values = ValuesAt(t);
+    StepValues values = ValuesAt(t);
     engParticleManager* manager = engParticleManager::Instance();
 
     for (auto& rtp : runtimes) {
@@ -365,6 +365,8 @@ void engParticleEmitterRef::Step() {
         const bool alignKeep = sys.angleType == engParticleSystem::ANGLE_ALIGN && sys.keepAlign;
         const int frameLimit = 20 - sys.animSpeed;
         const int frameCount = static_cast<int>(rt.frames.size());
+        values.system = &sys;
+        values.systemVisibility = sys.visibility.BasePercent(t);
 
         // Dead particles leave the list in place; the survivors keep their order.
         size_t kept = 0;

@@ -111,6 +111,9 @@ private:
     struct StepValues {
         float tintStrength = 0.0f;
         float visibility = 0.0f;  // template Visibility x 0.01
+        // The system's own Visibility x 0.01, for `system` only.
+        const engParticleSystem* system = nullptr;
+        float systemVisibility = 0.0f;
     };
 
     void BuildQuads();
