@@ -912,9 +912,9 @@ void SdlEngine::TestReset() {
     strings_.erase(ENG_STR_COMMAND_LINE);
     dirsReady_ = false;
     EnsureDirs();
-    videoW_ = kLogicalW;
-    videoH_ = kLogicalH;
-    if (!windowed_) {
+    if (videoW_ != kLogicalW || videoH_ != kLogicalH || !windowed_) {
+        videoW_ = kLogicalW;
+        videoH_ = kLogicalH;
         windowed_ = true;
         ApplyVideoMode();
     }
