@@ -512,18 +512,28 @@ TEST_F(XmlEngineTest, SavedDocumentLoadsBackThroughTheEngine) {
 }
 
 TEST_F(XmlEngineTest, ParseReportLandsInTheUserDirectory) {
-    std::error_code ec;
-    fs::remove_all(fs::path(UserDir()) / "_temp", ec);
+    // Other tests may write reports at the same time: find ours by its text.
     const std::string path = ScratchDir() + "broken.xml";
-    support::WriteFile(path, "<a>\n<b></a>\n");
+    support::WriteFile(path, "<a>\n<xmlEngineReport></a>\n");
+    const fs::path reports = fs::path(UserDir()) / "_temp";
+    auto ourReports = [&] {
+        std::vector<std::pair<fs::path, std::string>> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(reports, ec)) {
+            std::string report = XmlTest::ReadFile(entry.path());
+            if (report.find("002: <xmlEngineReport></a>\n") != std::string::npos) found.emplace_back(entry.path(), report);
+        }
+        return found;
+    };
+    for (const auto& [stale, text] : ourReports()) fs::remove(stale);  // from earlier runs
+
     engXml xml;
     EXPECT_FALSE(xml.Load(path));
-    std::vector<fs::path> reports;
-    for (const auto& entry : fs::directory_iterator(fs::path(UserDir()) / "_temp", ec)) reports.push_back(entry.path());
-    ASSERT_EQ(reports.size(), 1u);
-    const std::string report = XmlTest::ReadFile(reports[0]);
-    EXPECT_EQ(report.rfind("Parse error '", 0), 0u) << report;
-    EXPECT_NE(report.find("001: <a>\n002: <b></a>\n"), std::string::npos) << report;
+    std::vector<std::string> ours;
+    for (const auto& [file, text] : ourReports()) ours.push_back(text);
+    ASSERT_EQ(ours.size(), 1u);
+    EXPECT_EQ(ours[0].rfind("Parse error '", 0), 0u) << ours[0];
+    EXPECT_NE(ours[0].find("001: <a>\n"), std::string::npos) << ours[0];
 }
 
 }  // namespace
