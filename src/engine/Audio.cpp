@@ -281,12 +281,14 @@ Audio::Audio() : impl_(std::make_unique<Impl>()) {}
 
 Audio::~Audio() { Close(); }
 
+void Audio::SetReader(FileReader reader) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->reader = std::move(reader);
+}
+
 bool Audio::Open(FileReader reader) {
     // The reader is kept even without a device so that a headless mixer can load.
-    {
-        std::lock_guard lock(impl_->mutex);
-        impl_->reader = std::move(reader);
-    }
+    SetReader(std::move(reader));
     if (impl_->device) return true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};

@@ -24,6 +24,10 @@ public:
     // Opens the audio device. False when no device opens: the caller marks sound disabled.
     // Headless runs (dummy driver) open normally.
     bool Open(FileReader reader);
+    // Sets the reader alone: a mixer without a device, driven by Advance.
+    // (Drivers with a single default device, the dummy one among them, open it
+    // once per process.)
+    void SetReader(FileReader reader);
     void Close();
     bool IsOpen() const;
 

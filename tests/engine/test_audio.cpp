@@ -47,11 +47,8 @@ double energy(const std::vector<float>& buf) {
 
 class AudioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(audio.Open(reader.Make())) << "the dummy driver should open";
-        // The test drives the mixer itself.
-        audio.PauseDevice(true);
-    }
+    // No device: the test drives the mixer itself.
+    void SetUp() override { audio.SetReader(reader.Make()); }
 
     std::vector<float> Mix(float seconds) {
         std::vector<float> buf(2 * size_t(seconds * engine::Audio::kRate));
@@ -282,11 +279,21 @@ TEST_F(AudioTest, MonoFileAtAnotherRate) {
     EXPECT_FALSE(audio.IsMusicPlaying(music));
 }
 
+// The dummy driver has one device a process, so these run before any engine opens it.
 TEST(AudioDevice, TheDummyDevicePullsTheMixer) {
     ResReader reader;
     engine::Audio audio;
     ASSERT_TRUE(audio.Open(reader.Make()));
     EXPECT_TRUE(audio.IsOpen());
+    // A device stopped by hand leaves Advance to drive the mixer.
+    int loop = audio.LoadMusic(L"sounds/music/loop.ogg");
+    audio.PauseDevice(true);
+    audio.PlayMusic(loop, 0.0f, false);
+    audio.Advance(0.5f);
+    EXPECT_NEAR(audio.GetMusicPosition(loop), 0.5f, kTol);
+    audio.StopMusic(loop);
+    audio.PauseDevice(false);
+
     int music = audio.LoadMusic(L"sounds/music/theme.ogg");
     ASSERT_GE(music, 0);
     audio.PlayMusic(music, 0.0f, false);

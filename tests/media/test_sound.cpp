@@ -22,7 +22,6 @@ public:
 class SoundTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(engine.DeviceOpened()) << "the dummy driver should open";
         saved = g_engine;
         g_engine = &engine;
         engLog::Instance()->AddListener(&log);

@@ -1,6 +1,6 @@
-// An engine for the sound tests: the sound operations go to a real mixer over
-// the dummy audio device (paused, so the test advances time itself), reading
-// the build's resource directory; the calls are counted. Everything else is inert.
+// An engine for the sound tests: the sound operations go to a real mixer
+// without a device (the test advances time itself), reading the build's
+// resource directory; the calls are counted. Everything else is inert.
 #pragma once
 
 #include <cstdlib>
@@ -27,15 +27,13 @@ public:
     SoundEngine() {
         const char* dir = std::getenv("VELMORA_RESDIR");
         std::string root = dir ? dir : "res/";
-        opened = audio.Open([root](const std::wstring& path, std::vector<uint8_t>& out) {
+        audio.SetReader([root](const std::wstring& path, std::vector<uint8_t>& out) {
             std::ifstream f(root + std::string(path.begin(), path.end()), std::ios::binary);
             if (!f) return false;
             out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
             return true;
         });
-        audio.PauseDevice(true);
     }
-    bool DeviceOpened() const { return opened; }
     void Advance(float seconds) { audio.Advance(seconds); }
 
     bool GetBool(int id) override { return id == ENG_BOOL_SOUND_DISABLED && soundDisabled; }
@@ -138,9 +136,6 @@ public:
     void FindClose() override {}
     int MountPack(const wchar_t*, int) override { return 0; }
     int FileExists(const wchar_t*) override { return 0; }
-
-private:
-    bool opened = false;
 };
 
 }  // namespace soundtest
