@@ -1,0 +1,74 @@
+#include "world/LayoutWrapper.h"
+
+#include "layout/Layout.h"
+#include "world/ScreenManager.h"
+
+LayoutWrapper::LayoutWrapper() {
+    g_world = g_gameWorld;
+    ScreenManager::Instance()->AddLive(this);
+}
+
+LayoutWrapper::~LayoutWrapper() {
+    // The registry and the shown stack must not keep a screen that is gone.
+    ScreenManager::Instance()->Forget(this);
+    if (layout) {
+        layout->Release();
+        delete layout;
+        layout = nullptr;
+    }
+    name.clear();
+}
+
+void LayoutWrapper::Show() {
+    g_world = g_gameWorld;
+    Init();
+}
+
+void LayoutWrapper::Draw() {
+    if (!IsActive()) return;
+    DrawBelow();
+    if (layout) layout->Draw();
+    DrawAbove();
+}
+
+void LayoutWrapper::Update(float dt) {
+    if (!IsActive()) return;
+    if (layout) {
+        layout->Update(dt);
+        // Events wait while the layout animates (a button's press animation,
+        // a dialog sliding in). Once they flow, those that the handlers post
+        // meanwhile are handled in the same pass.
+        if (!layout->IsAnimating()) {
+            while (layout && layout->RequestCount() > 0) {
+                LayoutRequest event = layout->PopRequest();
+                OnEvent(&event);
+            }
+        }
+    }
+    OnUpdate(dt);
+}
+
+int LayoutWrapper::DispatchMouse(int action, int x, int y) {
+    if (!IsActive()) return 0;
+    const int point[2] = {x, y};
+    const int byLayout = layout && layout->Mouse(action, point) ? 1 : 0;
+    const int byScreen = OnMouse(action, x, y);
+    if (mousePassThrough) return byScreen;
+    return byLayout || byScreen ? 1 : 0;
+}
+
+void LayoutWrapper::DispatchText(int value) {
+    if (IsActive()) OnText(value);
+}
+
+void LayoutWrapper::DispatchKey(int key, bool down) {
+    if (!IsActive()) return;
+    if (layout) layout->Key(key, down);
+    OnKey(key, down);
+}
+
+void LayoutWrapper::DispatchChar(int character) {
+    if (!IsActive()) return;
+    if (layout) layout->Char(character);
+    OnChar(character);
+}

@@ -1,0 +1,243 @@
+#include "world/ScreenManager.h"
+
+#include <iterator>
+
+#include "world/LayoutWrapper.h"
+
+namespace {
+
+bool ValidFlag(int index) { return index >= 0 && index < SCREEN_FLAG_COUNT; }
+
+}  // namespace
+
+ScreenManager* ScreenManager::Instance() {
+    static ScreenManager* instance = new ScreenManager();
+    return instance;
+}
+
+// ---------------------------------------------------------------------------
+// Registry
+
+bool ScreenManager::Register(const std::string& name, LayoutWrapper* screen) {
+    if (!screen) return false;
+    screen->name = name;
+    auto it = screens.find(name);
+    if (it == screens.end()) {
+        screens.emplace(name, screen);
+        return true;
+    }
+    it->second = screen;
+    return false;
+}
+
+void ScreenManager::Unregister(const std::string& name) {
+    Hide(name);
+    screens.erase(name);
+}
+
+LayoutWrapper* ScreenManager::Find(const std::string& name) const {
+    auto it = screens.find(name);
+    return it == screens.end() ? nullptr : it->second;
+}
+
+void ScreenManager::Forget(LayoutWrapper* screen) {
+    live.erase(screen);
+    for (auto it = screens.begin(); it != screens.end();) {
+        if (it->second == screen)
+            it = screens.erase(it);
+        else
+            ++it;
+    }
+    for (auto it = shown.begin(); it != shown.end();) {
+        auto next = std::next(it);
+        if (it->screen == screen) Remove(it);
+        it = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The shown stack
+
+ScreenManager::EntryList::iterator ScreenManager::FindShown(const std::string& name) {
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (it->screen->name == name) return it;
+    }
+    return shown.end();
+}
+
+ScreenManager::EntryList::const_iterator ScreenManager::FindShown(const std::string& name) const {
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (it->screen->name == name) return it;
+    }
+    return shown.end();
+}
+
+bool ScreenManager::CanShow(const std::string& name) const { return Find(name) && FindShown(name) == shown.end(); }
+
+ScreenEntry ScreenManager::MakeEntry(const std::string& name, int mouse, int key, int draw, int update,
+                                     int character) const {
+    ScreenEntry e;
+    e.screen = Find(name);
+    e.flags[SCREEN_FLAG_MOUSE] = mouse;
+    e.flags[SCREEN_FLAG_KEY] = key;
+    e.flags[SCREEN_FLAG_DRAW] = draw;
+    e.flags[SCREEN_FLAG_UPDATE] = update;
+    e.flags[SCREEN_FLAG_CHAR] = character;
+    return e;
+}
+
+void ScreenManager::Show(const std::string& name, int mouse, int key, int draw, int update, int character) {
+    if (!CanShow(name)) return;
+    shown.push_back(MakeEntry(name, mouse, key, draw, update, character));
+}
+
+void ScreenManager::ShowAbove(const std::string& anchor, const std::string& name, int mouse, int key, int draw,
+                              int update, int character) {
+    if (!CanShow(name)) return;
+    auto at = FindShown(anchor);
+    if (at == shown.end()) return;
+    shown.insert(std::next(at), MakeEntry(name, mouse, key, draw, update, character));
+}
+
+void ScreenManager::ShowBelow(const std::string& anchor, const std::string& name, int mouse, int key, int draw,
+                              int update, int character) {
+    if (!CanShow(name)) return;
+    auto at = FindShown(anchor);
+    if (at == shown.end()) return;
+    shown.insert(at, MakeEntry(name, mouse, key, draw, update, character));
+}
+
+void ScreenManager::Remove(EntryList::iterator it) {
+    // A pass standing on the entry goes on with the one that would have come
+    // after it in its own direction.
+    for (Pass* p = pass; p; p = p->outer) {
+        if (p->cursor != it) continue;
+        if (p->downward)
+            p->cursor = it == shown.begin() ? shown.end() : std::prev(it);
+        else
+            p->cursor = std::next(it);
+        p->moved = true;
+    }
+    shown.erase(it);
+}
+
+bool ScreenManager::Hide(const std::string& name) {
+    auto it = FindShown(name);
+    if (it == shown.end()) return false;
+    Remove(it);
+    return true;
+}
+
+void ScreenManager::HideAll() {
+    for (Pass* p = pass; p; p = p->outer) {
+        p->cursor = shown.end();
+        p->moved = true;
+    }
+    shown.clear();
+    // Only a running pass is ended: a flag left over from outside a pass
+    // would cut the next frame's pass short.
+    if (pass) stopPass = true;
+}
+
+bool ScreenManager::IsShown(const std::string& name) const { return FindShown(name) != shown.end(); }
+
+void ScreenManager::SetScreenFlag(const std::string& name, int index, int value) {
+    if (!ValidFlag(index)) return;
+    auto it = FindShown(name);
+    if (it != shown.end()) it->flags[index] = value;
+}
+
+void ScreenManager::SetFlagExclusive(const std::string& name, int index, int value) {
+    if (!ValidFlag(index)) return;
+    for (ScreenEntry& e : shown) e.flags[index] = e.screen->name == name ? value : (value ? 0 : 1);
+}
+
+void ScreenManager::SetFlagForAll(int index) {
+    if (!ValidFlag(index)) return;
+    for (ScreenEntry& e : shown) e.flags[index] = 1;
+}
+
+void ScreenManager::SaveState(std::vector<ScreenEntry>& out) const {
+    out.assign(shown.begin(), shown.end());
+}
+
+void ScreenManager::RestoreState(const std::vector<ScreenEntry>& saved) {
+    HideAll();
+    for (const ScreenEntry& e : saved) {
+        if (live.count(e.screen)) shown.push_back(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Passes
+
+template <typename Visit>
+void ScreenManager::ForwardPass(Visit visit, bool honourStop, bool endOnSingle) {
+    Pass p;
+    p.cursor = shown.begin();
+    p.outer = pass;
+    pass = &p;
+    while (p.cursor != shown.end()) {
+        p.moved = false;
+        // The entry may be gone once visit returns.
+        visit(*p.cursor);
+        if (honourStop && stopPass) break;
+        if (endOnSingle && shown.size() <= 1) break;
+        if (!p.moved) ++p.cursor;
+    }
+    pass = p.outer;
+    if (honourStop) stopPass = false;
+}
+
+void ScreenManager::Update(float dt) {
+    ForwardPass(
+        [dt](ScreenEntry& e) {
+            if (e.flags[SCREEN_FLAG_UPDATE]) e.screen->Update(dt);
+        },
+        true, true);
+}
+
+void ScreenManager::Draw() {
+    ForwardPass(
+        [](ScreenEntry& e) {
+            if (e.flags[SCREEN_FLAG_DRAW]) e.screen->Draw();
+        },
+        false, false);
+}
+
+void ScreenManager::OnKey(int key, bool down) {
+    ForwardPass(
+        [key, down](ScreenEntry& e) {
+            if (e.flags[SCREEN_FLAG_KEY]) e.screen->DispatchKey(key, down);
+        },
+        true, false);
+}
+
+void ScreenManager::OnChar(int character) {
+    ForwardPass(
+        [character](ScreenEntry& e) {
+            if (e.flags[SCREEN_FLAG_CHAR]) e.screen->DispatchChar(character);
+        },
+        true, false);
+}
+
+void ScreenManager::OnMouse(int action, int x, int y) {
+    if (shown.empty()) {
+        stopPass = false;
+        return;
+    }
+    Pass p;
+    p.cursor = std::prev(shown.end());
+    p.downward = true;
+    p.outer = pass;
+    pass = &p;
+    while (p.cursor != shown.end()) {
+        p.moved = false;
+        ScreenEntry& e = *p.cursor;
+        const bool handled = e.flags[SCREEN_FLAG_MOUSE] == 1 && e.screen->DispatchMouse(action, x, y) != 0;
+        if (handled || stopPass) break;
+        if (!p.moved) p.cursor = p.cursor == shown.begin() ? shown.end() : std::prev(p.cursor);
+    }
+    pass = p.outer;
+    stopPass = false;
+}
