@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "app/Xml.h"
@@ -25,6 +26,10 @@ protected:
     void TearDown() override {
         layout.Release();
         engParticleManager::Instance()->UnloadAll();
+        // The files written into the resource directory must not reach the game's data.
+        std::error_code ec;
+        std::filesystem::remove(ResourceDir() + "Layouts/fx_effect_test.xml", ec);
+        std::filesystem::remove(ResourceDir() + "gfx/particles/fx_masked_test.xml", ec);
         EngineFixture::TearDown();
     }
 
