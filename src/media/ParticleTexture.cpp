@@ -13,9 +13,11 @@ struct SharedTexture {
     int width = 0, height = 0;
 };
 
+// Never freed: instances owned by other statics may let their textures go
+// during exit, after this unit's statics would have been destroyed.
 std::map<std::string, SharedTexture>& Shared() {
-    static std::map<std::string, SharedTexture> textures;
-    return textures;
+    static auto* textures = new std::map<std::string, SharedTexture>();
+    return *textures;
 }
 
 }  // namespace
