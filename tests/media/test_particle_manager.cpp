@@ -174,6 +174,27 @@ TEST_F(ParticleManagerTest, FrameStripsAreLaidOutRowByRow) {
     EXPECT_EQ(engParticleTexture::SharedCount(), 0);
 }
 
+TEST_F(ParticleManagerTest, AnImageShapeEmitsFromItsOpaquePixels) {
+    // The glow picture is opaque enough (alpha above 200) only near its middle.
+    particle_test::Effect e;
+    e.shape = "image";
+    std::string xml = e.Xml();
+    xml.replace(xml.find("PointsBy='1'"), 12, "PointsBy='1' Image='glow'");
+    auto emitter = particle_test::MakeEmitter(xml);
+    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+    ref->PlayAt({100, 100});
+    EXPECT_EQ(ref->GetShapeImageName(), "glow");
+    EmitterRuntime& rt = *ref->GetRuntimes()[0];
+    for (int i = 0; i < 40; ++i) ref->EmitShape(rt, {100, 100});
+    ASSERT_FALSE(rt.particles.empty());
+    EXPECT_LT(rt.particles.size(), 40u * 8u);  // trunc(ln(64 x 64)) picks a time, not all taken
+    for (const Particle* p : rt.particles) {
+        // Offsets are measured from the picture's top-left corner.
+        EXPECT_NEAR(p->x, 132, 12);
+        EXPECT_NEAR(p->y, 132, 12);
+    }
+}
+
 TEST_F(ParticleManagerTest, APlayingEffectShowsInAHeadlessCapture) {
     std::unique_ptr<engParticleEmitterRef> sparks(manager->CreateEmitterRef("sparks"));
     std::unique_ptr<engParticleEmitterRef> fireworks(manager->CreateEmitterRef("fireworks"));
