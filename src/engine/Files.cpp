@@ -232,7 +232,10 @@ std::string Files::FindLoose(const Resolved& r, bool wantDir) const {
 const Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
     if (r.root != Root::Resource) return nullptr;
     std::string key;
-    for (const auto& p : r.parts) key += (key.empty() ? "" : "/") + ToLower(p);
+    for (const auto& p : r.parts) {
+        if (!key.empty()) key += '/';
+        key += ToLower(p);
+    }
     for (auto it = packs_.rbegin(); it != packs_.rend(); ++it) {
         auto f = (*it)->files.find(key);
         if (f != (*it)->files.end()) {

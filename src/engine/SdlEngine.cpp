@@ -486,7 +486,8 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
     std::string alt = base;
     std::replace(alt.begin(), alt.end(), '\\', '/');
     size_t slash = alt.rfind('/');
-    alt.insert(slash == std::string::npos ? 0 : slash + 1, "_");
+    size_t cut = slash == std::string::npos ? 0 : slash + 1;
+    alt = alt.substr(0, cut) + std::string(1, '_') + alt.substr(cut);
     std::vector<uint8_t> bytes;
     bool found = false;
     for (const std::string& candidate : {base, base + ".png", base + ".jpg", alt, alt + ".png"}) {
