@@ -1,6 +1,10 @@
 #include "layout/LayoutFactory.h"
 
+#include "layout/ButtonWidget.h"
+#include "layout/ImageWidget.h"
+#include "layout/InputWidget.h"
 #include "layout/LayoutObject.h"
+#include "layout/TextWidget.h"
 
 engLayoutObject* engLayoutFactory::Setup(engLayoutFactory* factory, engLayoutObject* object, const char* objectName) {
     object->className = factory->name;
@@ -21,6 +25,12 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry() {
     // text, input, image, button, bar, effect, group, checkbox, slider,
     // target, arrange, scroll.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
+    Register(new engLayoutFactoryConcrete<engLayoutText>("text"));
+    Register(new engLayoutFactoryConcrete<engLayoutInput>("input"));
+    Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
+    Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
+    Register(new engLayoutFactoryConcrete<engLayoutCheckbox>("checkbox"));
+    Register(new engLayoutFactoryConcrete<engLayoutImageScroll>("scroll"));
 }
 
 engLayoutFactoryRegistry::~engLayoutFactoryRegistry() {
