@@ -1,0 +1,386 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ScreenTestUtil.h"
+#include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
+
+using scrtest::Probe;
+using scrtest::Stack;
+using Journal = std::vector<std::string>;
+
+namespace {
+
+class ScreenManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override { sm->HideAll(); }
+    void TearDown() override { sm->HideAll(); }
+
+    // A screen registered under `name`; deleted (and so unregistered) with the test.
+    Probe* Add(const std::string& name) {
+        screens.push_back(std::make_unique<Probe>(name, &journal));
+        sm->Register(name, screens.back().get());
+        return screens.back().get();
+    }
+    std::vector<std::string> Take() {
+        std::vector<std::string> out;
+        out.swap(journal);
+        return out;
+    }
+
+    ScreenManager* sm = ScreenManager::Instance();
+    Journal journal;
+    std::vector<std::unique_ptr<Probe>> screens;
+};
+
+// ---------------------------------------------------------------------------
+// Registry
+
+TEST_F(ScreenManagerTest, RegisterNamesTheScreenAndReplacesUnderAKnownName) {
+    Probe first("first", &journal), second("second", &journal);
+    EXPECT_TRUE(sm->Register("smt_screen", &first));
+    EXPECT_EQ(first.GetName(), "smt_screen");
+    EXPECT_EQ(sm->Find("smt_screen"), &first);
+    EXPECT_EQ(sm->Find("SMT_SCREEN"), nullptr);  // names keep their case
+    EXPECT_EQ(sm->Find("smt_scree"), nullptr);
+
+    EXPECT_FALSE(sm->Register("smt_screen", &second));
+    EXPECT_EQ(second.GetName(), "smt_screen");
+    EXPECT_EQ(sm->Find("smt_screen"), &second);
+    EXPECT_FALSE(sm->Register("smt_null", nullptr));
+    EXPECT_EQ(sm->Find("smt_null"), nullptr);
+
+    sm->Show("smt_screen", 1, 1, 1, 1, 1);
+    EXPECT_TRUE(sm->IsShown("smt_screen"));
+    sm->Unregister("smt_screen");
+    EXPECT_FALSE(sm->IsShown("smt_screen"));
+    EXPECT_EQ(sm->Find("smt_screen"), nullptr);
+    sm->Unregister("smt_screen");  // twice: nothing
+    sm->Show("smt_screen", 1, 1, 1, 1, 1);
+    EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(ScreenManagerTest, ADeletedScreenLeavesNoEntryBehind) {
+    Probe* keep = Add("smt_keep");
+    auto* gone = new Probe("gone", &journal);
+    bool destroyed = false;
+    gone->destroyed = &destroyed;
+    sm->Register("smt_gone", gone);
+    sm->Register("smt_gone_alias", gone);
+    sm->Show("smt_keep", 1, 1, 1, 1, 1);
+    sm->Show("smt_gone", 1, 1, 1, 1, 1);
+    std::vector<ScreenEntry> saved;
+    sm->SaveState(saved);
+
+    delete static_cast<LayoutWrapper*>(gone);  // through the base: the screen's own destructor runs
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(sm->Find("smt_gone"), nullptr);
+    EXPECT_EQ(sm->Find("smt_gone_alias"), nullptr);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"smt_keep 11111"});
+
+    // A stack saved while it was shown comes back without it.
+    sm->RestoreState(saved);
+    EXPECT_EQ(Stack(), std::vector<std::string>{"smt_keep 11111"});
+    Take();
+    sm->Update(0.1f);
+    sm->Draw();
+    sm->OnMouse(8, 1, 1);
+    EXPECT_EQ(Take(), (Journal{"smt_keep:update", "smt_keep:draw", "smt_keep:below", "smt_keep:above",
+                               "smt_keep:mouse 8"}));
+    EXPECT_EQ(sm->Find("smt_keep"), keep);
+}
+
+TEST_F(ScreenManagerTest, DeletingAReplacedScreenKeepsItsSuccessor) {
+    Probe* successor = Add("smt_slot");
+    {
+        Probe old("old", &journal);
+        sm->Register("smt_slot_old", &old);
+        sm->Register("smt_slot", successor);  // "smt_slot_old" still maps to old
+        sm->Show("smt_slot", 1, 1, 1, 1, 1);
+    }
+    EXPECT_EQ(sm->Find("smt_slot"), successor);
+    EXPECT_EQ(sm->Find("smt_slot_old"), nullptr);
+    EXPECT_TRUE(sm->IsShown("smt_slot"));
+}
+
+TEST_F(ScreenManagerTest, ScreenDeletedDuringAPassIsSkippedSafely) {
+    Add("smt_a");
+    auto* b = new Probe("smt_b", &journal);
+    sm->Register("smt_b", b);
+    Add("smt_c");
+    screens[0]->onUpdate = [&] { delete b; };
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) sm->Show(n, 1, 1, 1, 1, 1);
+    sm->Update(0.1f);
+    EXPECT_EQ(Take(), (Journal{"smt_a:update", "smt_c:update"}));
+    EXPECT_EQ(sm->Find("smt_b"), nullptr);
+    screens[0]->onUpdate = nullptr;
+}
+
+TEST(ScreenNames, FiftySevenDistinctNames) {
+    EXPECT_EQ(ScreenName::kCount, 57);
+    std::set<std::string> names(std::begin(ScreenName::kAll), std::end(ScreenName::kAll));
+    EXPECT_EQ(names.size(), 57u);
+    for (const char* n : {"GameWorld", "UI", "wheel", "DialogStop", "ChooseLevel", "Tutoial", "g_DialogTips",
+                          "prompt_warning", "NoModeDialog", "Logo"}) {
+        EXPECT_EQ(names.count(n), 1u) << n;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Showing and flags
+
+TEST_F(ScreenManagerTest, ShowAboveAndBelowPlaceNextToTheAnchor) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c", "smt_d", "smt_e", "smt_f"}) Add(n);
+    sm->Show("smt_a", 1, 1, 1, 1, 1);
+    sm->Show("smt_b", 0, 1, 0, 1, 0);
+    sm->ShowAbove("smt_b", "smt_c", 1, 0, 0, 0, 0);  // anchor on top: becomes the top
+    sm->ShowBelow("smt_a", "smt_d", 0, 0, 1, 0, 0);  // anchor at the bottom: becomes the bottom
+    sm->ShowAbove("smt_a", "smt_e", 1, 1, 1, 1, 1);  // between two
+    sm->ShowBelow("smt_b", "smt_f", 0, 0, 0, 0, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_d 00100", "smt_a 11111", "smt_e 11111", "smt_f 00001",
+                                                 "smt_b 01010", "smt_c 10000"}));
+
+    // Already shown: keeps its flags and place. Missing anchor or name: nothing.
+    sm->Hide("smt_f");
+    sm->Show("smt_a", 0, 0, 0, 0, 0);
+    sm->ShowAbove("smt_c", "smt_a", 0, 0, 0, 0, 0);
+    sm->ShowAbove("smt_nobody", "smt_f", 1, 1, 1, 1, 1);
+    sm->ShowBelow("smt_f", "smt_f", 1, 1, 1, 1, 1);
+    sm->Show("smt_unregistered", 1, 1, 1, 1, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_d 00100", "smt_a 11111", "smt_e 11111", "smt_b 01010",
+                                                 "smt_c 10000"}));
+    EXPECT_FALSE(sm->IsShown("smt_f"));
+    EXPECT_FALSE(sm->Hide("smt_f"));
+    EXPECT_TRUE(sm->Hide("smt_a"));
+    EXPECT_FALSE(sm->IsShown("smt_a"));
+    sm->Show("smt_a", 1, 0, 1, 0, 1);  // shown again: on top with the new flags
+    EXPECT_EQ(Stack().back(), "smt_a 10101");
+}
+
+TEST_F(ScreenManagerTest, FlagSetters) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) Add(n);
+    sm->Show("smt_a", 1, 1, 1, 1, 1);
+    sm->Show("smt_b", 0, 0, 0, 0, 0);
+    sm->Show("smt_c", 1, 0, 1, 0, 1);
+
+    sm->SetScreenFlag("smt_b", SCREEN_FLAG_DRAW, 1);
+    sm->SetScreenFlag("smt_nobody", SCREEN_FLAG_DRAW, 0);
+    sm->SetScreenFlag("smt_a", 5, 0);   // no such flag
+    sm->SetScreenFlag("smt_a", -1, 0);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 11111", "smt_b 00100", "smt_c 10101"}));
+
+    sm->SetFlagExclusive("smt_b", SCREEN_FLAG_MOUSE, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 10100", "smt_c 00101"}));
+    sm->SetFlagExclusive("smt_c", SCREEN_FLAG_KEY, 0);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11100", "smt_c 00101"}));
+    sm->SetFlagForAll(SCREEN_FLAG_UPDATE);
+    sm->SetFlagForAll(SCREEN_FLAG_COUNT);
+    sm->SetFlagExclusive("smt_c", 7, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11110", "smt_c 00111"}));
+}
+
+TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c", "smt_d"}) Add(n);
+    sm->Show("smt_a", 1, 0, 1, 0, 1);
+    sm->Show("smt_b", 0, 1, 0, 1, 0);
+    sm->Show("smt_c", 2, 1, 1, 1, 1);
+    std::vector<ScreenEntry> saved;
+    saved.resize(3);  // SaveState starts from an empty vector
+    sm->SaveState(saved);
+    const std::vector<std::string> before = Stack();
+
+    sm->Hide("smt_b");
+    sm->Show("smt_d", 1, 1, 1, 1, 1);
+    sm->SetFlagForAll(SCREEN_FLAG_MOUSE);
+    sm->ShowBelow("smt_a", "smt_b", 1, 1, 1, 1, 1);
+    sm->RestoreState(saved);
+    EXPECT_EQ(Stack(), before);
+    EXPECT_EQ(before, (std::vector<std::string>{"smt_a 10101", "smt_b 01010", "smt_c 21111"}));
+}
+
+// ---------------------------------------------------------------------------
+// Passes
+
+TEST_F(ScreenManagerTest, PassesFollowTheFlagsAndTheirDirections) {
+    Probe* bottom = Add("smt_bottom");
+    Probe* middle = Add("smt_middle");
+    Probe* top = Add("smt_top");
+    sm->Show("smt_bottom", 1, 1, 1, 1, 0);
+    sm->Show("smt_middle", 1, 0, 1, 0, 1);
+    sm->Show("smt_top", 2, 1, 0, 1, 1);  // a mouse flag of 2 is not "on"
+
+    sm->Update(0.1f);
+    EXPECT_EQ(Take(), (Journal{"smt_bottom:update", "smt_top:update"}));
+    sm->Draw();
+    EXPECT_EQ(Take(), (Journal{"smt_bottom:draw", "smt_bottom:below", "smt_bottom:above", "smt_middle:draw",
+                               "smt_middle:below", "smt_middle:above"}));
+    sm->OnKey(65, true);
+    EXPECT_EQ(Take(), (Journal{"smt_bottom:key 65 down", "smt_top:key 65 down"}));
+    sm->OnChar('a');
+    EXPECT_EQ(Take(), (Journal{"smt_middle:char 97", "smt_top:char 97"}));
+
+    // The mouse goes down from the top until a screen takes it.
+    sm->OnMouse(8, 10, 20);
+    EXPECT_EQ(Take(), (Journal{"smt_middle:mouse 8", "smt_bottom:mouse 8"}));
+    middle->mouseAnswer = 1;
+    sm->OnMouse(1, 10, 20);
+    EXPECT_EQ(Take(), (Journal{"smt_middle:mouse 1"}));
+
+    // Keys reach every flagged screen, whatever the screens answer to the mouse.
+    top->mouseAnswer = 1;
+    bottom->mouseAnswer = 1;
+    sm->OnKey(66, false);
+    EXPECT_EQ(Take(), (Journal{"smt_bottom:key 66 up", "smt_top:key 66 up"}));
+
+    // An inactive screen stays in the stack but hears nothing.
+    middle->Deactivate();
+    sm->OnMouse(8, 10, 20);
+    sm->Draw();
+    EXPECT_EQ(Take(), (Journal{"smt_bottom:mouse 8", "smt_bottom:draw", "smt_bottom:below", "smt_bottom:above",
+                               "smt_middle:draw"}));
+}
+
+TEST_F(ScreenManagerTest, HidingFromInsideTheUpdatePass) {
+    // Each case: the screen that acts, what it does, which screens the pass
+    // reached, and whether the next frame's pass reaches all that remain.
+    struct Case {
+        const char* what;
+        int actor;
+        std::function<void(ScreenManager*, std::vector<ScreenEntry>&)> act;
+        Journal expected;
+    };
+    const Case cases[] = {
+        {"the middle screen hides itself", 1, [](ScreenManager* m, auto&) { m->Hide("smt_b"); },
+         {"smt_a:update", "smt_b:update", "smt_c:update", "smt_d:update"}},
+        {"the bottom screen hides itself", 0, [](ScreenManager* m, auto&) { m->Hide("smt_a"); },
+         {"smt_a:update", "smt_b:update", "smt_c:update", "smt_d:update"}},
+        {"the top screen hides itself", 3, [](ScreenManager* m, auto&) { m->Hide("smt_d"); },
+         {"smt_a:update", "smt_b:update", "smt_c:update", "smt_d:update"}},
+        {"a screen hides the one above it", 1, [](ScreenManager* m, auto&) { m->Hide("smt_c"); },
+         {"smt_a:update", "smt_b:update", "smt_d:update"}},
+        {"a screen hides one below it", 2, [](ScreenManager* m, auto&) { m->Hide("smt_a"); },
+         {"smt_a:update", "smt_b:update", "smt_c:update", "smt_d:update"}},
+        {"HideAll ends the pass", 1, [](ScreenManager* m, auto&) { m->HideAll(); },
+         {"smt_a:update", "smt_b:update"}},
+        {"RestoreState ends the pass", 1, [](ScreenManager* m, auto& saved) { m->RestoreState(saved); },
+         {"smt_a:update", "smt_b:update"}},
+        {"a screen shown on top is reached", 3, [](ScreenManager* m, auto&) { m->Show("smt_e", 1, 1, 1, 1, 1); },
+         {"smt_a:update", "smt_b:update", "smt_c:update", "smt_d:update", "smt_e:update"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        screens.clear();
+        sm->HideAll();
+        for (const char* n : {"smt_a", "smt_b", "smt_c", "smt_d", "smt_e"}) Add(n);
+        for (const char* n : {"smt_a", "smt_b", "smt_c", "smt_d"}) sm->Show(n, 1, 1, 1, 1, 1);
+        std::vector<ScreenEntry> saved;
+        sm->SaveState(saved);
+        bool acted = false;
+        screens[c.actor]->onUpdate = [&] {
+            if (acted) return;  // once
+            acted = true;
+            c.act(sm, saved);
+        };
+        Take();
+        sm->Update(0.1f);
+        EXPECT_EQ(Take(), c.expected);
+
+        // The next frame runs in full over what is shown.
+        const std::vector<std::string> stack = Stack();
+        sm->Update(0.1f);
+        Journal all;
+        for (const std::string& line : stack) all.push_back(line.substr(0, line.find(' ')) + ":update");
+        if (stack.size() > 1) {
+            EXPECT_EQ(Take(), all);
+        }
+        Take();
+    }
+}
+
+TEST_F(ScreenManagerTest, WithTwoScreensHidingTheOtherEndsTheUpdatePass) {
+    Add("smt_a");
+    Add("smt_b");
+    sm->Show("smt_a", 1, 1, 1, 1, 1);
+    sm->Show("smt_b", 1, 1, 1, 1, 1);
+    screens[0]->onUpdate = [&] { sm->Hide("smt_b"); };
+    sm->Update(0.1f);
+    EXPECT_EQ(Take(), (Journal{"smt_a:update"}));
+    screens[0]->onUpdate = nullptr;
+}
+
+TEST_F(ScreenManagerTest, HideAllOutsideAPassDoesNotCutTheNextPassShort) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) Add(n);
+    sm->Show("smt_a", 1, 1, 1, 1, 1);
+    sm->HideAll();  // as a screen fade does between two frames
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) sm->Show(n, 1, 1, 1, 1, 1);
+    Take();
+    sm->OnMouse(8, 0, 0);
+    EXPECT_EQ(Take(), (Journal{"smt_c:mouse 8", "smt_b:mouse 8", "smt_a:mouse 8"}));
+    sm->HideAll();
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) sm->Show(n, 1, 1, 1, 1, 1);
+    sm->Update(0.1f);
+    EXPECT_EQ(Take(), (Journal{"smt_a:update", "smt_b:update", "smt_c:update"}));
+}
+
+TEST_F(ScreenManagerTest, StopPassEndsKeyAndMousePassesAfterTheActingScreen) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) Add(n);
+    std::vector<ScreenEntry> full;
+    auto showAll = [&] {
+        sm->HideAll();
+        for (const char* n : {"smt_a", "smt_b", "smt_c"}) sm->Show(n, 1, 1, 1, 1, 1);
+        sm->SaveState(full);
+    };
+    showAll();
+
+    struct KeyHider : Probe {
+        using Probe::Probe;
+        std::function<void()> onKey;
+        void OnKey(int key, bool down) override {
+            Probe::OnKey(key, down);
+            if (onKey) onKey();
+        }
+        int OnMouse(int action, int x, int y) override {
+            const int r = Probe::OnMouse(action, x, y);
+            if (onKey) onKey();
+            return r;
+        }
+    } b("smt_b", &journal);
+    sm->Register("smt_b", &b);
+    showAll();
+    b.onKey = [&] { sm->RestoreState(full); };
+    Take();
+
+    sm->OnKey(13, true);
+    EXPECT_EQ(Take(), (Journal{"smt_a:key 13 down", "smt_b:key 13 down"}));
+    sm->OnMouse(8, 0, 0);
+    EXPECT_EQ(Take(), (Journal{"smt_c:mouse 8", "smt_b:mouse 8"}));
+    // The flag does not outlive its pass.
+    b.onKey = nullptr;
+    sm->OnChar('x');
+    EXPECT_EQ(Take(), (Journal{"smt_a:char 120", "smt_b:char 120", "smt_c:char 120"}));
+}
+
+TEST_F(ScreenManagerTest, MouseHandlerHidingItselfLetsTheScreenBelowHearIt) {
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) Add(n);
+    for (const char* n : {"smt_a", "smt_b", "smt_c"}) sm->Show(n, 1, 1, 1, 1, 1);
+    struct SelfHider : Probe {
+        using Probe::Probe;
+        int OnMouse(int action, int x, int y) override {
+            Probe::OnMouse(action, x, y);
+            ScreenManager::Instance()->Hide(GetName());
+            return 0;
+        }
+    } top("smt_top", &journal);
+    sm->Register("smt_top", &top);
+    sm->Show("smt_top", 1, 1, 1, 1, 1);
+    Take();
+    sm->OnMouse(8, 0, 0);
+    EXPECT_EQ(Take(), (Journal{"smt_top:mouse 8", "smt_c:mouse 8", "smt_b:mouse 8", "smt_a:mouse 8"}));
+    EXPECT_FALSE(sm->IsShown("smt_top"));
+}
+
+}  // namespace
