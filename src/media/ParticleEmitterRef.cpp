@@ -54,6 +54,26 @@ int Steps(float v) {
     return f > 2e9 ? 2000000000 : static_cast<int>(f);
 }
 
+// cos and sin of an angle in degrees, exact at whole quarter turns, so that
+// unrotated quads stay axis-aligned (the renderer copies those much faster).
+void QuarterTurnSinCos(float degrees, float* c, float* s) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    if (d == 0.0f || d == 360.0f) {
+        *c = 1.0f, *s = 0.0f;
+    } else if (d == 90.0f) {
+        *c = 0.0f, *s = 1.0f;
+    } else if (d == 180.0f) {
+        *c = -1.0f, *s = 0.0f;
+    } else if (d == 270.0f) {
+        *c = 0.0f, *s = -1.0f;
+    } else {
+        const float rho = degrees * kDegToRad;
+        *c = std::cos(rho);
+        *s = std::sin(rho);
+    }
+}
+
 int LimitIndex(int i) { return i < 0 ? 0 : (i > 499 ? 499 : i); }
 
 }  // namespace
@@ -686,8 +706,8 @@ void engParticleEmitterRef::BuildQuads() {
             const float sx = emitScale.x * p->scaleX, sy = emitScale.y * p->scaleY;
             const float left = (-refX - hw) * sx, right = (-refX + hw) * sx;
             const float top = (-refY - hh) * sy, bottom = (-refY + hh) * sy;
-            const float rho = p->rotation * kDegToRad;
-            const float c = std::cos(rho), s = std::sin(rho);
+            float c, s;
+            QuarterTurnSinCos(p->rotation, &c, &s);
             const float cx[4] = {left, right, right, left};
             const float cy[4] = {top, top, bottom, bottom};
             for (int i = 0; i < 4; ++i) {

@@ -195,6 +195,42 @@ TEST_F(ParticleManagerTest, AnImageShapeEmitsFromItsOpaquePixels) {
     }
 }
 
+TEST_F(ParticleManagerTest, QuadsAreBuiltAroundTheParticleAndStayAxisAlignedUnrotated) {
+    particle_test::Effect e;
+    e.texture = "spark";  // 32 x 32
+    e.number = 30;
+    e.size = 100;  // scale 100 x 0.0073333336
+    auto emitter = particle_test::MakeEmitter(e);
+    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+    ref->PlayAt({200, 150});
+    ref->Update(0.05f);
+    const EmitterRuntime& rt = *ref->GetRuntimes()[0];
+    ASSERT_FALSE(rt.particles.empty());
+    const float half = 16 * 100 * 0.0073333336f;
+    for (const Particle* p : rt.particles) {
+        EXPECT_FLOAT_EQ(p->rotation, 360);
+        // Exactly axis-aligned: the renderer's fast copy takes these.
+        EXPECT_EQ(p->qx[0], p->qx[3]);
+        EXPECT_EQ(p->qx[1], p->qx[2]);
+        EXPECT_EQ(p->qy[0], p->qy[1]);
+        EXPECT_EQ(p->qy[2], p->qy[3]);
+        EXPECT_FLOAT_EQ(p->qx[0], 200 - half);
+        EXPECT_FLOAT_EQ(p->qy[2], 150 + half);
+        EXPECT_EQ(p->qu[1], 1.0f);
+        EXPECT_EQ(p->qv[3], 1.0f);
+    }
+    // Turned a quarter: the quad turns with it (x' = x cos - y sin, y' = x sin + y cos).
+    ref->SetAngle(270);  // rotation 360 - 270 = 90 for new particles
+    ref->Step();
+    ref->Update(0.0f);
+    const Particle* turned = rt.particles.back();
+    EXPECT_FLOAT_EQ(turned->rotation, 90);
+    ref->SetVisibility(0.5f);  // forces a rebuild of the quads
+    ref->Update(0.0f);
+    EXPECT_FLOAT_EQ(turned->qx[0], turned->x + half);  // top-left (-h, -h) goes to (h, -h)
+    EXPECT_FLOAT_EQ(turned->qy[0], turned->y - half);
+}
+
 TEST_F(ParticleManagerTest, APlayingEffectShowsInAHeadlessCapture) {
     std::unique_ptr<engParticleEmitterRef> sparks(manager->CreateEmitterRef("sparks"));
     std::unique_ptr<engParticleEmitterRef> fireworks(manager->CreateEmitterRef("fireworks"));
