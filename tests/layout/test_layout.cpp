@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <memory>
 
+#include <SDL_image.h>
+
 #include "app/FileSystem.h"
 #include "app/Log.h"
 #include "layout/Layout.h"
@@ -321,6 +323,22 @@ TEST(LayoutShot, RendersTheSampleLayoutToAPng) {
     ASSERT_TRUE(PngSize(out, &w, &h));
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 768);
+
+    // The dialog's pictures are drawn: its frame and its buttons, nothing around it.
+    SDL_Surface* loaded = IMG_Load(out.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    auto pixel = [&](int x, int y) {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return std::vector<int>{p[0], p[1], p[2]};
+    };
+    EXPECT_EQ(pixel(10, 10), (std::vector<int>{0, 0, 0}));
+    const std::vector<int> frame = pixel(512, 300), button = pixel(380, 452);
+    EXPECT_GT(frame[0] + frame[1] + frame[2], 30);
+    EXPECT_GT(button[2], button[0] + 40);  // the blue button picture
+    SDL_FreeSurface(rgba);
 
     EXPECT_NE(std::system((base + "Layouts/no_such_layout.xml '" + out + "' 2>/dev/null").c_str()), 0);
     EXPECT_NE(std::system((base + "Layouts/sample.xml '" + out + "' 12by7 2>/dev/null").c_str()), 0);
