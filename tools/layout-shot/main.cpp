@@ -15,6 +15,7 @@
 #include "app/Log.h"
 #include "engine/EngineTest.h"
 #include "layout/AppServices.h"
+#include "layout/FontManager.h"
 #include "layout/Layout.h"
 
 namespace {
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "layout-shot: the engine did not start\n");
         return 2;
     }
+
+    // Text widgets draw in the fonts and styles of the resource directory.
+    engFontManager::Instance()->Load();
 
     int status = 0;
     {
