@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ScreenTestUtil.h"
+#include "app/GameApp.h"
+#include "app/Input.h"
+#include "layout/AppServices.h"
+#include "support/EngineFixture.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 
@@ -381,6 +386,163 @@ TEST_F(ScreenManagerTest, MouseHandlerHidingItselfLetsTheScreenBelowHearIt) {
     sm->OnMouse(8, 0, 0);
     EXPECT_EQ(Take(), (Journal{"smt_top:mouse 8", "smt_c:mouse 8", "smt_b:mouse 8", "smt_a:mouse 8"}));
     EXPECT_FALSE(sm->IsShown("smt_top"));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Two screens over layout files, run by the engine like the game runs them
+
+namespace {
+
+const char kMenu[] = "smt_menu";
+const char kDialog[] = "smt_dialog";
+
+// A screen over one layout file; notes its button events as
+// "<screen>:<object>/<event>" and reacts as a menu (opens the dialog) or a
+// dialog (closes itself).
+class FileScreen : public LayoutWrapper {
+public:
+    FileScreen(std::string file, Journal* journal) : file(std::move(file)), journal(journal) {}
+
+    void Init() override {
+        if (!layout) layout = new engLayout();
+        layout->Load(file);
+        layout->Acquire();
+    }
+    void OnEvent(LayoutRequest* event) override {
+        std::string text;
+        event->value.GetString(text);
+        if (text != "click" && text != "unclick") return;
+        const std::string object = event->name.GetName();
+        journal->push_back(GetName() + ":" + object + "/" + text);
+        ScreenManager* sm = ScreenManager::Instance();
+        if (object == "open" && text == "click") sm->Show(kDialog, 1, 1, 1, 1, 1);
+        if (object == "close" && text == "click") sm->Hide(GetName());
+    }
+
+private:
+    std::string file;
+    Journal* journal;
+};
+
+// Hands the frame's calls to the screen manager, as the game's application does.
+class ScreensApp : public engGameApp {
+public:
+    std::function<void()> onInit;
+    std::function<void(int frame)> onFrame;
+    int frames = 0;
+
+    void OnInit() override {
+        if (onInit) onInit();
+    }
+    void OnUpdate(float dt) override {
+        ScreenManager::Instance()->Update(dt);
+        ++frames;
+        if (onFrame) onFrame(frames);
+    }
+    void OnRender() override { ScreenManager::Instance()->Draw(); }
+    void OnMouse(int action, int x, int y) override { ScreenManager::Instance()->OnMouse(action, x, y); }
+    void OnKey(int key, bool down) override { ScreenManager::Instance()->OnKey(key, down); }
+    void OnChar(int character) override { ScreenManager::Instance()->OnChar(character); }
+};
+
+class ScreenLoopTest : public support::EngineFixture {
+protected:
+    void SetUp() override {
+        support::EngineFixture::SetUp();
+        engInput::ResetInstance();
+        engInstallAppServices();
+        ScreenManager::Instance()->HideAll();
+    }
+    void TearDown() override {
+        ScreenManager::Instance()->HideAll();
+        engSetAppServices(engAppServices());
+        engInput::ResetInstance();
+        support::EngineFixture::TearDown();
+    }
+
+    // The menu's button and the dialog's, in screen pixels.
+    static constexpr int kOpenX = 300, kOpenY = 424, kCloseX = 720, kCloseY = 434;
+
+    static void Click(int x, int y) {
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
+        engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
+        engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
+    }
+
+    // Creates, registers and shows the two screens; the menu goes on view.
+    void Open() {
+        menu = std::make_unique<FileScreen>("test_screen_a", &journal);
+        dialog = std::make_unique<FileScreen>("test_screen_b", &journal);
+        ScreenManager* sm = ScreenManager::Instance();
+        sm->Register(kMenu, menu.get());
+        sm->Register(kDialog, dialog.get());
+        menu->Show();
+        dialog->Show();
+        sm->Show(kMenu, 1, 1, 1, 1, 1);
+    }
+
+    Journal journal;
+    // Released before the app, which owns the image manager.
+    std::unique_ptr<FileScreen> menu, dialog;
+};
+
+TEST_F(ScreenLoopTest, ClicksBetweenTwoScreensThroughTheEngineLoop) {
+    ScreenManager* sm = ScreenManager::Instance();
+    ScreensApp app;
+    Journal shown;
+    app.onInit = [&] { Open(); };
+    app.onFrame = [&](int frame) {
+        shown.push_back(std::to_string(frame) + ":" + (sm->IsShown(kDialog) ? "dialog" : "menu"));
+        switch (frame) {
+            case 1: Click(kOpenX, kOpenY); break;     // opens the dialog
+            case 3: Click(kOpenX, kOpenY); break;     // under the dialog's shade: nobody hears it
+            case 5: Click(kCloseX, kCloseY); break;   // closes the dialog
+            case 7: Click(kOpenX, kOpenY); break;     // opens it again
+            case 9: app.Quit(); break;
+            default: break;
+        }
+    };
+    app.Run();
+
+    EXPECT_EQ(app.frames, 9);
+    EXPECT_EQ(journal, (Journal{"smt_menu:open/click", "smt_menu:open/unclick", "smt_dialog:close/click",
+                                "smt_dialog:close/unclick", "smt_menu:open/click", "smt_menu:open/unclick"}));
+    EXPECT_EQ(shown, (Journal{"1:menu", "2:dialog", "3:dialog", "4:dialog", "5:dialog", "6:menu", "7:menu",
+                              "8:dialog", "9:dialog"}));
+    menu.reset();
+    dialog.reset();
+    EXPECT_EQ(sm->Find(kMenu), nullptr);
+    EXPECT_TRUE(Stack().empty());
+}
+
+TEST_F(ScreenLoopTest, TheDialogIsDrawnOnlyWhileShown) {
+    ScreensApp app;
+    app.Init();  // the engine's callbacks, without entering its loop
+    Open();
+    auto lit = [](const engine::test::Frame& f, int x, int y) {
+        const EngineColor c = f.At(x, y);
+        return c.r + c.g + c.b > 30;
+    };
+    const int dialogX = 720, dialogY = 300, menuX = 300, menuY = 300;
+
+    const engine::test::Frame& before = RunFrames(2);
+    EXPECT_TRUE(lit(before, menuX, menuY));
+    EXPECT_FALSE(lit(before, dialogX, dialogY));
+
+    Click(kOpenX, kOpenY);
+    const engine::test::Frame& open = RunFrames(2);
+    EXPECT_TRUE(lit(open, menuX, menuY));
+    EXPECT_TRUE(lit(open, dialogX, dialogY));
+    open.SavePng(UserDir() + "screen_loop_dialog.png");
+
+    Click(kCloseX, kCloseY);
+    const engine::test::Frame& closed = RunFrames(2);
+    EXPECT_TRUE(lit(closed, menuX, menuY));
+    EXPECT_FALSE(lit(closed, dialogX, dialogY));
+    menu.reset();
+    dialog.reset();
 }
 
 }  // namespace
