@@ -28,18 +28,25 @@ protected:
         engParticleManager::Instance()->UnloadAll();
         // The files written into the resource directory must not reach the game's data.
         std::error_code ec;
-        std::filesystem::remove(ResourceDir() + "Layouts/fx_effect_test.xml", ec);
-        std::filesystem::remove(ResourceDir() + "gfx/particles/fx_masked_test.xml", ec);
+        std::filesystem::remove(ResourceDir() + "Layouts/" + LayoutName() + ".xml", ec);
+        std::filesystem::remove(ResourceDir() + "gfx/particles/" + MaskedEffectName() + ".xml", ec);
         EngineFixture::TearDown();
     }
 
+    // Files carry the test's name: ctest runs the tests of this fixture in parallel.
+    static std::string TestName() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    }
+    static std::string LayoutName() { return "fx_effect_" + TestName(); }
+    static std::string MaskedEffectName() { return "fx_masked_" + TestName(); }
+
     // A layout with one effect object var "fx" at (300, 300) inside a root.
     engLayoutEffect* LoadLayout(const std::string& effectAttributes) {
-        support::WriteFile(ResourceDir() + "Layouts/fx_effect_test.xml",
+        support::WriteFile(ResourceDir() + "Layouts/" + LayoutName() + ".xml",
                            "<root size='1024|768'><obj class='object' name='base' var='base' center='0|0' size='1024|768'>"
                            "<obj class='effect' name='fx' var='fx' center='300|300' size='40|40' " +
                                effectAttributes + "/></obj></root>");
-        if (!layout.Load("fx_effect_test")) return nullptr;
+        if (!layout.Load(LayoutName().c_str())) return nullptr;
         return dynamic_cast<engLayoutEffect*>(layout.FindObject("fx"));
     }
 
@@ -178,9 +185,9 @@ TEST_F(EffectWidgetTest, SizeScaleAndSaving) {
 }
 
 TEST_F(EffectWidgetTest, SavingRightAfterLoadingWritesTheEffectsOwnShapeImage) {
-    support::WriteFile(ResourceDir() + "gfx/particles/fx_masked_test.xml",
+    support::WriteFile(ResourceDir() + "gfx/particles/" + MaskedEffectName() + ".xml",
                        "<emitter><Shape Type='image' Image='glow'/><ParticleSystem Texture='spark'/></emitter>");
-    engLayoutEffect* fx = LoadLayout("effect='fx_masked_test'");
+    engLayoutEffect* fx = LoadLayout("effect='" + MaskedEffectName() + "'");
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->GetMask(), "glow");
     engXml xml;
