@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "app/Xml.h"
-#include "layout/LayoutFactory.h"
 
 namespace {
 
@@ -22,10 +21,6 @@ engLayoutBar::engLayoutBar() : engLayoutImageHolder(3, 0) {
 }
 
 engLayoutBar::~engLayoutBar() = default;
-
-void engLayoutBar::Register() {
-    engLayoutFactoryRegistry::Instance()->Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));
-}
 
 void engLayoutBar::SetValue(float v) {
     v = Clamp01(v);
@@ -130,10 +125,6 @@ void engLayoutBar::FillTo(float fraction, int picture) {
 engLayoutSlider::engLayoutSlider() : engLayoutImageHolder(2, 0) {
     resize = false;
     resizeLocked = true;
-}
-
-void engLayoutSlider::Register() {
-    engLayoutFactoryRegistry::Instance()->Register(new engLayoutFactoryConcrete<engLayoutSlider>("slider"));
 }
 
 void engLayoutSlider::SetValue(float x) {

@@ -14,8 +14,6 @@ public:
     engLayoutBar();
     ~engLayoutBar() override;
 
-    // Adds the "bar" class to the layout factory registry.
-    static void Register();
 
     virtual void SetValue(float v);
     virtual float GetValue() const { return value; }
@@ -46,8 +44,6 @@ public:
 
     engLayoutSlider();
 
-    // Adds the "slider" class to the layout factory registry.
-    static void Register();
 
     virtual void SetTrackImage(const char* fileName) { SetImageName(PICTURE_TRACK, fileName); }
     virtual const std::string& GetTrackImage() const { return GetImageName(PICTURE_TRACK); }

@@ -1,6 +1,9 @@
 #include "layout/LayoutFactory.h"
 
+#include "layout/ArrangeWidget.h"
+#include "layout/BarWidget.h"
 #include "layout/ButtonWidget.h"
+#include "layout/GroupWidget.h"
 #include "layout/ImageWidget.h"
 #include "layout/InputWidget.h"
 #include "layout/LayoutObject.h"
@@ -29,7 +32,12 @@ engLayoutFactoryRegistry::engLayoutFactoryRegistry() {
     Register(new engLayoutFactoryConcrete<engLayoutInput>("input"));
     Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
     Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
+    Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));
+    Register(new engLayoutFactoryConcrete<engLayoutGroup>("group"));
     Register(new engLayoutFactoryConcrete<engLayoutCheckbox>("checkbox"));
+    Register(new engLayoutFactoryConcrete<engLayoutSlider>("slider"));
+    Register(new engLayoutFactoryConcrete<engLayoutTarget>("target"));
+    Register(new engLayoutFactoryConcrete<engLayoutArrange>("arrange"));
     Register(new engLayoutFactoryConcrete<engLayoutImageScroll>("scroll"));
 }
 

@@ -13,7 +13,6 @@
 #include "layout/ButtonWidget.h"
 #include "layout/GroupWidget.h"
 #include "layout/Layout.h"
-#include "layout/LayoutFactory.h"
 #include "LayoutTestUtil.h"
 #include "support/EngineFixture.h"
 
@@ -24,22 +23,13 @@ struct Event {
     int type = 0;
     std::string text;   // the value as text, when it has one
     float number = -1;  // the value as a number, when it has one
+    engPointF point;    // the value as a point, when it is one
 };
 
 class WidgetLayoutTest : public support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engLayoutBar::Register();
-        engLayoutSlider::Register();
-        engLayoutGroup::Register();
-        engLayoutTarget::Register();
-        engLayoutArrange::Register();
-        engLayoutFactoryRegistry* registry = engLayoutFactoryRegistry::Instance();
-        if (registry->FindIndex("button") < 0)
-            registry->Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
-        if (registry->FindIndex("checkbox") < 0)
-            registry->Register(new engLayoutFactoryConcrete<engLayoutCheckbox>("checkbox"));
         laytest::ParkPointer();
     }
     void TearDown() override {
@@ -71,6 +61,7 @@ protected:
             e.type = r.type;
             r.value.GetString(e.text);
             r.value.GetFloat(e.number);
+            r.value.GetPoint(e.point);
             out.push_back(e);
         }
         return out;
