@@ -72,6 +72,17 @@ protected:
     }
 
     std::vector<std::string> Events() { return laytest::DrainEvents(layout); }
+    // The events of one type only, as "<name>/<text>"; empties the queue.
+    std::vector<std::string> EventsOfType(int type) {
+        std::vector<std::string> out;
+        while (layout.RequestCount() > 0) {
+            const LayoutRequest r = layout.PopRequest();
+            std::string text;
+            r.value.GetString(text);
+            if (r.type == type) out.push_back(std::string(r.name.GetName()) + "/" + text);
+        }
+        return out;
+    }
 
     engLayout layout;
 };
