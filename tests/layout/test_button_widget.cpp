@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "WidgetTestUtil.h"
+#include "engine/EngineTest.h"
 #include "app/Xml.h"
 #include "layout/ButtonWidget.h"
 
@@ -195,6 +197,31 @@ TEST_F(ButtonTest, CheckableButtonsNameTheirEventsByValueAndTellTheParent) {
     engLayoutButton plain;
     plain.OnRequest(r);
     EXPECT_FALSE(plain.IsChecked());
+}
+
+TEST_F(ButtonTest, ToggleTellsTheParentButARequestDoesNot) {
+    std::vector<std::string> log;
+    laytest::Recorder* parent = laytest::MakeObject("group", 512, 384, 1024, 768, &log);
+    layout.AddChild(parent);
+    engLayoutButton* toggle = new engLayoutButton();
+    toggle->SetCheckable(true);
+    toggle->SetValue("slow");
+    parent->AddChild(toggle);
+    toggle->SetChecked(true);
+    EXPECT_EQ(parent->childEvents, (std::vector<std::string>{"slow"}));
+    EXPECT_EQ(Events(), (std::vector<std::string>{"slow/true"}));
+    toggle->ApplyRequest(REQUEST_VALUE, engVariant(false));
+    EXPECT_EQ(parent->childEvents.size(), 1u);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(ButtonTest, DisabledButtonDrawsItsDisabledPictureWhenItHasOne) {
+    Build(ButtonXml("enabled='0' image3='gfx/UI/common/btn_off'") +
+          "<obj class='button' var='bare' center='600|100' enabled='0' image0='gfx/UI/common/btn'/>");
+    const engine::test::Frame f = engine::test::RenderOnce([&] { layout.Draw(); });
+    const EngineColor off = f.At(200, 110), bare = f.At(600, 110);
+    EXPECT_LT(std::abs(int(off.r) - int(off.b)), 40) << "grey face";
+    EXPECT_GT(int(bare.b) - int(bare.r), 60) << "blue face";
 }
 
 TEST_F(ButtonTest, AttributesReadBackAsWritten) {
