@@ -11,6 +11,7 @@
 #include "layout/ArrangeWidget.h"
 #include "layout/BarWidget.h"
 #include "layout/ButtonWidget.h"
+#include "layout/FontManager.h"
 #include "layout/GroupWidget.h"
 #include "layout/Layout.h"
 #include "LayoutTestUtil.h"
@@ -30,6 +31,8 @@ class WidgetLayoutTest : public support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
+        // The application loads the fonts at start-up; texts need them.
+        if (engFontManager::Instance()->GetFontCount() == 0) engFontManager::Instance()->Load();
         laytest::ParkPointer();
     }
     void TearDown() override {

@@ -1,0 +1,298 @@
+// Hints: a panel in the screen's own layout (engLayoutHint) and a listener
+// with a hint layout of its own (engLayoutHintListener).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/Log.h"
+#include "layout/Hint.h"
+#include "layout/TextWidget.h"
+#include "WidgetLayoutFixture.h"
+
+namespace {
+
+struct LogLines : engLogListener {
+    std::vector<std::pair<std::wstring, int>> lines;
+    LogLines() { engLog::Instance()->AddListener(this); }
+    ~LogLines() override { engLog::Instance()->RemoveListener(this); }
+    void OnLogRecord(const std::wstring& text, int type) override { lines.emplace_back(text, type); }
+};
+
+// Two objects with hints ("buy" at 300|300 and "sell" at 600|300, each
+// 100 x 40) and, unless left out, a panel "shopHint" 200 x 60 whose target
+// sits 40 pixels below its centre.
+class HintTest : public widtest::WidgetLayoutTest {
+protected:
+    bool MakeScreen(bool withPanel = true) {
+        const std::string panel =
+            withPanel ? "<obj class='object' name='shopHint' var='shopHint' center='0|0' size='200|60'>"
+                        "<obj class='text' var='shopHintText' size='180|40' string='0' font='system'/>"
+                        "<obj class='target' var='shopHintTarget' center='0|40'/></obj>"
+                      : "";
+        if (!Build("hint_screen", "<obj class='object' var='base' center='0|0' size='1024|768'>"
+                                  "<obj class='object' var='buy' center='300|300' size='100|40'/>"
+                                  "<obj class='object' var='sell' center='600|300' size='100|40'/>"
+                                  "<obj class='object' var='plain' center='450|500' size='100|40'/></obj>" +
+                                      panel))
+            return false;
+        layout.FindObject("buy")->SetHint(L"Buy for $%1");
+        layout.FindObject("sell")->SetHint(L"Sell");
+        return true;
+    }
+    void Rest(engLayoutHint& hint, float seconds) { hint.Update(seconds); }
+    std::wstring PanelText() {
+        auto* text = dynamic_cast<engLayoutText*>(layout.FindObject("shopHintText"));
+        return text ? text->GetParameter(1) : L"";
+    }
+};
+
+TEST_F(HintTest, ShowsAfterThePointerRestsAndHidesWhenItLeaves) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 1.0f);
+    hint.CollectHints();
+    engLayoutObject* panel = hint.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible()) << "hidden from the start";
+    EXPECT_TRUE(hint.HasEntry(layout.FindObject("buy")));
+    EXPECT_FALSE(hint.HasEntry(layout.FindObject("plain")));
+
+    hint.Mouse(512, 300, 300);
+    Rest(hint, 0.5f);
+    Rest(hint, 0.375f);
+    EXPECT_FALSE(hint.IsShown()) << "0.875 s is not enough";
+    Rest(hint, 0.125f);
+    ASSERT_TRUE(hint.IsShown());
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(PanelText(), L"Buy for $%1");
+    // The target point (40 below the panel's centre) touches the object's centre.
+    EXPECT_EQ(panel->GetCenter().x, 300);
+    EXPECT_EQ(panel->GetCenter().y, 260);
+
+    // Moving within the object keeps it; moving to another hides it and starts again.
+    hint.Mouse(512, 310, 305);
+    EXPECT_TRUE(hint.IsShown());
+    hint.Mouse(512, 600, 300);
+    EXPECT_FALSE(hint.IsShown());
+    EXPECT_FALSE(panel->IsVisible());
+    Rest(hint, 0.875f);
+    EXPECT_FALSE(hint.IsShown());
+    Rest(hint, 0.125f);
+    EXPECT_TRUE(hint.IsShown());
+    EXPECT_EQ(PanelText(), L"Sell");
+
+    // Off every object: hidden, and nothing comes back.
+    hint.Mouse(512, 450, 500);
+    EXPECT_FALSE(hint.IsShown());
+    Rest(hint, 5.0f);
+    EXPECT_FALSE(hint.IsShown());
+}
+
+TEST_F(HintTest, PressShowsAtOnceAndHiddenObjectsShowNothing) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 1.0f);
+    hint.CollectHints();
+    hint.Mouse(512, 300, 300);
+    hint.Mouse(8, 300, 300);
+    Rest(hint, 0.01f);
+    EXPECT_TRUE(hint.IsShown());
+
+    hint.Mouse(512, 600, 300);
+    layout.FindObject("base")->SetVisible(false);  // the whole screen goes
+    Rest(hint, 2.0f);
+    EXPECT_FALSE(hint.IsShown());
+    EXPECT_EQ(hint.GetHovered(), nullptr);
+}
+
+TEST_F(HintTest, ParametersAndCustomTextsFillTheHint) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 1.0f);
+    hint.CollectHints();
+    engLayoutObject* buy = layout.FindObject("buy");
+    hint.SetHintParamByVar("buy", 1, L"200");
+    EXPECT_EQ(hint.TextFor(buy), L"Buy for $200");
+    hint.SetHintParam(buy, 1, L"");
+    EXPECT_EQ(hint.TextFor(buy), L"Buy for $%1");
+
+    hint.SetHintByVar("plain", L"%1 and %2");
+    hint.SetHintParam(layout.FindObject("plain"), 2, L"two");
+    hint.SetHintParam(layout.FindObject("plain"), 1, L"one");
+    EXPECT_EQ(hint.TextFor(layout.FindObject("plain")), L"one and two");
+
+    // A value set for the hovered object shows it at once.
+    hint.Mouse(512, 300, 300);
+    hint.SetHintParam(buy, 1, L"350");
+    EXPECT_TRUE(hint.IsShown());
+    EXPECT_EQ(PanelText(), L"Buy for $350");
+    hint.SetHint(buy, L"Sold out");
+    EXPECT_EQ(PanelText(), L"Sold out");
+    hint.SetHint(buy, L"");
+    EXPECT_FALSE(hint.HasEntry(buy));
+}
+
+TEST_F(HintTest, PanelStaysOnScreenSideways) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 0.0f);
+    hint.CollectHints();
+    const float left[2] = {20, 300};
+    hint.Show(left, L"left");
+    EXPECT_EQ(hint.GetPanel()->GetCenter().x, 100);
+    const float right[2] = {1010, 300};
+    hint.Show(right, L"right");
+    EXPECT_EQ(hint.GetPanel()->GetCenter().x, 924);
+}
+
+TEST_F(HintTest, DisabledHintHidesAndStaysHidden) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 0.5f);
+    hint.CollectHints();
+    hint.Mouse(512, 300, 300);
+    Rest(hint, 0.6f);
+    ASSERT_TRUE(hint.IsShown());
+    hint.SetDisabled(true);
+    EXPECT_FALSE(hint.IsShown());
+    hint.Mouse(512, 600, 300);
+    Rest(hint, 1.0f);
+    EXPECT_FALSE(hint.IsShown());
+    hint.SetDisabled(false);
+    hint.Mouse(512, 300, 300);
+    Rest(hint, 0.6f);
+    EXPECT_TRUE(hint.IsShown());
+}
+
+TEST_F(HintTest, MissingPanelIsLoggedAndNeverShows) {
+    ASSERT_TRUE(MakeScreen(false));
+    LogLines log;
+    engLayoutHint hint(&layout, "shop", 0.0f);
+    engLayoutHint broken(nullptr, "shop", 0.0f);
+    hint.CollectHints();
+    hint.Mouse(8, 300, 300);
+    Rest(hint, 1.0f);
+    EXPECT_FALSE(hint.IsShown());
+    const std::pair<std::wstring, int> expected[] = {
+        {L"engLayoutHint::engLayoutHint() Can't find 'shopHint' object in layout 'wid2_hint_screen'", LOG_WARNING},
+        {L"engLayoutHint::engLayoutHint() Bad layout pointer", LOG_ERROR},
+    };
+    for (const auto& e : expected)
+        EXPECT_NE(std::find(log.lines.begin(), log.lines.end(), e), log.lines.end()) << std::string(e.first.begin(), e.first.end());
+}
+
+// ---------------------------------------------------------------------------
+// Listener with its own hint layout: a bubble 120 x 50 whose text (var
+// "Text", 100 x 20 at load) reports its size, and a target at its lower left.
+
+class HintListenerTest : public HintTest {
+protected:
+    engLayoutHintListener* Attach(const char* show = "HintAnim", const char* hide = "HintHide") {
+        support::WriteFile(ResourceDir() + "Layouts/wid2_bubble.xml",
+                           "<root size='1024|768'><obj class='object' name='bubble' center='0|0' size='120|50'>"
+                           "<obj class='image' name='base' size='120|50' image0='gfx/UI/common/hint_bubble' resize='1'/>"
+                           "<obj class='text' name='text' var='Text' size='100|20' string='0' font='system' expand='0'/>"
+                           "<obj class='target' name='target' center='-40|35'/></obj></root>");
+        auto* listener = new engLayoutHintListener("wid2_bubble", show, hide);
+        layout.SetListener(listener);
+        return listener;
+    }
+    void Frames(int n, float dt = 0.125f) {
+        for (int i = 0; i < n; ++i) layout.Update(dt);
+    }
+};
+
+TEST_F(HintListenerTest, ShowsWithItsAnimationAfterTheDelayAndHidesWhenLeft) {
+    ASSERT_TRUE(MakeScreen(false));
+    engLayoutHintListener* listener = Attach();
+    ASSERT_NE(listener->GetHintLayout().GetRoot(), nullptr);
+    Mouse(512, 300, 300);
+    ASSERT_EQ(listener->GetHoveredStack().size(), 1u);
+    Frames(8);  // the first frame after a pointer event does not count
+    EXPECT_FALSE(listener->IsShown());
+    Frames(1);
+    ASSERT_TRUE(listener->IsShown());
+    EXPECT_EQ(listener->GetShownObject(), layout.FindObject("buy"));
+    EXPECT_TRUE(listener->GetHintLayout().IsAnimating()) << "HintAnim plays";
+
+    // The bubble follows its text's size, and its target touches the object.
+    engLayoutObject* root = listener->GetHintLayout().GetRoot();
+    auto* text = dynamic_cast<engLayoutText*>(listener->GetHintLayout().FindObject("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParameter(1), L"Buy for $%1");
+    const engPointF textSize = text->GetTextSize();
+    EXPECT_GT(textSize.x, 0);
+    EXPECT_FLOAT_EQ(root->GetSize().x, 120 + textSize.x - 100);
+    EXPECT_FLOAT_EQ(root->GetSize().y, 50 + textSize.y - 20);
+    Frames(5);  // the animation ends
+    const engPointF target = listener->GetHintLayout().FindChild("target")->GetCenter();
+    EXPECT_FLOAT_EQ(root->GetCenter().x + target.x, 300);
+    EXPECT_FLOAT_EQ(root->GetCenter().y + target.y, 300);
+
+    // Leaving the object hides it with the hide animation.
+    Mouse(512, 450, 650);
+    EXPECT_FALSE(listener->IsShown());
+    EXPECT_TRUE(listener->GetHoveredStack().empty());
+    EXPECT_TRUE(listener->GetHintLayout().IsAnimating()) << "HintHide plays reversed";
+    Frames(5);
+    EXPECT_FALSE(listener->GetHintLayout().IsAnimating());
+}
+
+TEST_F(HintListenerTest, AnyPointerEventHidesAndTheHintComesBackWhenThePointerRests) {
+    ASSERT_TRUE(MakeScreen(false));
+    engLayoutHintListener* listener = Attach();
+    listener->SetDelay(0.5f);
+    Mouse(512, 300, 300);
+    Frames(7);
+    ASSERT_TRUE(listener->IsShown());
+    Mouse(512, 305, 302);
+    EXPECT_FALSE(listener->IsShown());
+    Frames(3);
+    EXPECT_FALSE(listener->IsShown()) << "waiting for the hide animation and the delay";
+    Frames(10);
+    EXPECT_TRUE(listener->IsShown());
+
+    // Hide mode 1: the hint stays while the pointer moves over its object.
+    listener->SetHideMode(1);
+    Frames(20);
+    ASSERT_TRUE(listener->IsShown());
+    Mouse(512, 310, 305);
+    EXPECT_TRUE(listener->IsShown());
+}
+
+TEST_F(HintListenerTest, PanelStaysOnScreenInBothDirectionsAndFollowsThePointer) {
+    // In the top right corner the bubble, which opens up and to the right, is held back.
+    ASSERT_TRUE(Build("hint_corner", "<obj class='object' var='corner' center='1019|5' size='10|10'/>"));
+    layout.FindObject("corner")->SetHint(L"Corner");
+    engLayoutHintListener* listener = Attach(nullptr, nullptr);
+    EXPECT_TRUE(listener->GetShowAnimation().empty());
+    listener->SetDelay(0.0f);
+    Mouse(512, 1019, 5);
+    Frames(2);
+    ASSERT_TRUE(listener->IsShown());
+    engLayoutObject* root = listener->GetHintLayout().GetRoot();
+    EXPECT_FLOAT_EQ(root->GetCenter().x, 1024 - root->GetSize().x / 2);
+    EXPECT_FLOAT_EQ(root->GetCenter().y, root->GetSize().y / 2);
+
+    listener->SetHideMode(1);
+    listener->SetFollowMode(1);
+    Frames(2);
+    ASSERT_TRUE(listener->IsShown());
+    Mouse(512, 1016, 8);
+    EXPECT_TRUE(listener->IsShown());
+    EXPECT_FLOAT_EQ(root->GetCenter().y, root->GetSize().y / 2);
+}
+
+TEST_F(HintListenerTest, ParametersFillTheShownText) {
+    ASSERT_TRUE(MakeScreen(false));
+    engLayoutHintListener* listener = Attach();
+    listener->SetDelay(0.0f);
+    listener->SetHintParamByVar("buy", engVariant(1200), 1);
+    Mouse(512, 300, 300);
+    Frames(2);
+    ASSERT_TRUE(listener->IsShown());
+    auto* text = dynamic_cast<engLayoutText*>(listener->GetHintLayout().FindObject("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParameter(1), L"Buy for $1200");
+    listener->SetHintParam(layout.FindObject("buy"), engVariant("90"), 1);
+    EXPECT_EQ(text->GetParameter(1), L"Buy for $90") << "the shown hint follows";
+}
+
+}  // namespace
