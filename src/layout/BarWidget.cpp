@@ -97,7 +97,8 @@ void engLayoutBar::BuildSlices() {
 
 void engLayoutBar::FillTo(float fraction, int picture) {
     const float W = size[0];
-    const float cut = float(deadzone) + (W - 2.0f * float(deadzone)) * fraction - W / 2.0f;
+    // Cut on a whole pixel: the pieces then show whole texels and meet without seams.
+    const float cut = std::floor(float(deadzone) + (W - 2.0f * float(deadzone)) * fraction - W / 2.0f + 0.5f);
     const int texture = images[picture].image.GetTexture();
     for (size_t i = 0; i < localSlices.size(); ++i) {
         engQuad& q = localSlices[i];

@@ -296,3 +296,73 @@ TEST_F(HintListenerTest, ParametersFillTheShownText) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// The sample layout driven as a screen would: bars filled by requests, the
+// slider dragged, a hint shown over it.
+
+namespace {
+
+class SampleWidgetsTest : public widtest::WidgetLayoutTest {
+protected:
+    void SetUp() override {
+        WidgetLayoutTest::SetUp();
+        ASSERT_TRUE(layout.Load("sample_widgets2"));
+        layout.Acquire();
+    }
+};
+
+TEST_F(SampleWidgetsTest, SliderDragAndHintOnTheSampleLayout) {
+    engLayoutHint hint(&layout, "sample", 0.5f);
+    hint.CollectHints();
+    ASSERT_NE(hint.GetPanel(), nullptr);
+    ASSERT_NE(hint.GetTargetObject(), nullptr);
+    layout.ThrowRequest(REQUEST_VALUE, "progress", engVariant(0.45f));
+    layout.ThrowRequest(REQUEST_WIDGET, "progress", engVariant(0.7f));
+    Events();
+
+    // The slider spans x 382..582 on screen (track 200 wide at 482); drag its thumb to the far end.
+    auto* volume = Find<engLayoutSlider>("volume");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_FLOAT_EQ(volume->GetValue(), 0.6f);
+    Mouse(512, 500, 284);
+    hint.Mouse(512, 500, 284);
+    Mouse(8, 500, 284);
+    Mouse(512, 560, 284);
+    Mouse(512, 575, 284);
+    Mouse(1, 575, 284);
+    EXPECT_FLOAT_EQ(volume->GetValue(), 1.0f);
+    std::vector<std::string> seen;
+    for (const widtest::Event& e : Events())
+        if (e.name == "volume" && e.type == REQUEST_EVENT) seen.push_back(e.text);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Click", "Unclick"}));
+
+    // Resting on the slider shows its hint above it.
+    hint.Update(0.5f);
+    ASSERT_TRUE(hint.IsShown());
+    EXPECT_EQ(hint.GetHovered(), volume);
+    auto* text = dynamic_cast<engLayoutText*>(hint.GetTextObject());
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParameter(1), L"Drag the thumb to set the volume");
+    EXPECT_FLOAT_EQ(hint.GetPanel()->GetCenter().x, 482);
+    EXPECT_FLOAT_EQ(hint.GetPanel()->GetCenter().y, 284 - 44);
+
+    layout.Update(0.0f);
+    const engine::test::Frame frame = Render([&] { layout.Draw(); });
+    frame.SavePng(UserDir() + "sample_widgets2.png");
+    // Bar (x 342..802, y 212..236, its lower part under the hint): green up to 0.45, amber up to 0.7, dark beyond.
+    const EngineColor green = frame.At(342 + 100, 215), amber = frame.At(342 + 280, 215), groove = frame.At(342 + 400, 215);
+    EXPECT_GT(green.g, green.r + 40);
+    EXPECT_GT(amber.r, amber.b + 80);
+    EXPECT_LT(groove.g, 60);
+    // The hint bubble is pale.
+    const EngineColor bubble = frame.At(482, 222);
+    EXPECT_GT(bubble.r, 200);
+
+    // Leaving the slider hides the hint.
+    hint.Mouse(512, 900, 700);
+    EXPECT_FALSE(hint.IsShown());
+    EXPECT_FALSE(hint.GetPanel()->IsVisible());
+}
+
+}  // namespace
