@@ -51,6 +51,7 @@ public:
     void Load(const engXmlElement& element) override;
     void Save(engXmlElement& element) const override;
     bool OnInit() override;
+    void OnRelease() override { items.clear(); }
     void OnUpdate(float dt) override;
     void OnTransform() override;
     void OnMove() override;

@@ -47,6 +47,8 @@ TEST_F(ArrangeTest, RowPlacesChildrenByAlignmentAndSizeLimits) {
         {"spacing='5' align='1' min='200|0'", 200, 30, {-55, 0, 55}, {0, 0, 0}},
         {"spacing='5' align='1' max='100|0'", 100, 30, {-30, 25, 80}, {0, 0, 0}},
         {"spacing='5' align='0' border='10|4|6|2'", 166, 36, {-53, 2, 57}, {-4, 1, -9}},
+        // Bottom alignment keeps the bottoms on the bottom border (17 - 4).
+        {"spacing='5' align='2' border='0|0|0|4'", 150, 34, {-55, 0, 55}, {3, -2, 8}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.attributes);
