@@ -6,6 +6,7 @@
 #include "app/Input.h"
 #include "app/Log.h"
 #include "app/Task.h"
+#include "engine/Messages.h"
 #include "engine/Platform.h"
 
 engGameApp* g_app = nullptr;
@@ -51,11 +52,14 @@ engGameApp::engGameApp() {
         g_engine->SetString(ENG_STR_VERSION, kAppVersion);
     }
     engLog::Instance()->SetName(kAppName);
+    // The engine's own messages (a missing pack, no sound device) belong in the game's log.
+    engine::SetMessageSink([](const wchar_t* text) { engLog::Instance()->Write(engLogRecord(LOG_SYSTEM, text)); });
     if (g_services.createImageManager) imageManager = g_services.createImageManager();
 }
 
 engGameApp::~engGameApp() {
     g_app = nullptr;
+    engine::SetMessageSink(nullptr);
     if (g_engine && imageManager && g_services.deleteImageManager) g_services.deleteImageManager(imageManager);
     imageManager = nullptr;
 }

@@ -6,10 +6,6 @@
 #include "media/ParticleEmitterRef.h"
 #include "media/ParticleManager.h"
 
-void engLayoutEffect::Register() {
-    engLayoutFactoryRegistry::Instance()->Register(new engLayoutFactoryConcrete<engLayoutEffect>("effect"));
-}
-
 engLayoutEffect::engLayoutEffect() {
     SetSizeXY(50.0f, 50.0f);
     // Effects take no pointer events.

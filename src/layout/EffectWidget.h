@@ -17,9 +17,6 @@ public:
     engLayoutEffect();
     ~engLayoutEffect() override;
 
-    // Adds the "effect" class to the layout factory registry.
-    static void Register();
-
     virtual void SetEffect(const char* effectName);
     virtual const std::string& GetEffect() const { return effect; }
     virtual void SetMask(const char* maskName);

@@ -3,6 +3,7 @@
 #include "layout/ArrangeWidget.h"
 #include "layout/BarWidget.h"
 #include "layout/ButtonWidget.h"
+#include "layout/EffectWidget.h"
 #include "layout/GroupWidget.h"
 #include "layout/ImageWidget.h"
 #include "layout/InputWidget.h"
@@ -24,15 +25,13 @@ engLayoutFactoryRegistry* engLayoutFactoryRegistry::Instance() {
 }
 
 engLayoutFactoryRegistry::engLayoutFactoryRegistry() {
-    // The widget classes register here in this order as they are added:
-    // text, input, image, button, bar, effect, group, checkbox, slider,
-    // target, arrange, scroll.
     Register(new engLayoutFactoryConcrete<engLayoutObject>("object"));
     Register(new engLayoutFactoryConcrete<engLayoutText>("text"));
     Register(new engLayoutFactoryConcrete<engLayoutInput>("input"));
     Register(new engLayoutFactoryConcrete<engLayoutImage>("image"));
     Register(new engLayoutFactoryConcrete<engLayoutButton>("button"));
     Register(new engLayoutFactoryConcrete<engLayoutBar>("bar"));
+    Register(new engLayoutFactoryConcrete<engLayoutEffect>("effect"));
     Register(new engLayoutFactoryConcrete<engLayoutGroup>("group"));
     Register(new engLayoutFactoryConcrete<engLayoutCheckbox>("checkbox"));
     Register(new engLayoutFactoryConcrete<engLayoutSlider>("slider"));

@@ -9,6 +9,7 @@
 #include "app/Input.h"
 #include "app/Log.h"
 #include "app/Task.h"
+#include "engine/Messages.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -269,3 +270,16 @@ TEST_F(GameAppTest, CallbacksDoNothingWithoutAnApplication) {
 }
 
 }  // namespace
+
+TEST(GameAppMessages, EngineMessagesReachTheLogWhileTheAppLives) {
+    LogCatcher log;
+    engLog::Instance()->AddListener(&log);
+    {
+        ProbeApp app;
+        engine::EngineMessage("MountPack: no pack 'x.pak', going on without it");
+    }
+    engine::EngineMessage("after the app");
+    engLog::Instance()->RemoveListener(&log);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), L"MountPack: no pack 'x.pak', going on without it"), 1);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), L"after the app"), 0);
+}

@@ -19,7 +19,6 @@ class EffectWidgetTest : public support::EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        engLayoutEffect::Register();
         Platform::rand_seed(3);
         engParticleManager::Instance()->SetDensity(1.0f);
     }
