@@ -59,6 +59,7 @@ public:
 
     int GetMask() const { return mask; }
     void SetReleaseMask() { mask = LOG_RELEASE_MASK; }
+    void SetMask(int typeMask) { mask = typeMask; }
 
     void Trace(const wchar_t* text);
     void Trace(const char* text);

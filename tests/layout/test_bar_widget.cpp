@@ -88,8 +88,11 @@ TEST_F(BarTest, FillsUpToTheValueAndShowsTheSecondValueBetweenThem) {
         ASSERT_TRUE(frame.any);
         EXPECT_EQ(frame.to, 100);
         const float larger = std::max(c.fill ? c.fillTo : -100.0f, c.secondShown ? c.secondTo : -100.0f);
-        for (const engQuad& q : bar->GetLocalSlices())
-            if (q.texture == Texture(bar, engLayoutBar::PICTURE_FRAME)) EXPECT_GE(q.v[0].x, larger - 1e-3);
+        for (const engQuad& q : bar->GetLocalSlices()) {
+            if (q.texture == Texture(bar, engLayoutBar::PICTURE_FRAME)) {
+                EXPECT_GE(q.v[0].x, larger - 1e-3);
+            }
+        }
     }
 }
 

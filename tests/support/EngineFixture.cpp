@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Log.h"
 #include "engine/Text.h"
 
 namespace support {
@@ -11,6 +12,8 @@ void EngineFixture::SetUp() {
     ASSERT_TRUE(engine::test::EnsureInitialized()) << "the headless engine did not start";
     engine::test::Reset();
     engine = getEngineInterface(5701);
+    // An application run by an earlier test narrows the log; each test starts with all of it.
+    engLog::Instance()->SetMask(0xffff);
 }
 
 void EngineFixture::TearDown() { engine::test::Reset(); }
