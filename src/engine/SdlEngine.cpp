@@ -703,12 +703,7 @@ void SdlEngine::DrawTransformed(int tex, const EngineRect* rect, float x, float 
         verts[i].color = color_;
         verts[i].tex_coord = SDL_FPoint{us[i], vs[i]};
     }
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(gpu, Blend());
-    SDL_SetTextureColorMod(gpu, 255, 255, 255);
-    SDL_SetTextureAlphaMod(gpu, 255);
-    SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
-    CountDraw(4, 2);
+    DrawGeometry(gpu, verts);
 }
 
 void SdlEngine::DrawTexture(int tex, float x, float y, int flags) {
@@ -761,6 +756,16 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
     CountDraw(4, 2);
 }
 
+// Two triangles TL-TR-BR and TL-BR-BL; the colour is in the vertices.
+void SdlEngine::DrawGeometry(SDL_Texture* gpu, const SDL_Vertex verts[4]) {
+    static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_SetTextureBlendMode(gpu, Blend());
+    SDL_SetTextureColorMod(gpu, 255, 255, 255);
+    SDL_SetTextureAlphaMod(gpu, 255);
+    SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
+    CountDraw(4, 2);
+}
+
 void SdlEngine::DrawTexturedQuad(const float xs[4], const float ys[4], int tex, const float us[4], const float vs[4]) {
     Texture* t = Tex(tex);
     if (!t || !renderer_ || !xs || !ys || !us || !vs) return;
@@ -785,12 +790,7 @@ void SdlEngine::DrawTexturedQuad(const float xs[4], const float ys[4], int tex, 
     }
     SDL_Vertex verts[4];
     for (int i = 0; i < 4; ++i) verts[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color_, SDL_FPoint{us[i], vs[i]}};
-    static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(gpu, Blend());
-    SDL_SetTextureColorMod(gpu, 255, 255, 255);
-    SDL_SetTextureAlphaMod(gpu, 255);
-    SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
-    CountDraw(4, 2);
+    DrawGeometry(gpu, verts);
 }
 
 void SdlEngine::SetClipRect(int x, int y, int w, int h) {

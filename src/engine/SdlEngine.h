@@ -147,6 +147,7 @@ private:
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
+    void DrawGeometry(SDL_Texture* gpu, const SDL_Vertex verts[4]);
     void CountDraw(int vertices, int triangles);
     SDL_BlendMode Blend() const { return additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
