@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "app/Log.h"
 #include "app/StringUtil.h"
@@ -29,6 +30,14 @@ engVariant::engVariant(const std::string& value) : type(STRING), text(engStringU
 engVariant::engVariant(const wchar_t* value) : type(STRING), text(value ? value : L"") {}
 engVariant::engVariant(const std::wstring& value) : type(STRING), text(value) {}
 engVariant::engVariant(void* value) : type(POINTER), pointer(value) {}
+
+engVariant& engVariant::operator=(const engVariant& other) {
+    if (this != &other) {
+        engVariant copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
 
 engVariant::engVariant(const engPointF& point) : type(ARRAY) {
     elements.reserve(2);

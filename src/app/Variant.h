@@ -46,7 +46,8 @@ public:
     engVariant(const TBaseColor3<int>& color);
 
     engVariant(const engVariant&) = default;
-    engVariant& operator=(const engVariant&) = default;
+    // Copies first, so a variant can be given one of its own elements.
+    engVariant& operator=(const engVariant& other);
     engVariant(engVariant&&) = default;
     engVariant& operator=(engVariant&&) = default;
 

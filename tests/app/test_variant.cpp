@@ -193,6 +193,30 @@ TEST_F(VariantTest, AssignmentCopiesElementsDeeply) {
     EXPECT_EQ(i, 5);
 }
 
+TEST_F(VariantTest, AssignmentFromOwnElementUnwrapsIt) {
+    // An array unwrapped into itself: the source lives inside the target's
+    // own element list, which the assignment replaces.
+    for (bool move : {false, true}) {
+        SCOPED_TRACE(move ? "move" : "copy");
+        engVariant v = Array({Array({engVariant(1), engVariant(2), engVariant("three")})});
+        v.elements.reserve(8);  // room enough that the list is reused in place
+        if (move)
+            v = std::move(v.elements[0]);
+        else
+            v = v.elements[0];
+        std::string s;
+        ASSERT_TRUE(v.GetString(s));
+        EXPECT_EQ(s, "1|2|three");
+        ASSERT_EQ(v.elements.size(), 3u);
+    }
+    engVariant self = Array({engVariant(4)});
+    const engVariant& alias = self;
+    self = alias;
+    int i = 0;
+    ASSERT_TRUE(self.GetInt(i));
+    EXPECT_EQ(i, 4);
+}
+
 LayoutRequest Request(int type, engVariant value, const char* name = "") {
     LayoutRequest r;
     r.type = type;
