@@ -387,7 +387,8 @@ void engXmlElement::SetBorder(const float (&value)[4]) {
 }
 
 void engXmlElement::RemoveChild(const engXmlElement& child) {
-    if (!element || !child.element) return;
+    // TinyXML asserts when the node is not a direct child.
+    if (!element || !child.element || child.element->Parent() != element) return;
     element->RemoveChild(child.element);
 }
 

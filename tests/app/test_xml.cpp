@@ -412,6 +412,17 @@ TEST_F(XmlTest, ChildrenTextAndClearing) {
     EXPECT_EQ(s1.GetElement()->FirstAttribute(), nullptr);
     EXPECT_TRUE(s1.FirstChild().IsNull());
 
+    // Only a direct child is removed; a grandchild or an element of another
+    // document is left where it is.
+    engXmlElement inner = s1.AddChild("inner");
+    root.RemoveChild(inner);
+    EXPECT_EQ(inner.GetElement()->Parent(), s1.GetElement());
+    engXml other;
+    engXmlElement stranger = other.SetRoot("other").AddChild("s000");
+    root.RemoveChild(stranger);
+    EXPECT_TRUE(other.GetRoot().FirstChild().IsValid());
+    EXPECT_STREQ(root.FirstChild().GetName(), "s000");
+
     root.RemoveChild(s0);
     EXPECT_STREQ(root.FirstChild().GetName(), "s001");
 }
