@@ -70,10 +70,13 @@ void engLayoutInput::SetOffset(const float p[2]) {
 
 void engLayoutInput::SetCaret(int index) {
     blinkTimer = kBlinkTime;
-    caretIndex = index;
+    const int length = static_cast<int>(inputText.size());
+    // Held inside the text: the text can shrink under the caret (a new type
+    // or length empties it), and the keys edit at this index.
+    caretIndex = std::clamp(index, 0, length);
+    index = caretIndex;
     caretVisible = true;
     int x = 0;
-    const int length = static_cast<int>(inputText.size());
     if (index > 0 && font) {
         if (index >= length) {
             x = font->GetTextWidth(inputText);

@@ -169,6 +169,29 @@ TEST_F(InputWidgetTest, EnterOrLosingTheFocusShowsThePromptOnlyWhenEmpty) {
     EXPECT_EQ(in->GetInputText(), L"");
 }
 
+TEST_F(InputWidgetTest, CaretStaysInsideATextEmptiedUnderIt) {
+    engLayoutInput* in = Field();
+    Focus();
+    Type(L"abc");
+    // A new length or type empties the text; the keys must not edit past its end.
+    in->SetMaxLen(5);
+    EXPECT_EQ(in->GetCaretIndex(), 0);
+    Press(kBackspace);
+    Press(kLeft);
+    EXPECT_EQ(in->GetInputText(), L"");
+    Type(L"xy");
+    in->SetInputType(engLayoutInput::INPUT_LETTERS);
+    Press(kBackspace);
+    Type(L"z");
+    EXPECT_EQ(in->GetInputText(), L"z");
+    EXPECT_EQ(in->GetCaretIndex(), 1);
+
+    in->SetCaret(9);
+    EXPECT_EQ(in->GetCaretIndex(), 1);
+    in->SetCaret(-4);
+    EXPECT_EQ(in->GetCaretIndex(), 0);
+}
+
 TEST_F(InputWidgetTest, CaretBlinksEveryHalfSecond) {
     engLayoutInput* in = Field();
     Focus();
