@@ -1,6 +1,7 @@
 #include "layout/Hint.h"
 
 #include <algorithm>
+#include <set>
 
 #include "app/Input.h"
 #include "app/Log.h"
@@ -30,6 +31,21 @@ float HoldInside(float v, float half, float extent) {
     if (v < half) return half;
     if (v > extent - half) return extent - half;
     return v;
+}
+
+// Whether the object is still in the layout's tree. Objects can be deleted
+// while the pointer rests on them (a list rebuilt under it); the hints keep
+// bare pointers and must not touch those.
+bool InLayout(engLayout* layout, const engLayoutObject* object) {
+    if (!layout || !object) return false;
+    bool found = false;
+    layout->ForEach(
+        [&](engLayoutObject* o, void*) {
+            found = o == object;
+            return !found;
+        },
+        nullptr);
+    return found;
 }
 
 template <typename Map>
@@ -159,6 +175,12 @@ void engLayoutHint::Mouse(int code, int x, int y) {
 
 void engLayoutHint::Update(float dt) {
     if (!hovered || shown) return;
+    if (!InLayout(layout, hovered)) {
+        hints.erase(hovered);
+        hovered = nullptr;
+        countdown = 0.0f;
+        return;
+    }
     if (!IsShownOnScreen(hovered)) {
         hovered = nullptr;
         countdown = 0.0f;
@@ -296,7 +318,31 @@ bool engLayoutHintListener::Mouse(int code, int, int) {
     return true;
 }
 
+void engLayoutHintListener::ForgetDeleted() {
+    engLayout* screen = GetLayout();
+    if (!screen || (hoveredStack.empty() && !shown)) return;
+    std::set<const engLayoutObject*> live;
+    screen->ForEach(
+        [&live](engLayoutObject* o, void*) {
+            live.insert(o);
+            return true;
+        },
+        nullptr);
+    for (size_t i = hoveredStack.size(); i-- > 0;) {
+        engLayoutObject* o = hoveredStack[i];
+        if (live.count(o)) continue;
+        OnObjectLeave(o);  // compares the pointer only
+        parameters.erase(o);
+    }
+    if (shown && shownObject && !live.count(shownObject)) {
+        Hide();
+        parameters.erase(shownObject);
+        shownObject = nullptr;
+    }
+}
+
 bool engLayoutHintListener::Update(float dt) {
+    ForgetDeleted();
     if (!hoveredStack.empty()) {
         engLayoutObject* last = hoveredStack.back();
         if (!last->IsEnabled() || !IsShownOnScreen(last)) OnObjectLeave(last);

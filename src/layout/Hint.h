@@ -107,6 +107,9 @@ public:
     const std::string& GetHideAnimation() const { return hideAnimation; }
 
 private:
+    // Drops objects of the screen layout that were deleted since the last frame.
+    void ForgetDeleted();
+
     float delay = 1.0f;
     float countdown = 0.0f;
     engLayout hintLayout;

@@ -109,6 +109,19 @@ TEST_F(HintTest, PressShowsAtOnceAndHiddenObjectsShowNothing) {
     EXPECT_EQ(hint.GetHovered(), nullptr);
 }
 
+TEST_F(HintTest, ObjectDeletedUnderThePointerIsForgotten) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 1.0f);
+    hint.CollectHints();
+    hint.Mouse(512, 300, 300);
+    Rest(hint, 0.5f);
+    engLayoutObject* buy = layout.FindObject("buy");
+    delete buy->GetParent()->RemoveChild(buy, false);  // a screen rebuilding its list
+    Rest(hint, 1.0f);
+    EXPECT_FALSE(hint.IsShown());
+    EXPECT_EQ(hint.GetHovered(), nullptr);
+}
+
 TEST_F(HintTest, ParametersAndCustomTextsFillTheHint) {
     ASSERT_TRUE(MakeScreen());
     engLayoutHint hint(&layout, "shop", 1.0f);
@@ -282,6 +295,30 @@ TEST_F(HintListenerTest, PanelStaysOnScreenInBothDirectionsAndFollowsThePointer)
     Mouse(512, 1016, 8);
     EXPECT_TRUE(listener->IsShown());
     EXPECT_FLOAT_EQ(root->GetCenter().y, root->GetSize().y / 2);
+}
+
+TEST_F(HintListenerTest, ObjectDeletedUnderThePointerIsForgotten) {
+    ASSERT_TRUE(MakeScreen(false));
+    engLayoutHintListener* listener = Attach();
+    listener->SetHideMode(1);
+    Mouse(512, 300, 300);
+    Frames(10);
+    ASSERT_TRUE(listener->IsShown());
+    engLayoutObject* buy = layout.FindObject("buy");
+    delete buy->GetParent()->RemoveChild(buy, false);
+    Frames(10);
+    EXPECT_FALSE(listener->IsShown());
+    EXPECT_TRUE(listener->GetHoveredStack().empty());
+
+    // Deleted while still counting down, before any hint showed.
+    Mouse(512, 600, 300);
+    Frames(2);
+    ASSERT_EQ(listener->GetHoveredStack().size(), 1u);
+    engLayoutObject* sell = layout.FindObject("sell");
+    delete sell->GetParent()->RemoveChild(sell, false);
+    Frames(10);
+    EXPECT_FALSE(listener->IsShown());
+    EXPECT_TRUE(listener->GetHoveredStack().empty());
 }
 
 TEST_F(HintListenerTest, ParametersFillTheShownText) {
