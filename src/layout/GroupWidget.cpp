@@ -22,7 +22,7 @@ void engLayoutGroup::Rearrange() {
     const int n = ChildCount();
     const int rows = n / columns;
     const float W = size[0], H = size[1];
-    const float cellW = W / float(columns + 1);
+    const float cellW = W / (float(columns) + 1.0f);  // in float: a huge count must not overflow
     const float cellH = H / float(rows + 1);
     for (int i = 0; i < n; ++i) {
         const int column = i % columns;

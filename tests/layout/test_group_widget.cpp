@@ -37,6 +37,8 @@ TEST_F(GroupTest, AlignedGroupPutsItsChildrenOnTheInnerGridLines) {
         // A column count below 1 reads as one column.
         {"0", 2, {{0, -50}, {0, 50}}},
         {"-2", 2, {{0, -50}, {0, 50}}},
+        // The largest count: one row on the lower edge, cells too thin to see.
+        {"2147483647", 2, {{-200, 150}, {-200, 150}}},
     };
     for (const GridCase& c : cases) {
         SCOPED_TRACE(std::string("cols ") + c.cols + ", " + std::to_string(c.children) + " children");
