@@ -16,6 +16,9 @@ namespace {
 
 float Round(float v) { return std::floor(v + 0.5f); }
 
+// The largest slice a picture can have.
+const int kMaxSlice = 16384;
+
 std::string SlotAttribute(const char* stem, size_t index) { return stem + std::to_string(index); }
 
 // Slices of a picture without a slice file: thirds below 60 pixels, else 20-pixel borders.
@@ -181,7 +184,10 @@ void engLayoutImageHolder::ReadSliceFiles() {
             }
         }
         if (pieces.size() >= 6) {
-            for (int k = 0; k < SLICE_COUNT; ++k) slot.slices[k] = Platform::string_atoi(pieces[k].c_str());
+            // Pixel counts of a picture: a broken file must not make the slicing
+            // arithmetic overflow or loop over billions of pieces.
+            for (int k = 0; k < SLICE_COUNT; ++k)
+                slot.slices[k] = std::clamp(Platform::string_atoi(pieces[k].c_str()), 0, kMaxSlice);
             continue;
         }
         const engPoint s = slot.image.GetSize();

@@ -45,6 +45,8 @@ protected:
         MakePicture("plain", 60, 60, [](engImage& p) { p.Fill(kGrey); });
         support::WriteFile(dir + "plain.txt", "1 2 3 4 5 6\n");
         MakePicture("band", 100, 20, [](engImage& p) { p.Fill(kGrey); });
+        MakePicture("broken", 60, 60, [](engImage& p) { p.Fill(kGrey); });
+        support::WriteFile(dir + "broken.txt", "-2147483648 2147483647 9 -5 1 99999999999\n");
     }
 
     template <typename Paint>
@@ -71,6 +73,7 @@ TEST_F(ImageWidgetTest, SlicesComeFromTheFileBesideThePictureOrFromItsSize) {
           "<obj class='image' var='odd' image0='" + Pic("odd") + "' resize='1' size='100|100'/>"
           "<obj class='image' var='short' image0='" + Pic("short") + "' resize='1' size='100|100'/>"
           "<obj class='image' var='old' image0='" + Pic("plain") + ".png.old' resize='1' size='100|100'/>"
+          "<obj class='image' var='broken' image0='" + Pic("broken") + "' resize='1' size='100|100'/>"
           "<obj class='button' var='pair' image0='" + Pic("quad") + "' image1='" + Pic("copy") +
           "' image2='" + Pic("tall") + "' resize='1' size='100|100'/>");
     struct Case {
@@ -82,6 +85,7 @@ TEST_F(ImageWidgetTest, SlicesComeFromTheFileBesideThePictureOrFromItsSize) {
         {"odd", 0, {20, 21, 20, 13, 14, 13}},   // 61 wide: 20-pixel borders; 40 high: thirds
         {"short", 0, {20, 21, 20, 13, 14, 13}}, // a short slice file falls back
         {"old", 0, {1, 2, 3, 4, 5, 6}},         // "plain.png.old" reads plain.txt
+        {"broken", 0, {0, 16384, 9, 0, 1, 16384}},  // held to pixel counts a picture can have
         {"pair", 0, {20, 20, 20, 20, 20, 20}},
         {"pair", 1, {20, 20, 20, 20, 20, 20}},  // same size as the slot before: copied
         {"pair", 2, {10, 10, 10, 20, 50, 20}},
