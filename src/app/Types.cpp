@@ -1,6 +1,7 @@
 #include "app/Types.h"
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 
 #include "app/Log.h"
@@ -23,7 +24,15 @@ std::string engHashKeyNarrow(const wchar_t* text) {
     return engStringUtil::Instance()->ToNarrow(text);
 }
 
-static int RoundHalfUp(float v) { return static_cast<int>(std::floor(v + 0.5f)); }
+// floor(v + 0.5) in double: in float the value just below 0.5 rounds up to 1.
+// NaN gives 0 and values beyond the int range are held at its limits.
+static int RoundHalfUp(float v) {
+    const double r = std::floor(static_cast<double>(v) + 0.5);
+    if (std::isnan(r)) return 0;
+    if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
+    if (r >= static_cast<double>(INT_MAX)) return INT_MAX;
+    return static_cast<int>(r);
+}
 
 engPoint RoundPoint(const engPointF& p) { return engPoint{RoundHalfUp(p.x), RoundHalfUp(p.y)}; }
 

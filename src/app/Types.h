@@ -66,6 +66,16 @@ constexpr int MaxComponent<int>() { return 255; }
 template <>
 constexpr float MaxComponent<float>() { return 1.0f; }
 
+// Times 255 truncated toward zero. Values that Clamp would cut anyway, NaN
+// and values beyond the int range among them, come out as 0 or 255 without
+// an undefined cast.
+inline int ScaleToByte(float v) {
+    const float scaled = v * 255.0f;
+    if (!(scaled > -1.0f)) return 0;
+    if (scaled >= 256.0f) return 255;
+    return static_cast<int>(scaled);
+}
+
 template <typename T>
 inline T ClampComponent(T v) {
     if (v < T(0)) return T(0);
@@ -120,7 +130,7 @@ private:
         if constexpr (std::is_same_v<T, U>) {
             return v;
         } else if constexpr (std::is_same_v<T, int>) {
-            return static_cast<int>(v * 255.0f);
+            return engColorDetail::ScaleToByte(v);
         } else {
             return static_cast<T>(v / 255.0);
         }
@@ -170,7 +180,7 @@ private:
         if constexpr (std::is_same_v<T, U>) {
             return v;
         } else if constexpr (std::is_same_v<T, int>) {
-            return static_cast<int>(v * 255.0f);
+            return engColorDetail::ScaleToByte(v);
         } else {
             return static_cast<T>(v / 255.0);
         }

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <numbers>
 
@@ -99,6 +101,13 @@ TEST(Colors, FloatToIntTruncatesThenClamps) {
 
     TBaseColor3<int> c3(TBaseColor3<float>(0.2f, -1.0f, 7.0f));
     EXPECT_EQ(c3, (TBaseColor3<int>(51, 0, 255)));
+
+    // Components far outside 0..1 (from a data file, say) clamp like any other.
+    const float inf = std::numeric_limits<float>::infinity();
+    TBaseColor<int> wild(TBaseColor<float>(1e20f, -1e20f, inf, std::nanf("")));
+    EXPECT_EQ(wild, (TBaseColor<int>(255, 0, 255, 0)));
+    TBaseColor3<int> wild3(TBaseColor3<float>(-inf, 3e9f, 1e-30f));
+    EXPECT_EQ(wild3, (TBaseColor3<int>(0, 255, 0)));
 }
 
 TEST(Colors, IntToFloatDividesThenClamps) {
@@ -179,6 +188,11 @@ TEST(Geometry, ClassifyPointCodes) {
 TEST(Geometry, Rounding) {
     EXPECT_EQ(RoundPoint(engPointF{-0.5f, 0.5f}), (engPoint{0, 1}));
     EXPECT_EQ(RoundPoint(engPointF{-0.6f, 2.49f}), (engPoint{-1, 2}));
+    // The float just below one half: adding 0.5 in float would round it up to 1.
+    EXPECT_EQ(RoundPoint(engPointF{0.49999997f, -2.5f}), (engPoint{0, -2}));
+    // Beyond the int range the limits, NaN gives 0 (no undefined cast).
+    EXPECT_EQ(RoundPoint(engPointF{1e20f, -1e20f}), (engPoint{INT_MAX, INT_MIN}));
+    EXPECT_EQ(RoundPoint(engPointF{std::nanf(""), 0.0f}), (engPoint{0, 0}));
     int x, y, w, h;
     RoundRect(1.5f, -1.5f, 9.49f, 0.0f, &x, &y, &w, &h);
     EXPECT_EQ(x, 2);
