@@ -127,11 +127,10 @@ void engGameApp::Init() {
 void engGameApp::PumpEvents() {
     if (!g_app || !g_engine) return;
     EngineEvent event;
-    while (g_engine->PollEvent(&event)) {
+    // A handler may end the application: the events behind it stay queued.
+    while (g_app && g_engine->PollEvent(&event)) {
         engInput::Instance()->Feed(event);
-        // The handlers may have ended the application.
         engGameApp* app = g_app;
-        if (!app) continue;
         switch (event.type) {
             case 1:
                 if (event.a == 1) {
@@ -149,7 +148,7 @@ void engGameApp::PumpEvents() {
             case 3: {
                 bool down = (event.c & KEYFLAG_DOWN) != 0;
                 app->OnKey(event.a, down);
-                if (down && (event.b & 0xffff) != 0) app->OnChar(event.b);
+                if (g_app == app && down && (event.b & 0xffff) != 0) app->OnChar(event.b);
                 break;
             }
             default:
@@ -166,7 +165,7 @@ void engGameApp::FrameCallback() {
     float dt = g_engine->GetFrameTime();
     g_app->OnUpdate(dt);
     // Events that arrived are handled after this frame's update.
-    g_app->PumpEvents();
+    if (g_app) g_app->PumpEvents();
     engTimerList::Instance()->Update(dt);
     if (g_services.updateSounds) g_services.updateSounds();
 }

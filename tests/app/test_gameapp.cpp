@@ -269,6 +269,31 @@ TEST_F(GameAppTest, CallbacksDoNothingWithoutAnApplication) {
     EXPECT_EQ(app.calls, (std::vector<std::string>{"key 65 down", "char 97"}));
 }
 
+// An application that ends itself in a handler gets no further call, and the
+// events behind that one stay queued for the next application.
+TEST_F(GameAppTest, AppEndedByAHandlerStopsThePump) {
+    struct SelfEnding : ProbeApp {
+        std::vector<std::string>* seen = nullptr;
+        void OnKey(int key, bool down) override {
+            seen->push_back("key " + std::to_string(key));
+            if (down) delete this;
+        }
+    };
+    std::vector<std::string> seen;
+    auto* app = new SelfEnding();
+    app->seen = &seen;
+    engine::test::PushEvent(EngineEvent{3, 65, 'a', KEYFLAG_DOWN});
+    engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, 7, 8});
+    app->PumpEvents();
+    EXPECT_EQ(g_app, nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"key 65"}));
+    EXPECT_EQ(engInput::Instance()->mouseX, 0);
+
+    ProbeApp next;
+    next.PumpEvents();
+    EXPECT_EQ(next.calls, (std::vector<std::string>{"mouse 512 7,8"}));
+}
+
 }  // namespace
 
 TEST(GameAppMessages, EngineMessagesReachTheLogWhileTheAppLives) {
