@@ -265,7 +265,14 @@ bool engImage::FillRect(const TBaseColor<int>& colour, const engRect& rect)
     return true;
 }
 
-bool engImage::Fill(const TBaseColor<int>& colour) { return FillRect(colour, engRect{0, 0, width, height}); }
+bool engImage::Fill(const TBaseColor<int>& colour)
+{
+    // The size is the texture's only once it is acquired.
+    if (!Acquire())
+        return false;
+    g_engine->FillTextureRect(texture, colour.r, colour.g, colour.b, colour.a, 0, 0, width, height);
+    return true;
+}
 
 bool engImage::CopyToAt(const engPoint& at, engImage* target, const engRect& src) { return CopyTo(at.x, at.y, target, src); }
 
@@ -279,7 +286,14 @@ bool engImage::CopyTo(int x, int y, engImage* target, const engRect& src)
     return true;
 }
 
-bool engImage::CopyAllTo(int x, int y, engImage* target) { return CopyTo(x, y, target, engRect{0, 0, width, height}); }
+bool engImage::CopyAllTo(int x, int y, engImage* target)
+{
+    // The size is the texture's only once it is acquired.
+    if (!target || !Acquire() || !target->Acquire())
+        return false;
+    g_engine->CopyTextureRect(target->texture, x, y, texture, 0, 0, width, height);
+    return true;
+}
 
 bool engImagePart::DrawXY(float x, float y, int flags) { return DrawPart(x, y, rect, flags); }
 

@@ -110,6 +110,25 @@ TEST_F(ImageTest, BlankImagesAreCreatedFilledAndCopied)
     EXPECT_EQ(b->GetPixel(4, 4), TBaseColor<int>(0, 0, 0, 0));
 }
 
+// A named picture knows its size only once acquired: the whole-picture forms
+// must acquire first and then take the size, with one use each.
+TEST_F(ImageTest, WholePictureFillAndCopyOfAPictureNotYetDrawn)
+{
+    engImage* painted = manager.LoadImage(L"gfx/cursor", nullptr);
+    ASSERT_FALSE(painted->IsAcquired());
+    ASSERT_TRUE(painted->Fill(TBaseColor<int>(10, 200, 30, 255)));
+    EXPECT_EQ(painted->GetUseCount(), 1);
+    EXPECT_EQ(painted->GetPixel(31, 31), TBaseColor<int>(10, 200, 30, 255));
+
+    engImage* arrow = manager.LoadImage(L"gfx/cursor", nullptr);
+    engImage* canvas = manager.CreateImage(40, 40);
+    ASSERT_FALSE(arrow->IsAcquired());
+    ASSERT_TRUE(arrow->CopyAllTo(0, 0, canvas));
+    EXPECT_EQ(arrow->GetUseCount(), 1);
+    EXPECT_EQ(canvas->GetPixel(4, 12).a, 255) << "the arrow's body arrived";
+    EXPECT_EQ(canvas->GetPixel(35, 35), TBaseColor<int>(0, 0, 0, 0));
+}
+
 TEST_F(ImageTest, ManagerReleasesByIdDeletesAndClears)
 {
     engImage* a = manager.LoadImage(L"gfx/cursor", nullptr);
