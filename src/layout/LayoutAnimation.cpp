@@ -587,7 +587,8 @@ int engAnimationLibrary::AddAnimation(const char* name, engLayoutAnimation* anim
     engHashKey<16> key(name);
     auto it = animationIndex.find(key);
     if (it != animationIndex.end()) {
-        delete animations[it->second].second;
+        if (animations[it->second].second != animation)
+            delete animations[it->second].second;
         animations[it->second].second = animation;
         return it->second;
     }

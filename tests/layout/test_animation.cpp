@@ -308,6 +308,9 @@ TEST(AnimationLibrary, ReadsTheGameAnimationsAndFindsThemWithoutCase) {
     EXPECT_EQ(lib->AddAnimation("LAY_TEST_ANIM", new engLayoutAnimation()), count);
     EXPECT_EQ(lib->AddAnimation("lay_test_anim", replacement), count);  // replaced in place
     EXPECT_EQ(lib->GetAnimation(count), replacement);
+    // Filing the same animation again keeps it alive.
+    EXPECT_EQ(lib->AddAnimation("Lay_Test_Anim", replacement), count);
+    EXPECT_EQ(lib->GetAnimation(count)->ValueCount(), 1);
 }
 
 // ---------------------------------------------------------------------------
