@@ -141,7 +141,8 @@ int main(int argc, char** argv)
         g.dx = -x0;
         g.w = x1 - x0;
         g.h = lineHeight;
-        if (g.w > 255 || g.h > 255 || g.advance > 127 || g.advance < 0) {
+        // The game reads w, h and the advance as 8-bit values from 0 to 255.
+        if (g.w > 255 || g.h > 255 || g.advance > 255 || g.advance < 0) {
             std::fprintf(stderr, "fontgen: glyph %u too large for the format\n", code);
             continue;
         }
@@ -209,7 +210,8 @@ int main(int argc, char** argv)
     int atlasH = 16;
     while (atlasH < penY + lineHeight + 1)
         atlasH *= 2;
-    if (atlasH > 65535 || atlasW > 65535) {
+    // Cell positions are signed 16-bit numbers in the game.
+    if (atlasH > 32767 || atlasW > 32767) {
         std::fprintf(stderr, "fontgen: atlas too large\n");
         return 1;
     }
