@@ -8,7 +8,31 @@ LayoutWrapper::LayoutWrapper() {
     ScreenManager::Instance()->AddLive(this);
 }
 
+namespace {
+
+// Watches a screen for the length of one call; see deletedFlag.
+class DeleteWatch {
+public:
+    explicit DeleteWatch(bool*& slot) : slot(slot), outer(slot) { slot = &deleted; }
+    ~DeleteWatch() {
+        if (deleted) {
+            if (outer) *outer = true;  // the screen is gone: no slot to restore
+        } else {
+            slot = outer;
+        }
+    }
+    bool Deleted() const { return deleted; }
+
+private:
+    bool*& slot;
+    bool* outer;
+    bool deleted = false;
+};
+
+}  // namespace
+
 LayoutWrapper::~LayoutWrapper() {
+    if (deletedFlag) *deletedFlag = true;
     // The registry and the shown stack must not keep a screen that is gone.
     ScreenManager::Instance()->Forget(this);
     if (layout) {
@@ -33,8 +57,10 @@ void LayoutWrapper::Draw() {
 
 void LayoutWrapper::Update(float dt) {
     if (!IsActive()) return;
+    DeleteWatch watch(deletedFlag);
     if (layout) {
         layout->Update(dt);
+        if (watch.Deleted()) return;
         // Events wait while the layout animates (a button's press animation,
         // a dialog sliding in). Once they flow, those that the handlers post
         // meanwhile are handled in the same pass.
@@ -42,6 +68,7 @@ void LayoutWrapper::Update(float dt) {
             while (layout && layout->RequestCount() > 0) {
                 LayoutRequest event = layout->PopRequest();
                 OnEvent(&event);
+                if (watch.Deleted()) return;
             }
         }
     }
@@ -52,8 +79,9 @@ int LayoutWrapper::DispatchMouse(int action, int x, int y) {
     if (!IsActive()) return 0;
     const int point[2] = {x, y};
     const int byLayout = layout && layout->Mouse(action, point) ? 1 : 0;
+    DeleteWatch watch(deletedFlag);
     const int byScreen = OnMouse(action, x, y);
-    if (mousePassThrough) return byScreen;
+    if (!watch.Deleted() && mousePassThrough) return byScreen;
     return byLayout || byScreen ? 1 : 0;
 }
 

@@ -64,6 +64,12 @@ protected:
     // screens below hear it too.
     bool mousePassThrough = false;
 
+private:
+    // Points at a flag of the Update or DispatchMouse running on this screen;
+    // the destructor sets it. A handler may delete its own screen (a message
+    // box closed by its creator), and those must not touch it afterwards.
+    bool* deletedFlag = nullptr;
+
     friend class ScreenManager;
 };
 

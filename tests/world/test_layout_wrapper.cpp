@@ -195,6 +195,50 @@ TEST_F(LayoutWrapperTest, MouseAnswerWithAndWithoutPassThrough) {
     }
 }
 
+// A message box whose creator deletes it from inside the box's own handlers.
+class ClosingBox : public LayoutWrapper {
+public:
+    explicit ClosingBox(Journal* journal) : journal(journal) {
+        layout = new engLayout();
+        layout->AddChild(Clicker::Make("yes", 100, 100, 60, 30));
+        layout->Acquire();
+        layout->ClearRequests();
+    }
+    void OnEvent(LayoutRequest* event) override {
+        std::string text;
+        event->value.GetString(text);
+        journal->push_back(std::string("event ") + event->name.GetName() + "/" + text);
+        delete this;
+    }
+    void OnUpdate(float) override { journal->push_back("update"); }
+    int OnMouse(int, int, int) override {
+        if (closeOnMouse) delete this;
+        return 0;
+    }
+    bool closeOnMouse = false;
+
+private:
+    Journal* journal;
+};
+
+TEST_F(LayoutWrapperTest, ScreenDeletedByItsOwnHandlerIsLeftAlone) {
+    Journal journal;
+    auto* box = new ClosingBox(&journal);
+    box->DispatchMouse(MOUSE_PRESS_1, 100, 100);
+    box->DispatchMouse(MOUSE_RELEASE_1, 100, 100);
+    box->Update(0.1f);  // "click" deletes the box; "unclick" and the update never run
+    EXPECT_EQ(journal, (Journal{"event yes/click"}));
+
+    ScreenManager* sm = ScreenManager::Instance();
+    box = new ClosingBox(&journal);
+    box->closeOnMouse = true;
+    sm->Register("lwt_box", box);
+    sm->Show("lwt_box", 1, 1, 1, 1, 1);
+    sm->OnMouse(MOUSE_PRESS_1, 100, 100);
+    EXPECT_FALSE(sm->IsShown("lwt_box"));
+    EXPECT_EQ(sm->Find("lwt_box"), nullptr);
+}
+
 TEST_F(LayoutWrapperTest, ShowRefreshesTheWorldPointerAndRunsInit) {
     int worldA = 0, worldB = 0;
     g_gameWorld = reinterpret_cast<GameWorld*>(&worldA);
