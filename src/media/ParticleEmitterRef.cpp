@@ -318,8 +318,8 @@ int engParticleEmitterRef::AlphaAt(float x, const engParticleSystem& system, con
     int i = SampleIndex(x);
     const int repeat = system.alphas.repeat;
     if (system.alphas.type == 1 && repeat > 0) {
-        const double r = std::floor(static_cast<double>(repeat + 1) * x * 499.0);
-        i = r > -1e9 && r < 1e9 ? static_cast<int>(std::fmod(r, 499.0)) : 0;
+        const double r = std::floor((static_cast<double>(repeat) + 1.0) * x * 499.0);
+        i = std::isfinite(r) ? static_cast<int>(std::fmod(r, 499.0)) : 0;
     }
     i = LimitIndex(i);
     const float systemVisibility = values.system == &system ? values.systemVisibility : system.visibility.BasePercent(ticks);
@@ -383,7 +383,7 @@ void engParticleEmitterRef::Step() {
         const engParticleSystem& sys = *rt.system;
         const bool single = sys.singleParticle != 0;
         const bool alignKeep = sys.angleType == engParticleSystem::ANGLE_ALIGN && sys.keepAlign;
-        const int frameLimit = 20 - sys.animSpeed;
+        const long long frameLimit = 20LL - sys.animSpeed;
         const int frameCount = static_cast<int>(rt.frames.size());
         values.system = &sys;
         values.systemVisibility = sys.visibility.BasePercent(t);

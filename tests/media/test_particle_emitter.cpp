@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/Platform.h"
@@ -450,6 +451,11 @@ TEST_F(PlayingEmitter, BrokenValuesStayNumbersAndInsideTheTables) {
     p.emitter->systems[0].colors.repeat = -3;
     p.emitter->systems[0].angleType = engParticleSystem::ANGLE_ALIGN;
     p.emitter->systems[0].keepAlign = 1;
+    // Extreme counts from a file: no overflow in the frame timer or the alpha repeat.
+    p.emitter->systems[0].animated = 1;
+    p.emitter->systems[0].animSpeed = std::numeric_limits<int>::min();
+    p.emitter->systems[0].alphas.type = 1;
+    p.emitter->systems[0].alphas.repeat = std::numeric_limits<int>::max();
     p.ref->PlayAt({0, 0});
     for (int i = 0; i < 5; ++i) p.ref->Step();
     for (const Particle* q : p.Particles()) {
@@ -457,6 +463,8 @@ TEST_F(PlayingEmitter, BrokenValuesStayNumbersAndInsideTheTables) {
         EXPECT_FALSE(std::isnan(q->rotation));
         // The index is held inside the table: its first entry.
         EXPECT_EQ(q->color.r, 9);
+        EXPECT_EQ(q->color.a, 255);
+        EXPECT_EQ(q->frame, 0);
     }
 }
 
