@@ -19,6 +19,16 @@ float Round(float v) { return std::floor(v + 0.5f); }
 // The largest slice a picture can have.
 const int kMaxSlice = 16384;
 
+// A size in whole pixels for the slicing. Sizes come from layout files, which
+// may hold anything a float parses ("1e12", "inf"): those are held to a span
+// far beyond any screen instead of overflowing the int.
+float HeldSize(float v) {
+    const float kLimit = 8192.0f;
+    return v == v ? std::clamp(v, -kLimit, kLimit) : 0.0f;  // NaN: nothing
+}
+
+int WholePixels(float v) { return static_cast<int>(Round(HeldSize(v))); }
+
 std::string SlotAttribute(const char* stem, size_t index) { return stem + std::to_string(index); }
 
 // Slices of a picture without a slice file: thirds below 60 pixels, else 20-pixel borders.
@@ -216,8 +226,8 @@ void engLayoutImageHolder::BuildSlices() {
     const int T = slot.slices[SLICE_TOP], N = slot.slices[SLICE_MID_H], B = slot.slices[SLICE_BOTTOM];
     const engPoint pic = slot.image.GetSize();
     if ((L == 0 && T == 0) || (pic.x == 0 && pic.y == 0)) return;
-    const int W = static_cast<int>(Round(size[0]));
-    const int H = static_cast<int>(Round(size[1]));
+    const int W = WholePixels(size[0]);
+    const int H = WholePixels(size[1]);
     const int x0 = -W / 2, y0 = -H / 2;
 
     // Columns and rows as (start, length, source start).
@@ -494,7 +504,7 @@ void engLayoutImageScroll::BuildSlices() {
     const float pw = float(pic.x), ph = float(pic.y);
     currentOffset = std::fmod(currentOffset, pw);
     if (currentOffset < 0.0f) currentOffset += pw;
-    const float W = size[0];
+    const float W = HeldSize(size[0]);
     const float x0 = -W / 2.0f, y0 = -ph / 2.0f;
     float x = 0.0f;
     if (currentOffset != 0.0f) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "WidgetTestUtil.h"
@@ -152,6 +153,23 @@ TEST_F(ImageWidgetTest, FlipsMirrorThePictureAndBothTurnIt) {
             EXPECT_TRUE(Same(f.At(c.x, c.y), kRed)) << "flip " << c.flip << " resize " << resize << " "
                                                     << Show(f.At(c.x, c.y));
         }
+    }
+}
+
+TEST_F(ImageWidgetTest, SizesNoScreenCouldShowAreHeldWhenSliced) {
+    // A float attribute parses "1e12", "inf" and "nan" too.
+    Build("<obj class='image' var='wide' center='300|300' size='1e12|60' image0='" + Pic("quad") + "' resize='1'/>"
+          "<obj class='image' var='nan' center='300|300' size='nan|nan' image0='" + Pic("quad") + "' resize='1'/>"
+          "<obj class='scroll' var='band' center='300|300' size='inf|20' image0='" + Pic("band") + "'/>");
+    struct Case {
+        const char* var;
+        float right;  // the right edge of the last slice
+    } cases[] = {{"wide", 4096.0f}, {"band", 4096.0f}, {"nan", 20.0f}};  // NaN: sliced as size 0, left piece only
+    for (const Case& c : cases) {
+        const auto& slices = Find<engLayoutImageHolder>(c.var)->GetLocalSlices();
+        float right = 0.0f;
+        for (const engQuad& q : slices) right = std::max(right, q.v[1].x);
+        EXPECT_EQ(right, c.right) << c.var;
     }
 }
 
