@@ -193,3 +193,25 @@ TEST_F(LocalTest, BadIndexTagsAreSkipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the release that takes an entry from 1 to 0 rewrites the file; a
+// release of an entry nobody used leaves it alone.
+TEST_F(LocalTest, ReleaseRewritesOnlyWhenTheLastUseGoes) {
+    const std::string original = "<!-- by hand --><strings><s000>%1</s000><s001>Hint</s001></strings>";
+    Write("data/strings.xml", original);
+    engLocal* local = engLocal::Instance();
+    local->ReleaseString(0);  // 0 -> -1
+    local->ReleaseString(-1);
+    EXPECT_EQ(Read("data/strings.xml"), original);
+    ASSERT_EQ(local->UseString(1), 1);
+    ASSERT_EQ(local->UseString(1), 1);
+    local->ReleaseString(1);  // 2 -> 1
+    EXPECT_EQ(Read("data/strings.xml"), original);
+    local->ReleaseString(1);  // 1 -> 0
+    EXPECT_EQ(Read("data/strings.xml").find("by hand"), std::string::npos);
+    EXPECT_EQ(SavedEntries(), (std::vector<std::string>{"s000=%1", "s001=Hint"}));
+}
+
+}  // namespace
