@@ -41,12 +41,15 @@ bool engFile::Init() {
 void engFile::Release() { Close(); }
 
 bool engFile::Open(const wchar_t* newPath, int mode) {
+    // Copied before closing: the caller may pass GetPath() to reopen the file.
+    const bool hasPath = newPath != nullptr;
+    const std::wstring target = hasPath ? newPath : L"";
     Close();
     const int engineMode = EngineMode(mode);
-    if (engineMode >= 0 && g_engine && newPath) handle = g_engine->OpenFile(newPath, engineMode);
+    if (engineMode >= 0 && g_engine && hasPath) handle = g_engine->OpenFile(target.c_str(), engineMode);
     if (handle < 0) handle = -1;
     Init();
-    if (IsLoaded()) path = newPath;
+    if (IsLoaded()) path = target;
     return IsLoaded();
 }
 

@@ -159,6 +159,14 @@ TEST_F(FileSystemTest, OpenModesMapToTheEngine) {
         EXPECT_EQ(engine.openModes, c.engineMode >= 0 ? std::vector<int>{c.engineMode} : std::vector<int>{});
         engine.files[L"f"] = "data";
     }
+    // Reopening a file by its own path, in another mode.
+    engine.openModes.clear();
+    engFile reopened(L"f", engFile::READ);
+    EXPECT_TRUE(reopened.Open(reopened.GetPath(), engFile::APPEND));
+    EXPECT_EQ(reopened.GetPath(), L"f");
+    EXPECT_EQ(engine.openModes, (std::vector<int>{1, 2}));
+    reopened.Close();
+
     // The narrow-path constructor reads.
     engine.openModes.clear();
     engFile narrow("f");
