@@ -82,8 +82,10 @@ Ch* Itoa(int value, Ch* buf, int radix) {
 template <typename Ch>
 Ch* Ftoa(float value, Ch* buf) {
     if (!buf) return buf;
-    char tmp[40];
-    auto r = std::to_chars(tmp, tmp + sizeof(tmp) - 1, value);
+    // Plain decimals, never an exponent: texts like "1e-04" do not count as numbers
+    // where the game tests text for a number. The shortest such text that reads back.
+    char tmp[64];
+    auto r = std::to_chars(tmp, tmp + sizeof(tmp) - 1, value, std::chars_format::fixed);
     *r.ptr = 0;
     for (size_t i = 0;; ++i) {
         buf[i] = static_cast<Ch>(tmp[i]);

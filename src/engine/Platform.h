@@ -13,7 +13,8 @@ int string_atoi(const wchar_t* s);
 // Writes value in the given radix (2..36) into buf; returns buf.
 char* string_itoa(int value, char* buf, int radix);
 wchar_t* string_itoa(int value, wchar_t* buf, int radix);
-// Shortest text that reads back to the same float; buf holds at least 32 units.
+// Shortest plain decimal (no exponent) that reads back to the same float;
+// buf holds at least 64 units.
 char* string_ftoa(float value, char* buf);
 wchar_t* string_ftoa(float value, wchar_t* buf);
 // 0 when equal, else the sign of the first difference; ignoreCase folds ASCII letters.

@@ -278,3 +278,14 @@ TEST_F(VariantTest, ValueHelpersNeedTypeNine) {
 }
 
 }  // namespace
+
+TEST(VariantText, SmallFloatsBecomeTextThatIsStillANumber) {
+    for (float f : {0.0001f, -0.00001f, 1e-7f}) {
+        std::string text;
+        ASSERT_TRUE(engVariant(f).GetString(text));
+        EXPECT_EQ(text.find('e'), std::string::npos) << text;
+        float back = 0.0f;
+        ASSERT_TRUE(engVariant(text.c_str()).GetFloat(back)) << text;
+        EXPECT_EQ(back, f) << text;
+    }
+}

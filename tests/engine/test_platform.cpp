@@ -103,14 +103,16 @@ TEST(Platform, ItoaAndFtoaRoundTrip) {
     char buf[40];
     EXPECT_STREQ(Platform::string_itoa(5, buf, 1), "");
 
-    for (float f : {0.0f, 2.5f, -0.1f, 0.25f, 3.14159274f, 1e-7f, 123456.789f, 1e30f, -7.0f}) {
-        char text[40];
-        wchar_t wtext[40];
+    for (float f : {0.0f, 2.5f, -0.1f, 0.25f, 3.14159274f, 1e-7f, 0.0001f, 123456.789f, 1e30f, -7.0f,
+                    -3.40282347e38f, 1.4e-45f}) {
+        char text[64];
+        wchar_t wtext[64];
         Platform::string_ftoa(f, text);
         Platform::string_ftoa(f, wtext);
         EXPECT_EQ(Platform::string_atof(text), f) << text;
         EXPECT_EQ(Platform::string_atof(wtext), f) << text;
         EXPECT_EQ(std::strchr(text, ','), nullptr) << text;
+        EXPECT_EQ(std::strchr(text, 'e'), nullptr) << text;
     }
     Platform::string_ftoa(2.5f, buf);
     EXPECT_STREQ(buf, "2.5");
