@@ -76,6 +76,18 @@ inline int ScaleToByte(float v) {
     return static_cast<int>(scaled);
 }
 
+// One component from the other form: int from float by ScaleToByte, float from int by / 255.
+template <typename T, typename U>
+inline T ConvertComponent(U v) {
+    if constexpr (std::is_same_v<T, U>) {
+        return v;
+    } else if constexpr (std::is_same_v<T, int>) {
+        return ScaleToByte(v);
+    } else {
+        return static_cast<T>(v / 255.0);
+    }
+}
+
 template <typename T>
 inline T ClampComponent(T v) {
     if (v < T(0)) return T(0);
@@ -119,21 +131,11 @@ struct TBaseColor {
 private:
     template <typename U>
     void Convert(const TBaseColor<U>& o) {
-        r = ConvertComponent(o.r);
-        g = ConvertComponent(o.g);
-        b = ConvertComponent(o.b);
-        a = ConvertComponent(o.a);
+        r = engColorDetail::ConvertComponent<T>(o.r);
+        g = engColorDetail::ConvertComponent<T>(o.g);
+        b = engColorDetail::ConvertComponent<T>(o.b);
+        a = engColorDetail::ConvertComponent<T>(o.a);
         Clamp();
-    }
-    template <typename U>
-    static T ConvertComponent(U v) {
-        if constexpr (std::is_same_v<T, U>) {
-            return v;
-        } else if constexpr (std::is_same_v<T, int>) {
-            return engColorDetail::ScaleToByte(v);
-        } else {
-            return static_cast<T>(v / 255.0);
-        }
     }
 };
 
@@ -170,20 +172,10 @@ struct TBaseColor3 {
 private:
     template <typename U>
     void Convert(const TBaseColor3<U>& o) {
-        r = ConvertComponent(o.r);
-        g = ConvertComponent(o.g);
-        b = ConvertComponent(o.b);
+        r = engColorDetail::ConvertComponent<T>(o.r);
+        g = engColorDetail::ConvertComponent<T>(o.g);
+        b = engColorDetail::ConvertComponent<T>(o.b);
         Clamp();
-    }
-    template <typename U>
-    static T ConvertComponent(U v) {
-        if constexpr (std::is_same_v<T, U>) {
-            return v;
-        } else if constexpr (std::is_same_v<T, int>) {
-            return engColorDetail::ScaleToByte(v);
-        } else {
-            return static_cast<T>(v / 255.0);
-        }
     }
 };
 
