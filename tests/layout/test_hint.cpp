@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include <SDL_image.h>
 
 #include "app/Log.h"
 #include "layout/Hint.h"
 #include "layout/TextWidget.h"
 #include "WidgetLayoutFixture.h"
+#include "support/LayoutShot.h"
 
 namespace {
 
@@ -411,25 +411,12 @@ TEST_F(SampleWidgetsTest, SliderDragAndHintOnTheSampleLayout) {
 namespace {
 
 TEST(SampleWidgetsShot, LayoutShotDrawsTheSliderAndTheGroup) {
-    const char* res = std::getenv("VELMORA_RESDIR");
-    ASSERT_NE(res, nullptr);
-    const std::string build = std::string(res) + "../";
-    const std::string tool = build + "tools/layout-shot/layout-shot";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "layout-shot is not built";
-    const std::string out = build + "testuser/sample_widgets2_shot.png";
-    std::filesystem::create_directories(build + "testuser");
-    std::filesystem::remove(out);
-    ASSERT_EQ(std::system(("'" + tool + "' '" + res + "' Layouts/sample_widgets2.xml '" + out + "'").c_str()), 0);
-
-    SDL_Surface* loaded = IMG_Load(out.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
+    if (support::LayoutShotTool().empty()) GTEST_SKIP() << "layout-shot is not built";
+    const std::string out = support::ShotOutput("sample_widgets2_shot.png");
+    ASSERT_EQ(support::RunLayoutShot("Layouts/sample_widgets2.xml", out), 0);
+    support::Picture shot;
+    ASSERT_TRUE(support::LoadPng(out, shot));
+    auto pixel = [&](int x, int y) { return shot.Rgb(x, y); };
     // The slider's thumb sits at 0.6 of its travel (x 392..572): gold at 500, groove beside it.
     const std::vector<int> thumb = pixel(500, 284), track = pixel(440, 284);
     EXPECT_GT(thumb[0], 200);
@@ -440,7 +427,6 @@ TEST(SampleWidgetsShot, LayoutShotDrawsTheSliderAndTheGroup) {
         const std::vector<int> b = pixel(x, 362);
         EXPECT_GT(b[2], b[0] + 40) << x;
     }
-    SDL_FreeSurface(rgba);
     std::filesystem::remove(out);
 }
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <memory>
 
-#include <SDL_image.h>
 
 #include "app/FileSystem.h"
 #include "app/Log.h"
 #include "layout/Layout.h"
 #include "layout/LayoutFactory.h"
 #include "LayoutTestUtil.h"
+#include "support/LayoutShot.h"
 
 using laytest::DrainEvents;
 using laytest::MakeObject;
@@ -289,59 +289,29 @@ TEST_F(LayoutTest, UpdateAndDrawVisitOnlyAcquiredLiveObjects) {
 
 namespace {
 
-// Width and height from a PNG's header; false when the file is no PNG.
-bool PngSize(const std::string& path, int* w, int* h) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char head[24] = {};
-    const size_t n = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
-    if (n != sizeof head || head[1] != 'P' || head[2] != 'N' || head[3] != 'G') return false;
-    *w = (head[16] << 24) | (head[17] << 16) | (head[18] << 8) | head[19];
-    *h = (head[20] << 24) | (head[21] << 16) | (head[22] << 8) | head[23];
-    return true;
-}
-
 TEST(LayoutShot, RendersTheSampleLayoutToAPng) {
-    const char* res = std::getenv("VELMORA_RESDIR");
-    ASSERT_NE(res, nullptr);
-    const std::string build = std::string(res) + "../";
-    const std::string tool = build + "tools/layout-shot/layout-shot";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "layout-shot is not built";
-    const std::string out = build + "testuser/lay_shot.png";
-    std::filesystem::create_directories(build + "testuser");
-    std::filesystem::remove(out);
+    if (support::LayoutShotTool().empty()) GTEST_SKIP() << "layout-shot is not built";
+    const std::string out = support::ShotOutput("lay_shot.png");
 
-    const std::string base = "'" + tool + "' '" + res + "' ";
-    ASSERT_EQ(std::system((base + "Layouts/sample.xml '" + out + "' 600x400 --boxes").c_str()), 0);
-    int w = 0, h = 0;
-    ASSERT_TRUE(PngSize(out, &w, &h));
-    EXPECT_EQ(w, 600);
-    EXPECT_EQ(h, 400);
+    support::Picture shot;
+    ASSERT_EQ(support::RunLayoutShot("Layouts/sample.xml", out, "600x400 --boxes"), 0);
+    ASSERT_TRUE(support::LoadPng(out, shot));
+    EXPECT_EQ(shot.w, 600);
+    EXPECT_EQ(shot.h, 400);
 
-    ASSERT_EQ(std::system((base + "Layouts/sample.xml '" + out + "'").c_str()), 0);
-    ASSERT_TRUE(PngSize(out, &w, &h));
-    EXPECT_EQ(w, 1024);
-    EXPECT_EQ(h, 768);
+    ASSERT_EQ(support::RunLayoutShot("Layouts/sample.xml", out), 0);
+    ASSERT_TRUE(support::LoadPng(out, shot));
+    EXPECT_EQ(shot.w, 1024);
+    EXPECT_EQ(shot.h, 768);
 
     // The dialog's pictures are drawn: its frame and its buttons, nothing around it.
-    SDL_Surface* loaded = IMG_Load(out.c_str());
-    ASSERT_NE(loaded, nullptr);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(rgba, nullptr);
-    auto pixel = [&](int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
-        return std::vector<int>{p[0], p[1], p[2]};
-    };
-    EXPECT_EQ(pixel(10, 10), (std::vector<int>{0, 0, 0}));
-    const std::vector<int> frame = pixel(512, 300), button = pixel(380, 452);
+    EXPECT_EQ(shot.Rgb(10, 10), (std::vector<int>{0, 0, 0}));
+    const std::vector<int> frame = shot.Rgb(512, 300), button = shot.Rgb(380, 452);
     EXPECT_GT(frame[0] + frame[1] + frame[2], 30);
     EXPECT_GT(button[2], button[0] + 40);  // the blue button picture
-    SDL_FreeSurface(rgba);
 
-    EXPECT_NE(std::system((base + "Layouts/no_such_layout.xml '" + out + "' 2>/dev/null").c_str()), 0);
-    EXPECT_NE(std::system((base + "Layouts/sample.xml '" + out + "' 12by7 2>/dev/null").c_str()), 0);
+    EXPECT_NE(support::RunLayoutShot("Layouts/no_such_layout.xml", out, "2>/dev/null"), 0);
+    EXPECT_NE(support::RunLayoutShot("Layouts/sample.xml", out, "12by7 2>/dev/null"), 0);
     std::filesystem::remove(out);
 }
 
