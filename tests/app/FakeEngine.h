@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "support/InertEngine.h"
 
 namespace coretest {
 
-class FakeEngine : public IEngine {
+class FakeEngine : public support::InertEngine {
 public:
     // Test-visible state.
     std::map<int, std::wstring> strings;
@@ -108,67 +109,6 @@ public:
         return it == open.end() ? 0 : static_cast<int>(files[it->second.path].size());
     }
     int FileExists(const wchar_t* path) override { return files.count(path ? path : L"") ? 1 : 0; }
-
-    bool Initialize() override { return false; }
-    void Run() override {}
-    void Quit() override {}
-    void SetInt(int /*id*/, int /*value*/) override {}
-    int GetInt(int /*id*/) override { return 0; }
-    void SetBool(int /*id*/, bool /*value*/) override {}
-    bool GetBool(int /*id*/) override { return false; }
-    void SetCallback(int /*id*/, EngineCallback /*callback*/) override {}
-    float GetFrameTime() override { return 0; }
-    double GetTime() override { return 0; }
-    void UpdateStatistics() override {}
-    void DebugCommand(const wchar_t* /*command*/) override {}
-    void SetVideoMode(int /*width*/, int /*height*/, bool /*windowed*/) override {}
-    void GetVideoMode(int* /*width*/, int* /*height*/, bool* /*windowed*/) override {}
-    int CreateTexture(int /*width*/, int /*height*/) override { return -1; }
-    int LoadTexture(const wchar_t* /*name*/) override { return -1; }
-    void ReleaseTexture(int /*tex*/) override {}
-    bool GetTextureSize(int /*tex*/, int* /*width*/, int* /*height*/) override { return false; }
-    bool GetPixel(int /*tex*/, int /*x*/, int /*y*/, EngineColor* /*out*/) override { return false; }
-    bool SaveTexture(int /*tex*/, const wchar_t* /*path*/) override { return false; }
-    void FillTextureRect(int /*tex*/, int /*r*/, int /*g*/, int /*b*/, int /*a*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/) override {}
-    void CopyTextureRect(int /*dstTex*/, int /*dx*/, int /*dy*/, int /*srcTex*/, int /*sx*/, int /*sy*/, int /*sw*/, int /*sh*/) override {}
-    void SetColor(int /*r*/, int /*g*/, int /*b*/, int /*a*/) override {}
-    void Clear() override {}
-    void DrawLine(float /*x1*/, float /*y1*/, float /*x2*/, float /*y2*/) override {}
-    void DrawTexture(int /*tex*/, float /*x*/, float /*y*/, int /*flags*/) override {}
-    void DrawTexturePart(int /*tex*/, float /*x*/, float /*y*/, const EngineRect& /*src*/, int /*flags*/) override {}
-    void DrawTextureEx(int /*tex*/, float /*x*/, float /*y*/, float /*angle*/, float /*sx*/, float /*sy*/, float /*pivotX*/, float /*pivotY*/, int /*flags*/) override {}
-    void DrawTexturePartEx(int /*tex*/, float /*x*/, float /*y*/, float /*angle*/, float /*sx*/, float /*sy*/, float /*pivotX*/, float /*pivotY*/, const EngineRect& /*src*/, int /*flags*/) override {}
-    void DrawTextureRotated(int /*tex*/, float /*x*/, float /*y*/, float /*angle*/, float /*sx*/, float /*sy*/, int /*flags*/) override {}
-    void DrawTexturePartRotated(int /*tex*/, float /*x*/, float /*y*/, float /*angle*/, float /*sx*/, float /*sy*/, const EngineRect& /*src*/, int /*flags*/) override {}
-    void DrawQuad(const float /*xs*/[4], const float /*ys*/[4]) override {}
-    void DrawTexturedQuad(const float /*xs*/[4], const float /*ys*/[4], int /*tex*/, const float /*us*/[4], const float /*vs*/[4]) override {}
-    void SetClipRect(int /*x*/, int /*y*/, int /*w*/, int /*h*/) override {}
-    void SetAdditiveBlend(bool /*additive*/) override {}
-    void SetCursor(int /*tex*/, int /*hotX*/, int /*hotY*/) override {}
-    int LoadSample(const wchar_t* /*path*/) override { return -1; }
-    void ReleaseSample(int /*sample*/) override {}
-    int CreateVoice(int /*sample*/) override { return -1; }
-    int PlayVoice(int /*voice*/, float /*volume*/, int /*flags*/) override { return -1; }
-    void StopVoice(int /*voice*/) override {}
-    bool IsVoicePlaying(int /*voice*/) override { return false; }
-    void SetVoiceVolume(int /*voice*/, float /*volume*/) override {}
-    void SetSoundVolume(float /*volume*/) override {}
-    int LoadMusic(const wchar_t* /*path*/) override { return -1; }
-    void ReleaseMusic(int /*music*/) override {}
-    int PlayMusic(int /*music*/, float /*startSeconds*/, bool /*loop*/) override { return -1; }
-    void StopMusic(int /*music*/) override {}
-    void PauseMusic(int /*music*/) override {}
-    void ResumeMusic(int /*music*/) override {}
-    int SetMusicVolume(int /*music*/, float /*volume*/) override { return 0; }
-    void FadeMusic(int /*music*/, float /*seconds*/, float /*targetVolume*/) override {}
-    bool IsMusicPlaying(int /*music*/) override { return false; }
-    float GetMusicPosition(int /*music*/) override { return 0; }
-    float GetMusicLength(int /*music*/) override { return 0; }
-    bool PollEvent(EngineEvent* /*out*/) override { return false; }
-    const wchar_t* FindFirstFile(const wchar_t* /*pattern*/) override { return nullptr; }
-    const wchar_t* FindNextFile() override { return nullptr; }
-    void FindClose() override {}
-    int MountPack(const wchar_t* /*path*/, int /*flags*/) override { return 0; }
 
 private:
     struct Handle {
