@@ -33,11 +33,7 @@ void engLayoutButton::AnnounceChecked() {
     PostEvent(REQUEST_VALUE, engVariant(checked), value.empty() ? nullptr : value.c_str());
 }
 
-void engLayoutButton::SetChecked(bool on) {
-    if (on == checked) return;
-    checked = on;
-    if (!checkable) return;
-    PlaySound(1);
+void engLayoutButton::ShowChecked(bool on) {
     if (on) {
         state = STATE_PRESSED;
         PlayEffect();
@@ -45,6 +41,14 @@ void engLayoutButton::SetChecked(bool on) {
         state = hovered ? STATE_HOVER : STATE_NORMAL;
         StopEffect(0);
     }
+}
+
+void engLayoutButton::SetChecked(bool on) {
+    if (on == checked) return;
+    checked = on;
+    if (!checkable) return;
+    PlaySound(1);
+    ShowChecked(on);
     NotifyParent();
     AnnounceChecked();
 }
@@ -154,13 +158,7 @@ void engLayoutButton::OnRequest(const LayoutRequest& request) {
         }
         // Set quietly: the game already knows the value it sets.
         checked = on;
-        if (on) {
-            state = STATE_PRESSED;
-            PlayEffect();
-        } else {
-            state = hovered ? STATE_HOVER : STATE_NORMAL;
-            StopEffect(0);
-        }
+        ShowChecked(on);
     } else if (request.type == REQUEST_WIDGET) {
         if (Platform::string_compare(request.name.GetName(), value.c_str(), false) == 0) SetChecked(true);
     }

@@ -38,6 +38,8 @@ public:
 protected:
     // The parent's notice and the value event of a state change.
     void AnnounceChecked();
+    // The picture state and the effect of a checked or unchecked button.
+    void ShowChecked(bool on);
     void NotifyParent();
     void PlayEffect();
     void StopEffect(int steps);
