@@ -1,0 +1,3 @@
+#include "board/Gameplay.h"
+
+Gameplay g_gameplay;
