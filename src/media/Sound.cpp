@@ -117,6 +117,8 @@ void engMusic::Release() {
 
 int engMusic::PlayEx(float v, bool loop, float startSeconds) {
     volume = v;
+    // Playing again resumes a paused stream, and the engine forgets its pause.
+    paused = 0;
     IEngine* engine = GetEngine();
     if (!loaded || !engine) return 0;
     // The volume goes in before the start as well, so the first mixed

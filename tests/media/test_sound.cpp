@@ -219,6 +219,12 @@ TEST_F(SoundTest, MusicPlayPauseResumeStop) {
     engine.Advance(0.5f);
     EXPECT_NEAR(music->GetPosition(), 1.0f, 0.01f);
 
+    // Playing a paused stream again leaves it playing, not paused.
+    music->SetPaused(true);
+    EXPECT_NE(music->PlayEx(1.0f, true, 1.0f), 0);
+    EXPECT_FALSE(music->IsPaused());
+    EXPECT_TRUE(music->IsPlaying());
+
     music->SetPaused(true);
     music->Stop();
     EXPECT_FALSE(music->IsPaused());
