@@ -1,0 +1,188 @@
+#include "board/GlobalData.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "app/FileSystem.h"
+#include "app/GameApp.h"
+#include "app/Local.h"
+#include "app/Log.h"
+#include "app/StringUtil.h"
+#include "board/ProfileFile.h"
+#include "layout/Font.h"
+#include "layout/FontManager.h"
+#include "layout/ImageManager.h"
+
+namespace {
+
+// The player colour table (r, g, b, a).
+constexpr int kColorTable[GlobalData::kColorCount][4] = {
+    {255, 102, 107, 255}, {129, 255, 89, 255}, {255, 255, 69, 255}, {255, 172, 67, 255}, {85, 255, 255, 255},
+    {255, 170, 255, 255}, {85, 170, 255, 255}, {85, 170, 127, 255}, {190, 150, 100, 255},
+};
+
+constexpr std::array<float, GlobalData::kScreenTimeCount> kScreenTimes = {1.2f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 4.0f};
+
+}  // namespace
+
+GlobalData* GlobalData::Instance() {
+    static GlobalData instance;
+    return &instance;
+}
+
+// The tables are filled from the start, so that code reading a trigger or a
+// colour by index never runs past the end, even before start-up ran.
+GlobalData::GlobalData() { ResetTables(); }
+
+GlobalData::~GlobalData() = default;
+
+void GlobalData::ResetTables() {
+    screenTimes = kScreenTimes;
+    if (colors.size() < kColorCount) colors.resize(kColorCount);
+    for (int i = 0; i < kColorCount; ++i)
+        colors[static_cast<size_t>(i)] =
+            TBaseColor<int>(kColorTable[i][0], kColorTable[i][1], kColorTable[i][2], kColorTable[i][3]);
+    if (colorTaken.size() < kColorCount) colorTaken.resize(kColorCount);
+    std::fill(colorTaken.begin(), colorTaken.end(), 0);
+    if (triggers.size() < kTriggerCount) triggers.resize(kTriggerCount);
+    ResetTriggers();
+    newGame = false;
+}
+
+const char* GlobalData::FormatMessage(const char* format, ...) {
+    static char buffer[512];
+    if (!format) {
+        buffer[0] = 0;
+        return buffer;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    return buffer;
+}
+
+void GlobalData::CreateHints() {
+    ResetTables();
+}
+
+void GlobalData::HideHints() {}
+
+void GlobalData::LoadCompetitorsData() {
+    engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 1"));
+    engXml xml;
+    const bool loaded = xml.Load("competitors.xml");
+    competitors.clear();
+    engImageManager* images = imageManager ? imageManager : (g_app ? g_app->GetImageManager() : nullptr);
+    if (loaded) {
+        for (engXmlElement e = xml.GetRoot().FirstChildNamed("competitor"); e.IsValid(); e = e.NextSibling()) {
+            CompetitorInfo info;
+            std::string img;
+            if (e.GetString("img", img) && images) info.portrait = images->LoadImageA("gfx\\Players\\" + img, nullptr);
+            std::string key;
+            if (e.GetString("name", key)) info.name = engLocal::Instance()->Localize(key);
+            competitors.push_back(info);
+        }
+    }
+    engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 2"));
+}
+
+void GlobalData::LoadProfiles() {
+    engXml xml;
+    const std::wstring path = ProfileFile::GetPath();
+    if (!xml.Load(path)) return;
+    engXmlElement root = xml.GetRoot();
+    root.GetInt("curProfileId", curProfileId);
+    // A file without a readable version is taken as version 1: its profiles
+    // are read, never thrown away.
+    int version = 1;
+    root.GetInt("version", version);
+    if (version < 1) {
+        // Only a file that says it is older is replaced, and a copy is kept.
+        if (!ProfileFile::BackUpFile()) return;
+        xml.Clear();
+        xml.Save(path);
+        return;
+    }
+    profiles.clear();
+    for (engXmlElement e = root.FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
+        Profile profile;
+        if (const wchar_t* name = e.GetWString("name")) profile.name = name;
+        e.GetInt("color", profile.color);
+        e.GetInt("face", profile.face);
+        e.GetInt("isEmpty", profile.isEmpty);
+        e.GetInt("visitedFirstLevel", profile.visitedFirstLevel);
+        e.GetInt("tutCustGameWasShowed", profile.tutCustGameWasShowed);
+        e.GetInt("bShowTip", profile.bShowTip);
+        e.GetInt("curTip", profile.curTip);
+        for (engXmlElement l = e.FirstChildNamed("level0"); l.IsValid(); l = l.NextSibling()) {
+            ProfileLevel level;
+            l.GetInt("state", level.state);
+            if (level.state == 1 || level.state == 2) {
+                l.GetFloat("property", level.property);
+                l.GetFloat("required", level.required);
+                l.GetInt("numComp", level.numComp);
+                l.GetInt("playTime", level.playTime);
+                l.GetString("stars", level.stars);
+                for (int i = 0; i < level.numComp; ++i) {
+                    const wchar_t* rival = l.GetWString(("name" + std::to_string(i)).c_str());
+                    if (!rival) break;
+                    level.competitorNames.push_back(rival);
+                }
+            }
+            profile.levels.push_back(std::move(level));
+        }
+        profiles.push_back(std::move(profile));
+    }
+    curProfileId = ClampIndex(curProfileId, static_cast<int>(profiles.size()));
+}
+
+int GlobalData::FindColorIndex(int r, int g, int b, int a) const {
+    for (size_t i = 0; i < colors.size(); ++i) {
+        const TBaseColor<int>& c = colors[i];
+        if (c.r == r && c.g == g && c.b == b && c.a == a) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GlobalData::SaveOptions(bool, bool, bool, bool) {}
+
+void GlobalData::LoadOptions(bool, bool, bool, bool) {}
+
+void GlobalData::SaveTriggers(engXmlElement parent) const {
+    engXmlElement element = parent.AddChild("Trigers");
+    if (element.IsNull()) return;
+    element.SetInt("num", static_cast<int>(triggers.size()));
+    for (size_t i = 0; i < triggers.size(); ++i)
+        element.SetInt(("t" + std::to_string(i)).c_str(), triggers[i]);
+}
+
+void GlobalData::LoadTriggers(engXmlElement parent) {
+    engXmlElement element = parent.FirstChildNamed("Trigers");
+    if (element.IsNull()) return;
+    int count = 0;
+    element.GetInt("num", count);
+    if (count > static_cast<int>(triggers.size())) count = static_cast<int>(triggers.size());
+    for (int i = 0; i < count; ++i)
+        element.GetInt(("t" + std::to_string(i)).c_str(), triggers[static_cast<size_t>(i)]);
+}
+
+void GlobalData::ResetTriggers() { std::fill(triggers.begin(), triggers.end(), 0); }
+
+int GlobalData::ClampIndex(int index, int count) {
+    if (count <= 0 || index < 0) return 0;
+    return index < count ? index : count - 1;
+}
+
+Profile* GlobalData::GetCurrentProfile() {
+    if (profiles.empty()) return nullptr;
+    return &profiles[static_cast<size_t>(ClampIndex(curProfileId, static_cast<int>(profiles.size())))];
+}
+
+int GlobalData::GetProfileColor(const Profile& profile) const {
+    return ClampIndex(profile.color, static_cast<int>(colors.size()));
+}
+
+int GlobalData::GetProfileFace(const Profile& profile) const {
+    return ClampIndex(profile.face, static_cast<int>(competitors.size()));
+}

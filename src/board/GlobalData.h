@@ -1,0 +1,121 @@
+// The one program-wide object: what outlives a game world (rivals, seats of
+// the next game, colour table, triggers, profiles, the current profile, level
+// and game type, display options and the shared hint pop-ups).
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Types.h"
+#include "app/Xml.h"
+#include "board/Profile.h"
+
+class engImage;
+class engImageManager;
+class engFontRef;
+class MyHint;
+class MySound;
+
+// A rival's portrait and display name, from competitors.xml.
+struct CompetitorInfo {
+    engImage* portrait = nullptr;
+    std::wstring name;
+};
+
+// One player of the game to start, in seat order.
+struct PlayerSeat {
+    bool isHuman = false;
+    std::wstring name;
+    int colour = 0;   // index into GlobalData::colors
+    int face = 0;     // index into GlobalData::competitors
+    engImage* faceImage = nullptr;
+    int character = 0;  // computer character: 0 easy, 1 normal, 2 hard
+};
+
+class GlobalData {
+public:
+    static constexpr int kColorCount = 9;
+    static constexpr int kTriggerCount = 41;
+    static constexpr int kScreenTimeCount = 7;
+
+    // Game types.
+    static constexpr int kGameCustom = 0;
+    static constexpr int kGameCampaign = 1;
+    static constexpr int kGameNone = 2;
+
+    static GlobalData* Instance();
+
+    GlobalData();
+    ~GlobalData();
+    GlobalData(const GlobalData&) = delete;
+    GlobalData& operator=(const GlobalData&) = delete;
+
+    // printf into one shared 512-byte buffer; the next call overwrites it.
+    static const char* FormatMessage(const char* format, ...)
+#if defined(__GNUC__)
+        __attribute__((format(printf, 1, 2)))
+#endif
+        ;
+
+    // Start-up: fonts, hint pop-ups, screen times, colour table, triggers, menu sound.
+    void CreateHints();
+    void HideHints();
+    void LoadCompetitorsData();
+    // Reads profiles.xml into curProfileId and profiles.
+    void LoadProfiles();
+    // Index of the first table colour equal in all four values, -1 when none.
+    int FindColorIndex(int r, int g, int b, int a) const;
+    void SaveOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
+    void LoadOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
+    void SaveTriggers(engXmlElement parent) const;
+    void LoadTriggers(engXmlElement parent);
+    void ResetTriggers();
+
+    // Indexes read from files are held to their table where they are used:
+    // 0 .. count-1 (0 for an empty table).
+    static int ClampIndex(int index, int count);
+    // The current profile (its index held to the list), null when there is none.
+    Profile* GetCurrentProfile();
+    // A profile's colour index into colors and face index into competitors.
+    int GetProfileColor(const Profile& profile) const;
+    int GetProfileFace(const Profile& profile) const;
+
+    engImageManager* imageManager = nullptr;
+    std::unique_ptr<engFontRef> defaultFont;
+    std::unique_ptr<engFontRef> mainTextFont;
+    std::vector<CompetitorInfo> competitors;
+    std::vector<PlayerSeat> seats;
+    std::vector<TBaseColor<int>> colors;
+    std::vector<int> colorTaken;
+    std::vector<int> triggers;
+    // Money a computer player raised by sales, waiting to be paid to the current player.
+    std::vector<int> pendingSales;
+    bool fullscreen = false;
+    bool hightRes = true;
+    bool vsync = true;
+    // The game world's hint screens; the world creates and owns them.
+    MyHint* stopHint = nullptr;
+    MyHint* myStopHint = nullptr;
+    MyHint* ownerHint = nullptr;
+    MyHint* publicHint = nullptr;
+    MyHint* missionHint = nullptr;
+    MyHint* cardshopHint = nullptr;
+    // Show and hide times of the newspaper, the card layout, the two-card choice and the sell note.
+    std::array<float, kScreenTimeCount> screenTimes{};
+    int curLevel = 0;
+    int gameType = kGameNone;
+    bool newGame = false;
+    int curProfileId = 0;
+    std::vector<Profile> profiles;
+    MySound* menuSound = nullptr;
+    // A held-back end-of-game newspaper: its caption and command.
+    std::wstring pendingEndCaption;
+    std::string pendingEndCommand;
+    // The stop broken by the last storm, -1 none.
+    int stopBrokenWithShtorm = -1;
+
+private:
+    void ResetTables();
+};

@@ -1,0 +1,314 @@
+#include "board/ProfileFile.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "app/Engine.h"
+#include "app/FileSystem.h"
+#include "app/Log.h"
+#include "app/StringUtil.h"
+#include "board/GlobalData.h"
+
+namespace {
+
+constexpr int kLevelsPerProfile = 3;
+
+// Level attributes a saved game writes: the first four in the campaign only.
+// The held-back newspaper pair belongs to the save alone and goes with it.
+constexpr const char* kCampaignLevelAttributes[] = {"state", "numComp", "playTime", "property"};
+constexpr const char* kSaveNewspaperAttributes[] = {"playerWinNewspaperCapture", "playerWinNewspaperComand"};
+
+void LogLine(int type, const std::wstring& text) { engLog::Instance()->Write(engLogRecord(type, text)); }
+
+std::string Narrow(const std::wstring& text) {
+    std::vector<char> buffer(text.size() * 4 + 1);
+    if (!g_engine) return {};
+    g_engine->WideToNarrow(text.c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
+}
+
+// As the file's names are read back: at most 512 characters.
+std::wstring Wide(const char* text) {
+    wchar_t buffer[513];
+    if (!g_engine || !text) return {};
+    g_engine->NarrowToWide(text, buffer, 513);
+    return buffer;
+}
+
+std::string NarrowPath(const std::wstring& path) { return engStringUtil::Instance()->ToNarrow(path); }
+
+enum class FileState { Missing, Broken, Loaded };
+
+FileState LoadFile(engXml& xml) {
+    const std::wstring path = ProfileFile::GetPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(NarrowPath(path), ec)) return FileState::Missing;
+    return xml.Load(path) ? FileState::Loaded : FileState::Broken;
+}
+
+bool SaveFile(engXml& xml) {
+    if (xml.Save(ProfileFile::GetPath())) return true;
+    LogLine(LOG_ERROR, L"ProfileFile: can't write '" + ProfileFile::GetPath() + L"'");
+    return false;
+}
+
+// Copies the attribute from one element to another; removes it from the
+// target when the source has none and `removeWhenAbsent` is set.
+void CopyAttribute(const engXmlElement& from, engXmlElement& to, const char* name, bool removeWhenAbsent) {
+    if (const char* value = from.GetAttributeText(name))
+        to.SetString(name, value);
+    else if (removeWhenAbsent && to.GetElement())
+        to.GetElement()->RemoveAttribute(name);
+}
+
+// The level element of that index, made (with every level before it) when missing.
+engXmlElement EnsureLevel(engXmlElement profile, int level) {
+    engXmlElement found = profile.FirstChildNamed(profiles::LevelElementName(level).c_str());
+    if (found.IsValid()) return found;
+    for (int i = 0; i <= level; ++i) {
+        const std::string name = profiles::LevelElementName(i);
+        found = profile.FirstChildNamed(name.c_str());
+        if (found.IsValid()) continue;
+        found = profile.AddChild(name.c_str());
+        found.SetInt("state", 0);
+        found.AddChild("compaign");
+        found.AddChild("custom");
+    }
+    return found;
+}
+
+// A profile element with the attributes and levels of a new profile.
+void AppendNewProfile(engXmlElement root, const std::wstring& name, int color, int face, int isEmpty) {
+    engXmlElement profile = root.AddChild("profile");
+    profile.SetString("name", Narrow(ProfileFile::StoredName(name)));
+    profile.SetInt("color", color);
+    profile.SetInt("face", face);
+    profile.SetInt("isEmpty", isEmpty);
+    profile.SetInt("visitedFirstLevel", 0);
+    profile.SetInt("tutCustGameWasShowed", 0);
+    profile.SetInt("bShowTip", 1);
+    profile.SetInt("curTip", 0);
+    for (int i = 0; i < kLevelsPerProfile; ++i) {
+        engXmlElement level = profile.AddChild(profiles::LevelElementName(i).c_str());
+        level.SetInt("state", 0);
+        level.AddChild("compaign");
+        level.AddChild("custom");
+    }
+}
+
+// Loads the file, finds the first profile of that name, edits it and saves.
+// False when the file did not load or no such profile exists.
+template <typename Edit>
+bool EditProfile(const std::wstring& name, Edit edit) {
+    engXml xml;
+    if (LoadFile(xml) != FileState::Loaded) return false;
+    engXmlElement profile = profiles::FindProfile(xml, name);
+    if (profile.IsNull()) return false;
+    if (edit(profile)) SaveFile(xml);
+    return true;
+}
+
+}  // namespace
+
+namespace profiles {
+
+std::string LevelElementName(int level) { return "level" + std::to_string(level); }
+
+const char* SlotName(int gameType) { return gameType == 1 ? "compaign" : "custom"; }
+
+engXmlElement FindProfile(engXml& xml, const std::wstring& name) {
+    const std::string stored = Narrow(ProfileFile::StoredName(name));
+    std::string previous;
+    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
+        // An element without a name goes under the name before it.
+        if (const char* text = e.GetAttributeText("name")) previous = text;
+        // Names typed now are compared as the file stores them; names read
+        // from the file come back as their conversion gave them.
+        if (previous == stored || Wide(previous.c_str()) == name) return e;
+    }
+    return {};
+}
+
+}  // namespace profiles
+
+ProfileFile* ProfileFile::Instance() {
+    static ProfileFile instance;
+    return &instance;
+}
+
+std::wstring ProfileFile::StoredName(const std::wstring& name) {
+    std::wstring cut = name.substr(0, static_cast<size_t>(kMaxProfileNameLength));
+    // The conversion is where a name could change (unpaired or invalid
+    // characters), so the stored form is what comes back from it.
+    return Wide(Narrow(cut).c_str());
+}
+
+std::wstring ProfileFile::GetPath() { return engFileSystem::Instance()->GetUserDir() + L"profiles.xml"; }
+
+std::wstring ProfileFile::GetBackupPath() { return GetPath() + L".bak"; }
+
+bool ProfileFile::BackUpFile() {
+    namespace fs = std::filesystem;
+    const fs::path source = NarrowPath(GetPath());
+    std::error_code ec;
+    if (!fs::exists(source, ec)) return false;
+    // An empty file holds nothing to keep.
+    if (fs::file_size(source, ec) == 0 && !ec) return true;
+    // An earlier copy may hold the only good profiles: never overwrite it.
+    fs::path target = NarrowPath(GetBackupPath());
+    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = NarrowPath(GetBackupPath() + L"." + std::to_wstring(n));
+    if (!fs::copy_file(source, target, fs::copy_options::none, ec)) {
+        LogLine(LOG_ERROR, L"ProfileFile: can't keep a copy of '" + GetPath() + L"'");
+        return false;
+    }
+    LogLine(LOG_WARNING, L"ProfileFile: kept a copy of '" + GetPath() + L"' as '" + engStringUtil::Instance()->ToWide(target.string()) + L"'");
+    return true;
+}
+
+void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
+    engXml xml;
+    const FileState state = LoadFile(xml);
+    if (state != FileState::Loaded) {
+        if (state == FileState::Broken) {
+            LogLine(LOG_WARNING, L"ProfileFile::WriteNewProfile() '" + GetPath() + L"' can't be read and is replaced");
+            // Without a copy the unreadable file is not replaced.
+            if (!BackUpFile()) return;
+        }
+        xml.Clear();
+        engXmlElement root = xml.SetRoot("profiles");
+        root.SetInt("curProfileId", 0);
+        root.SetInt("version", 1);
+    }
+    engXmlElement root = xml.GetRoot();
+    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
+    AppendNewProfile(root, name, color, face, isEmpty);
+    SaveFile(xml);
+}
+
+bool ProfileFile::DeleteProfile(const std::wstring& name) {
+    engXml xml;
+    if (LoadFile(xml) != FileState::Loaded) return false;
+    engXmlElement profile = profiles::FindProfile(xml, name);
+    if (profile.IsNull()) return false;
+    xml.GetRoot().RemoveChild(profile);
+    return SaveFile(xml);
+}
+
+void ProfileFile::RenameProfile(const std::wstring& oldName, const std::wstring& newName) {
+    EditProfile(oldName, [&](engXmlElement& profile) {
+        profile.SetString("name", Narrow(StoredName(newName)));
+        return true;
+    });
+}
+
+void ProfileFile::SetCurProfileId() {
+    engXml xml;
+    if (LoadFile(xml) != FileState::Loaded) return;
+    xml.GetRoot().SetInt("curProfileId", GlobalData::Instance()->curProfileId);
+    SaveFile(xml);
+}
+
+bool ProfileFile::HasSavedGame(int gameType, int level, const std::wstring& name) {
+    engXml xml;
+    if (LoadFile(xml) != FileState::Loaded) return false;
+    const std::string levelName = profiles::LevelElementName(level);
+    const std::string stored = Narrow(StoredName(name));
+    std::string previous;
+    // Every profile of that name, not only the first.
+    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
+        if (const char* text = e.GetAttributeText("name")) previous = text;
+        if (previous != stored && Wide(previous.c_str()) != name) continue;
+        engXmlElement save =
+            e.FirstChildNamed(levelName.c_str()).FirstChildNamed(profiles::SlotName(gameType)).FirstChildNamed("saves_data");
+        if (save.IsValid()) return true;
+    }
+    return false;
+}
+
+bool ProfileFile::ClearSavedGame(int gameType, int level, const std::wstring& name) {
+    return EditProfile(name, [&](engXmlElement& profile) {
+        engXmlElement levelElement = profile.FirstChildNamed(profiles::LevelElementName(level).c_str());
+        if (levelElement.IsNull()) return false;
+        int state = 0;
+        levelElement.GetInt("state", state);
+        // A level under way loses what its game wrote; a won level keeps its result.
+        if (state == 1) {
+            levelElement.RemoveAllAttributes();
+            levelElement.SetInt("state", 0);
+        }
+        engXmlElement slot = levelElement.FirstChildNamed(profiles::SlotName(gameType));
+        for (engXmlElement save = slot.FirstChildNamed("saves_data"); save.IsValid();
+             save = slot.FirstChildNamed("saves_data"))
+            slot.RemoveChild(save);
+        return true;
+    });
+}
+
+void ProfileFile::SetVisitedFirstLevel(const std::wstring& name) {
+    EditProfile(name, [](engXmlElement& profile) {
+        profile.SetInt("visitedFirstLevel", 1);
+        return true;
+    });
+}
+
+void ProfileFile::SetTutCustGameShowed(const std::wstring& name) {
+    EditProfile(name, [](engXmlElement& profile) {
+        profile.SetInt("tutCustGameWasShowed", 1);
+        return true;
+    });
+}
+
+void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip) {
+    EditProfile(name, [&](engXmlElement& profile) {
+        profile.SetInt("bShowTip", bShowTip);
+        profile.SetInt("curTip", curTip);
+        return true;
+    });
+}
+
+// What a saved game owns, taken from `document` into the file as it is now:
+// - the slot of the game type on the profile's level: its children replaced;
+// - the level attributes the save writes (in the campaign state, numComp,
+//   playTime and property; in both required and the held-back newspaper
+//   pair); a won level stays won.
+// Everything else on disk stays: profiles made, renamed or deleted since the
+// document was taken, other levels and slots, level results and the tip
+// state (the tips write it to the file themselves on every change).
+// A profile missing on disk is not brought back. A missing file is written
+// from the document; an unreadable one is kept as the backup first.
+bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name) {
+    if (!document.IsParsed()) return false;
+    engXmlElement fromProfile = profiles::FindProfile(document, name);
+    engXmlElement fromLevel = fromProfile.FirstChildNamed(profiles::LevelElementName(level).c_str());
+    engXmlElement fromSlot = fromLevel.FirstChildNamed(profiles::SlotName(gameType));
+    if (fromSlot.IsNull()) return false;
+
+    engXml disk;
+    const FileState state = LoadFile(disk);
+    if (state != FileState::Loaded) {
+        if (state == FileState::Broken) {
+            LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() '" + GetPath() + L"' can't be read and is replaced");
+            if (!BackUpFile()) return false;
+        }
+        return SaveFile(document);
+    }
+
+    engXmlElement toProfile = profiles::FindProfile(disk, name);
+    if (toProfile.IsNull()) return false;
+    engXmlElement toLevel = EnsureLevel(toProfile, level);
+
+    int diskState = 0;
+    const bool wasWon = toLevel.GetInt("state", diskState) && diskState == 2;
+    if (gameType == 1)
+        for (const char* attribute : kCampaignLevelAttributes) CopyAttribute(fromLevel, toLevel, attribute, false);
+    CopyAttribute(fromLevel, toLevel, "required", false);
+    for (const char* attribute : kSaveNewspaperAttributes) CopyAttribute(fromLevel, toLevel, attribute, true);
+    if (wasWon) toLevel.SetInt("state", 2);
+
+    engXmlElement toSlot = toLevel.FirstChildNamed(profiles::SlotName(gameType));
+    if (toSlot.IsNull()) toSlot = toLevel.AddChild(profiles::SlotName(gameType));
+    toSlot.Clear();
+    for (const TiXmlNode* child = fromSlot.GetElement()->FirstChild(); child; child = child->NextSibling())
+        toSlot.GetElement()->InsertEndChild(*child);
+    return SaveFile(disk);
+}

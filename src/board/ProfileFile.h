@@ -1,0 +1,69 @@
+// "profiles.xml" in the user directory: every player profile with its
+// options, its progress per level and one saved game per level and game type.
+// Each operation loads the file, edits it and saves it at once (atomically);
+// nothing is kept between calls. Profiles are found by name, compared in the
+// form the file stores.
+#pragma once
+
+#include <string>
+
+#include "app/Xml.h"
+
+// The longest profile name, in characters. The name inputs of the front end
+// carry the same limit; longer names are cut to it before they are stored.
+constexpr int kMaxProfileNameLength = 32;
+
+class ProfileFile {
+public:
+    static ProfileFile* Instance();
+
+    // The name exactly as the file will hold it and give it back: cut to
+    // kMaxProfileNameLength and passed through the text conversion.
+    static std::wstring StoredName(const std::wstring& name);
+    // Path of the file, and of the copy kept of a file that had to be replaced.
+    static std::wstring GetPath();
+    static std::wstring GetBackupPath();
+
+    // Appends a profile (creating the file when it is missing or unreadable;
+    // an unreadable one is kept as the backup first).
+    void WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty);
+    // The first profile of that name; false when none was removed.
+    bool DeleteProfile(const std::wstring& name);
+    void RenameProfile(const std::wstring& oldName, const std::wstring& newName);
+    // Writes GlobalData's current profile index.
+    void SetCurProfileId();
+    // Any profile of that name with a saved game in the slot (1 campaign, else custom) of that level.
+    bool HasSavedGame(int gameType, int level, const std::wstring& name);
+    // Drops the slot's saved game; a level under way (state 1) goes back to
+    // state 0 and loses its result attributes, a won level keeps them. Also
+    // the path for a lost game given up. False when no such profile.
+    bool ClearSavedGame(int gameType, int level, const std::wstring& name);
+    void SetVisitedFirstLevel(const std::wstring& name);
+    void SetTutCustGameShowed(const std::wstring& name);
+    void SetTipState(const std::wstring& name, int bShowTip, int curTip);
+
+    // Writes the game world's in-memory copy of the file to disk without
+    // losing what was edited on disk since the copy was taken: the file is
+    // read again and only what a saved game owns is taken from `document`
+    // (see the definition). False when nothing was written.
+    bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name);
+
+    // Keeps a copy of the file as the backup (a numbered one when the backup
+    // name is taken); an empty file needs none. False when there was no file
+    // or the copy failed.
+    static bool BackUpFile();
+
+private:
+    ProfileFile() = default;
+};
+
+// Shared helpers of the profile readers and writers.
+namespace profiles {
+
+// The "level" + index element name and the slot element name of a game type.
+std::string LevelElementName(int level);
+const char* SlotName(int gameType);
+// The first "profile" (or following element) whose name, as stored, equals `name`.
+engXmlElement FindProfile(engXml& xml, const std::wstring& name);
+
+}  // namespace profiles

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/Xml.h"
+#include "board/GlobalData.h"
+#include "board/ProfileFile.h"
+#include "ProfileTestUtil.h"
+
+namespace {
+
+using boardtest::Dump;
+using boardtest::ReadText;
+
+// Three profiles, each with a campaign game under way on level 0, a won level
+// 1 with a custom game saved on it, and a custom game on level 2.
+std::string ThreeProfiles() {
+    std::string text = "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<profiles curProfileId='1' version='1'>\n";
+    for (const char* name : {"Ann", "Bob", "Cid"}) {
+        text += std::string("<profile name='") + name +
+                "' color='2' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='1' curTip='3'>"
+                "<level0 state='1' numComp='2' playTime='14' property='31' required='0.6'>"
+                "<compaign><saves_data curLevel='0' laps='4'><Trigers num='1' t0='7'/></saves_data></compaign><custom/></level0>"
+                "<level1 state='2' numComp='1' playTime='40' property='62' required='0.6' stars='15' name0='Rex'>"
+                "<compaign/><custom><saves_data curLevel='1' laps='2'/></custom></level1>"
+                "<level2 state='0' required='0.5'><compaign/><custom><saves_data curLevel='2' laps='9'/></custom></level2>"
+                "</profile>\n";
+    }
+    return text + "</profiles>\n";
+}
+
+class ProfileFileTest : public boardtest::UserDirFixture {
+protected:
+    ProfileFile* file = ProfileFile::Instance();
+};
+
+TEST_F(ProfileFileTest, FirstProfileWritesTheWholeLayoutWithVersionOne) {
+    GlobalData::Instance()->curProfileId = 0;
+    file->WriteNewProfile(L"Ann", 3, 2, 1);
+    const std::string levels = "level0[state=0](compaign[](),custom[]()),level1[state=0](compaign[](),custom[]()),"
+                               "level2[state=0](compaign[](),custom[]())";
+    EXPECT_EQ(DumpProfiles(),
+              "profiles[curProfileId=0,version=1](profile[name=Ann,color=3,face=2,isEmpty=1,visitedFirstLevel=0,"
+              "tutCustGameWasShowed=0,bShowTip=1,curTip=0](" + levels + "))");
+    EXPECT_EQ(ProfilesText().rfind("<?xml", 0), 0u) << "the file starts with its declaration";
+
+    // A later profile records the current index the program holds and keeps the first.
+    GlobalData::Instance()->curProfileId = 1;
+    file->WriteNewProfile(L"Bob", 0, 0, 0);
+    TiXmlDocument doc;
+    doc.Parse(ProfilesText().c_str());
+    EXPECT_STREQ(doc.RootElement()->Attribute("curProfileId"), "1");
+    EXPECT_STREQ(doc.RootElement()->Attribute("version"), "1");
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Bob,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Ann,", 0), 0u);
+}
+
+TEST_F(ProfileFileTest, WithoutAFileNothingIsReadOrWrittenExceptByANewProfile) {
+    EXPECT_FALSE(file->DeleteProfile(L"Ann"));
+    EXPECT_FALSE(file->HasSavedGame(1, 0, L"Ann"));
+    EXPECT_FALSE(file->ClearSavedGame(1, 0, L"Ann"));
+    file->RenameProfile(L"Ann", L"Bob");
+    file->SetCurProfileId();
+    file->SetTipState(L"Ann", 0, 4);
+    file->SetVisitedFirstLevel(L"Ann");
+    file->SetTutCustGameShowed(L"Ann");
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
+
+    GlobalData* data = GlobalData::Instance();
+    data->profiles.resize(2);
+    data->curProfileId = 1;
+    data->LoadProfiles();
+    EXPECT_EQ(data->profiles.size(), 2u) << "a missing file leaves the profiles as they are";
+    EXPECT_EQ(data->curProfileId, 1);
+}
+
+TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) {
+    const std::string level = "<level0 state='0'><compaign/><custom/></level0>";
+    const std::string saved = "<level0 state='0'><compaign/><custom><saves_data/></custom></level0>";
+    const std::string fixture = "<profiles curProfileId='0' version='1'>"
+                                "<profile name='Bob' curTip='1'>" + level + "</profile>"
+                                "<profile name='Ann' curTip='2'>" + level + "</profile>"
+                                "<profile name='Bob' curTip='3'>" + saved + "</profile></profiles>";
+    struct Case {
+        const char* what;
+        std::function<void(ProfileFile*)> run;
+        int changed;  // position of the profile that must change, -1 none
+    } cases[] = {
+        {"delete", [](ProfileFile* f) { EXPECT_TRUE(f->DeleteProfile(L"Bob")); }, 0},
+        {"rename", [](ProfileFile* f) { f->RenameProfile(L"Bob", L"Rob"); }, 0},
+        {"tips", [](ProfileFile* f) { f->SetTipState(L"Bob", 0, 9); }, 0},
+        {"visited", [](ProfileFile* f) { f->SetVisitedFirstLevel(L"Bob"); }, 0},
+        {"clear", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 0, L"Bob")); }, -1},
+        {"has", [](ProfileFile* f) { EXPECT_TRUE(f->HasSavedGame(0, 0, L"Bob")); }, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfiles(fixture);
+        const std::string before[3] = {DumpProfileAt(0), DumpProfileAt(1), DumpProfileAt(2)};
+        c.run(file);
+        if (std::string(c.what) == "delete") {
+            EXPECT_EQ(DumpProfileAt(0), before[1]);
+            EXPECT_EQ(DumpProfileAt(1), before[2]);
+            EXPECT_EQ(DumpProfileAt(2), "<none>");
+            continue;
+        }
+        for (int i = 0; i < 3; ++i)
+            if (i != c.changed) {
+                EXPECT_EQ(DumpProfileAt(i), before[i]) << i;
+            }
+        if (c.changed >= 0) {
+            EXPECT_NE(DumpProfileAt(c.changed), before[c.changed]);
+        }
+    }
+    // The first Bob has no save of his own, and clearing it left the second's in place.
+    EXPECT_TRUE(file->HasSavedGame(0, 0, L"Bob"));
+}
+
+TEST_F(ProfileFileTest, ClearingASavedGameKeepsAWonLevelAndTheOtherSlot) {
+    for (int gameType : {0, 1}) {
+        for (int state : {1, 2}) {
+            SCOPED_TRACE("game type " + std::to_string(gameType) + ", state " + std::to_string(state));
+            WriteProfiles("<profiles curProfileId='0' version='1'><profile name='Ann'>"
+                          "<level0 state='" + std::to_string(state) +
+                          "' numComp='2' playTime='5' property='40' required='0.6' stars='12' name0='Rex' name1='Max'>"
+                          "<compaign><saves_data laps='1'/></compaign><custom><saves_data laps='2'/></custom>"
+                          "</level0></profile></profiles>");
+            EXPECT_TRUE(file->ClearSavedGame(gameType, 0, L"Ann"));
+            const std::string attributes =
+                state == 1 ? "state=0"
+                           : "state=2,numComp=2,playTime=5,property=40,required=0.6,stars=12,name0=Rex,name1=Max";
+            const std::string compaign = gameType == 1 ? "compaign[]()" : "compaign[](saves_data[laps=1]())";
+            const std::string custom = gameType == 1 ? "custom[](saves_data[laps=2]())" : "custom[]()";
+            EXPECT_EQ(DumpProfileAt(0), "profile[name=Ann](level0[" + attributes + "](" + compaign + "," + custom + "))");
+        }
+    }
+    EXPECT_FALSE(file->ClearSavedGame(1, 0, L"Nobody"));
+}
+
+TEST_F(ProfileFileTest, AFileWithoutAReadableVersionKeepsItsProfiles) {
+    for (const char* version : {"", " version='abc'", " version='2'"}) {
+        SCOPED_TRACE(version);
+        const std::string text = std::string("<profiles curProfileId='1'") + version +
+                                 "><profile name='Ann'/><profile name='Bob'/></profiles>";
+        WriteProfiles(text);
+        GlobalData* data = GlobalData::Instance();
+        data->LoadProfiles();
+        ASSERT_EQ(data->profiles.size(), 2u);
+        EXPECT_EQ(data->profiles[1].name, L"Bob");
+        EXPECT_EQ(data->curProfileId, 1);
+        EXPECT_EQ(ProfilesText(), text);
+        EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bak"));
+    }
+}
+
+TEST_F(ProfileFileTest, AnOlderVersionIsReplacedOnlyAfterACopyIsKept) {
+    const std::string text = "<profiles curProfileId='0' version='0'><profile name='Ann'/></profiles>";
+    WriteProfiles(text);
+    GlobalData* data = GlobalData::Instance();
+    data->profiles.clear();
+    data->LoadProfiles();
+    EXPECT_TRUE(data->profiles.empty());
+    EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), text);
+    EXPECT_EQ(ProfilesText(), "");
+
+    // The emptied file is then replaced by a new profile without further copies.
+    file->WriteNewProfile(L"Bob", 0, 0, 0);
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Bob,", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bak.1"));
+}
+
+TEST_F(ProfileFileTest, AnUnreadableFileIsKeptBeforeItIsReplaced) {
+    const std::string broken = "<profiles curProfileId='0' version='1'><profile name='Ann' color='1'";
+    WriteProfiles(broken);
+    // The readers leave it alone.
+    EXPECT_FALSE(file->HasSavedGame(1, 0, L"Ann"));
+    GlobalData::Instance()->LoadProfiles();
+    EXPECT_EQ(ProfilesText(), broken);
+
+    file->WriteNewProfile(L"Bob", 1, 1, 0);
+    EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), broken);
+    EXPECT_EQ(DumpProfiles().rfind("profiles[curProfileId=0,version=1](profile[name=Bob,", 0), 0u);
+
+    // A second broken file does not overwrite the first copy.
+    const std::string broken2 = "<profiles><profile name='Cid'";
+    WriteProfiles(broken2);
+    file->WriteNewProfile(L"Dan", 1, 1, 0);
+    EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), broken);
+    EXPECT_EQ(ReadText(ProfilesPath() + ".bak.1"), broken2);
+}
+
+TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
+    const std::wstring cyrillic = L"\u0416\u0430\u043d\u043d\u0430 \u674e\u5a1c";  // letters outside Latin-1
+    const std::wstring tooLong(kMaxProfileNameLength + 8, L'\u00e9');
+    const std::wstring unpaired = std::wstring(L"Ann") + wchar_t(0xD800) + L"e";  // no valid code point
+    for (const std::wstring& name : {cyrillic, tooLong, unpaired}) {
+        SCOPED_TRACE(engine::WideToUtf8(ProfileFile::StoredName(name)));
+        std::filesystem::remove(ProfilesPath());
+        GlobalData* data = GlobalData::Instance();
+        file->WriteNewProfile(name, 0, 0, 0);
+        data->LoadProfiles();
+        ASSERT_EQ(data->profiles.size(), 1u);
+        const std::wstring loaded = data->profiles[0].name;
+        EXPECT_EQ(loaded, ProfileFile::StoredName(name));
+        EXPECT_LE(loaded.size(), static_cast<size_t>(kMaxProfileNameLength));
+        // Found under the name typed and under the name read back.
+        file->SetTipState(name, 0, 5);
+        file->SetVisitedFirstLevel(loaded);
+        data->LoadProfiles();
+        EXPECT_EQ(data->profiles[0].curTip, 5);
+        EXPECT_EQ(data->profiles[0].visitedFirstLevel, 1);
+    }
+    // Stored as UTF-8 text.
+    std::filesystem::remove(ProfilesPath());
+    file->WriteNewProfile(cyrillic, 0, 0, 0);
+    EXPECT_NE(ProfilesText().find(engine::WideToUtf8(cyrillic)), std::string::npos);
+    EXPECT_EQ(ProfileFile::StoredName(cyrillic), cyrillic);
+}
+
+TEST_F(ProfileFileTest, IndexesReadFromTheFileAreHeldToTheirTables) {
+    WriteProfiles("<profiles curProfileId='7' version='1'>"
+                  "<profile name='Ann' color='99' face='-3'/><profile name='Bob' color='-1' face='50'/></profiles>");
+    GlobalData* data = GlobalData::Instance();
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 2u);
+    ASSERT_NE(data->GetCurrentProfile(), nullptr);
+    EXPECT_EQ(data->GetCurrentProfile()->name, L"Bob");
+    data->competitors.resize(4);
+    EXPECT_EQ(data->GetProfileColor(data->profiles[0]), GlobalData::kColorCount - 1);
+    EXPECT_EQ(data->GetProfileFace(data->profiles[0]), 0);
+    EXPECT_EQ(data->GetProfileColor(data->profiles[1]), 0);
+    EXPECT_EQ(data->GetProfileFace(data->profiles[1]), 3);
+    EXPECT_EQ(data->profiles[0].GetLevel(0), nullptr);
+    data->competitors.clear();
+    data->profiles.clear();
+    EXPECT_EQ(data->GetCurrentProfile(), nullptr);
+}
+
+TEST_F(ProfileFileTest, LoadProfilesReadsLevelResultsOnlyForPlayedLevels) {
+    WriteProfiles(ThreeProfiles());
+    GlobalData* data = GlobalData::Instance();
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 3u);
+    EXPECT_EQ(data->curProfileId, 1);
+    const Profile& bob = data->profiles[1];
+    EXPECT_EQ(bob.name, L"Bob");
+    EXPECT_EQ(bob.color, 2);
+    EXPECT_EQ(bob.face, 1);
+    EXPECT_EQ(bob.visitedFirstLevel, 1);
+    EXPECT_EQ(bob.curTip, 3);
+    ASSERT_EQ(bob.levels.size(), 3u);
+    EXPECT_EQ(bob.levels[0].state, 1);
+    EXPECT_EQ(bob.levels[0].playTime, 14);
+    EXPECT_FLOAT_EQ(bob.levels[0].property, 31);
+    EXPECT_FLOAT_EQ(bob.levels[1].required, 0.6f);
+    EXPECT_EQ(bob.levels[1].stars, "15");
+    // Only the names present are read, though numComp is larger.
+    EXPECT_EQ(bob.levels[1].competitorNames, std::vector<std::wstring>{L"Rex"});
+    // State 0: its required is not read.
+    EXPECT_FLOAT_EQ(bob.levels[2].required, 0);
+}
+
+// Every operation on a file of three profiles with saved games changes only
+// the profile it was asked to change.
+TEST_F(ProfileFileTest, NoOperationTouchesAProfileItWasNotAskedAbout) {
+    struct Case {
+        const char* what;
+        std::function<void(ProfileFile*)> run;
+        bool bobChanges;
+    } cases[] = {
+        {"new", [](ProfileFile* f) { f->WriteNewProfile(L"Dan", 1, 1, 0); }, false},
+        {"delete", [](ProfileFile* f) { EXPECT_TRUE(f->DeleteProfile(L"Bob")); }, true},
+        {"rename", [](ProfileFile* f) { f->RenameProfile(L"Bob", L"Bo"); }, true},
+        {"current", [](ProfileFile* f) { f->SetCurProfileId(); }, false},
+        {"has", [](ProfileFile* f) { EXPECT_TRUE(f->HasSavedGame(1, 0, L"Bob")); }, false},
+        {"clear campaign", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(1, 0, L"Bob")); }, true},
+        {"clear custom", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 1, L"Bob")); }, true},
+        {"visited", [](ProfileFile* f) { f->SetVisitedFirstLevel(L"Bob"); }, false},  // already 1
+        {"tutorial", [](ProfileFile* f) { f->SetTutCustGameShowed(L"Bob"); }, true},
+        {"tips", [](ProfileFile* f) { f->SetTipState(L"Bob", 0, 8); }, true},
+        {"merge", [](ProfileFile* f) {
+             engXml document;
+             ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+             engXmlElement slot = profiles::FindProfile(document, L"Bob").FirstChildNamed("level2").FirstChildNamed("custom");
+             slot.Clear();
+             slot.AddChild("saves_data").SetInt("laps", 10);
+             EXPECT_TRUE(f->MergeSavedGame(document, 0, 2, L"Bob"));
+         }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfiles(ThreeProfiles());
+        GlobalData::Instance()->curProfileId = 1;
+        const std::string ann = DumpProfileAt(0), bob = DumpProfileAt(1), cid = DumpProfileAt(2);
+        c.run(file);
+        EXPECT_EQ(DumpProfileAt(0), ann);
+        const bool deleted = std::string(c.what) == "delete";
+        EXPECT_EQ(DumpProfileAt(deleted ? 1 : 2), cid);
+        if (!deleted) {
+            EXPECT_EQ(DumpProfileAt(1) != bob, c.bobChanges) << DumpProfileAt(1);
+        }
+    }
+}
+
+// The game world saves into its own copy of the file; writing that copy must
+// not undo what the menus did to the file since the copy was taken.
+TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
+    WriteProfiles(ThreeProfiles());
+    engXml document;
+    ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+
+    // A turn is saved into the copy: Bob's campaign on level 0, and on level 1, which he had won.
+    for (int level : {0, 1}) {
+        engXmlElement levelElement = profiles::FindProfile(document, L"Bob").FirstChildNamed(profiles::LevelElementName(level).c_str());
+        levelElement.SetInt("state", 1);
+        levelElement.SetInt("numComp", 3);
+        levelElement.SetFloat("playTime", 21);
+        levelElement.SetInt("property", 44);
+        levelElement.SetString("playerWinNewspaperCapture", "Bob wins");
+        engXmlElement slot = levelElement.FirstChildNamed("compaign");
+        slot.Clear();
+        slot.AddChild("saves_data").SetInt("laps", 5 + level);
+    }
+    profiles::FindProfile(document, L"Bob").SetInt("curTip", 4);
+
+    // Meanwhile the menus edit the file.
+    GlobalData::Instance()->curProfileId = 1;
+    file->WriteNewProfile(L"Dan", 0, 0, 0);
+    file->RenameProfile(L"Ann", L"Anna");
+    EXPECT_TRUE(file->DeleteProfile(L"Cid"));
+    file->SetTipState(L"Bob", 0, 9);
+    file->ClearSavedGame(0, 2, L"Bob");
+    {
+        // A level result written straight to the file.
+        engXml disk;
+        ASSERT_TRUE(disk.Load(ProfileFile::GetPath()));
+        profiles::FindProfile(disk, L"Bob").FirstChildNamed("level2").SetString("stars", "1");
+        ASSERT_TRUE(disk.Save(ProfileFile::GetPath()));
+    }
+
+    ASSERT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob"));
+    ASSERT_TRUE(file->MergeSavedGame(document, 1, 1, L"Bob"));
+
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Anna,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Dan,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(3), "<none>") << "a deleted profile stays deleted";
+    EXPECT_EQ(DumpProfileAt(1),
+              "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=0,curTip=9]("
+              "level0[state=1,numComp=3,playTime=21,property=44,required=0.6,playerWinNewspaperCapture=Bob wins]("
+              "compaign[](saves_data[laps=5]()),custom[]()),"
+              "level1[state=2,numComp=3,playTime=21,property=44,required=0.6,stars=15,name0=Rex,playerWinNewspaperCapture=Bob wins]("
+              "compaign[](saves_data[laps=6]()),custom[](saves_data[curLevel=1,laps=2]())),"
+              "level2[state=0,required=0.5,stars=1](compaign[](),custom[]()))");
+
+    // A profile deleted on disk is not brought back.
+    EXPECT_TRUE(file->DeleteProfile(L"Bob"));
+    const std::string before = ProfilesText();
+    EXPECT_FALSE(file->MergeSavedGame(document, 1, 0, L"Bob"));
+    EXPECT_EQ(ProfilesText(), before);
+}
+
+TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {
+    WriteProfiles(ThreeProfiles());
+    engXml document;
+    ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+    const std::string broken = "<profiles><profile name='Bob'";
+    WriteProfiles(broken);
+    ASSERT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob"));
+    EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), broken);
+    EXPECT_EQ(DumpProfiles(), Dump(document.GetDocument().RootElement()));
+}
+
+}  // namespace
