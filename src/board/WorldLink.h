@@ -7,11 +7,15 @@
 
 #include <string>
 
+#include "app/Types.h"
 #include "layout/Layout.h"
 
+class ActionEffect;
 class Counter;
 class Mission;
+class Product;
 class Stop;
+class Vehicle;
 
 // The hint pop-ups a stop's layout can show; the numbers are the stop's hint modes.
 enum StopHintPopup {
@@ -50,6 +54,75 @@ public:
     // ---- Trade at stops ----
     // The heads-up display shows the player's current money at once.
     virtual void ShowPlayerMoney(Counter* /*counter*/) {}
+
+    // ---- Players ----
+    // The level's stops by station index; null outside the list.
+    virtual Stop* GetStop(int /*index*/) { return nullptr; }
+    virtual int GetStopCount() { return 0; }
+    // The stop n stops further along the route (waypoints not counted), and the next one.
+    virtual Stop* StopAhead(int /*index*/, int /*n*/) { return nullptr; }
+    virtual Stop* NextStopAfter(int /*index*/) { return nullptr; }
+    // A waypoint's map position and where it leads; false for an unknown waypoint.
+    virtual bool GetWaypoint(int /*index*/, engPointF* /*position*/, bool* /*nextIsStop*/, int* /*next*/) {
+        return false;
+    }
+    // Rows of the car table; null outside it.
+    virtual const Vehicle* GetVehicleRow(int /*index*/) { return nullptr; }
+    virtual int GetVehicleCount() { return 0; }
+    // The heads-up display counts the player's money to its new value.
+    virtual void AnimateMoneyChange(Counter* /*counter*/, int /*amount*/, bool /*animate*/) {}
+    // The player's panel drops its hospital or parking mark.
+    virtual void HideStatusIcon(Counter* /*counter*/) {}
+    // A line of the history ticker.
+    virtual void AddHistoryMessage(const std::wstring& /*text*/, const TBaseColor<int>& /*colour*/) {}
+    // The heads-up display's fast mode is on.
+    virtual bool IsFastMode() { return false; }
+    // Goals by mission type: the shown slot or the queue entry, -1 when none.
+    virtual int FindActiveGoal(int /*type*/) { return -1; }
+    virtual void CompleteGoal(int /*slot*/) {}
+    virtual int FindPendingGoal(int /*type*/) { return -1; }
+    virtual void RemoveQueuedGoal(int /*index*/) {}
+    virtual void TutorialSetItem(int /*item*/) {}
+    // The camera follows the piece.
+    virtual void FollowCounter(Counter* /*counter*/) {}
+    // The piece passes or reaches a start stop.
+    virtual void CountLap(Counter* /*counter*/, int /*stopIndex*/) {}
+    // The piece's move ends at the stop.
+    virtual void VisitStop(Stop* /*stop*/, Counter* /*counter*/) {}
+    // The note and history line of a stop its owner sold.
+    virtual void NoteStopSold(Counter* /*counter*/, Stop* /*stop*/) {}
+    virtual void NextPlayer() {}
+
+    // ---- Computer player ----
+    virtual void OnStopBought(Counter* /*counter*/, Stop* /*stop*/) {}
+    virtual void NoteStopRedeemed(Counter* /*counter*/, Stop* /*stop*/) {}
+    virtual void NoteUpgradeSold(Counter* /*counter*/, int /*levels*/, int /*amount*/) {}
+    virtual void OnVehicleBought(Counter* /*counter*/) {}
+    // Share of the buyable stops that have ever had an owner.
+    virtual float SoldStopsShare() { return 0.0f; }
+    // A goods type with the prices the market has seen; null for an unknown id.
+    virtual const Product* GetProduct(int /*goodsId*/) { return nullptr; }
+    // The buy-stop note over a stop, with this text.
+    virtual void ShowBuyStopNote(const std::wstring& /*text*/, Stop* /*stop*/) {}
+    // A crisis is running.
+    virtual bool IsCrisis() { return false; }
+    // The stop highlight, when shown, moves to the stop.
+    virtual void MoveStopHighlight(Stop* /*stop*/) {}
+    // Effects over a piece: a particle emitter or a picture that flies down
+    // and grows, placed at a map position. Null when there is no world to show them.
+    virtual ActionEffect* CreateEmitterEffect(const std::string& /*emitter*/, engPointF /*at*/, float /*seconds*/) {
+        return nullptr;
+    }
+    virtual ActionEffect* CreateImageEffect(const std::wstring& /*picture*/, engPointF /*at*/, float /*seconds*/,
+                                            const std::string& /*sound*/) {
+        return nullptr;
+    }
+    virtual void StartEffect(ActionEffect* /*effect*/) {}
+    virtual bool IsEffectFinished(ActionEffect* /*effect*/) { return true; }
+    virtual void MoveEffect(ActionEffect* /*effect*/, float /*dx*/, float /*dy*/) {}
+    virtual void UpdateEffect(ActionEffect* /*effect*/, float /*dt*/) {}
+    virtual void DrawEffect(ActionEffect* /*effect*/) {}
+    virtual void DeleteEffect(ActionEffect* /*effect*/) {}
 };
 
 // Installs the game world's link; null puts the do-nothing link back.
