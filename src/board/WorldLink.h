@@ -123,6 +123,14 @@ public:
     virtual void UpdateEffect(ActionEffect* /*effect*/, float /*dt*/) {}
     virtual void DrawEffect(ActionEffect* /*effect*/) {}
     virtual void DeleteEffect(ActionEffect* /*effect*/) {}
+
+    // ---- Command queue and the storm ----
+    // The game world's command dispatcher runs the named command now.
+    virtual void SetComand(const std::string& /*name*/) {}
+
+    // ---- Map effects ----
+    // Size of the level's map picture; (0, 0) without a level.
+    virtual engPointF MapSize() { return {0.0f, 0.0f}; }
 };
 
 // Installs the game world's link; null puts the do-nothing link back.

@@ -97,9 +97,17 @@ public:
 
     void ShowPlayerMoney(Counter* counter) override { calls.push_back({"ShowPlayerMoney", counter}); }
 
+    void SetComand(const std::string& name) override {
+        calls.push_back({"SetComand"});
+        comands.push_back(name);
+    }
+    engPointF MapSize() override { return mapSize; }
+
     std::vector<Call> calls;
     std::vector<std::shared_ptr<Hint>> hints;
     Counter* currentPlayer = nullptr;
+    std::vector<std::string> comands;  // names given to SetComand, in order
+    engPointF mapSize;
 
 private:
     // Marks its record when the layout that owns it deletes it.
