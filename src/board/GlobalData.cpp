@@ -2,16 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/FileSystem.h"
 #include "app/GameApp.h"
 #include "app/Local.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
+#include "app/Input.h"
 #include "board/ProfileFile.h"
+#include "board/WorldLink.h"
 #include "layout/Font.h"
 #include "layout/FontManager.h"
 #include "layout/ImageManager.h"
+#include "media/MySound.h"
+#include "media/MySoundManager.h"
 
 namespace {
 
@@ -63,10 +68,36 @@ const char* GlobalData::FormatMessage(const char* format, ...) {
 }
 
 void GlobalData::CreateHints() {
+    delete defaultFont;
+    delete mainTextFont;
+    defaultFont = engFontManager::Instance()->NewDefaultFontRef();
+    mainTextFont = engFontManager::Instance()->NewMainTextFontRef();
+    if (mainTextFont) mainTextFont->SetScale(50.0f);
+
+    WorldLink* world = GetWorldLink();
+    const auto create = [world](const char* name, const char* layout) {
+        return world->CreateGameHint(name, layout, "HintAnim", "HintHide");
+    };
+    stopHint = create("stopHint", "hint");
+    myStopHint = create("myStopHint", "hint_you");
+    ownerHint = create("ownerHint", "hint_owner");
+    publicHint = create("publicHint", "hint_public");
+    missionHint = create("missionHint", "dialog_goal_hint");
+    cardshopHint = create("cardshopHint", "hint_cardshop");
+    for (MyHint* hint : {publicHint, stopHint, ownerHint})
+        if (hint) world->SetGameHintDelay(hint, 0.0f);
+
     ResetTables();
+
+    menuSound = MySoundManager::Instance()->Find("main_menu");
+    if (menuSound) menuSound->SetGroup(MySoundManager::GROUP_MUSIC);
 }
 
-void GlobalData::HideHints() {}
+void GlobalData::HideHints() {
+    // The pop-up over the player's own stop stays.
+    for (MyHint* hint : {stopHint, ownerHint, publicHint, missionHint, cardshopHint})
+        if (hint) GetWorldLink()->HideGameHint(hint);
+}
 
 void GlobalData::LoadCompetitorsData() {
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 1"));
@@ -145,9 +176,79 @@ int GlobalData::FindColorIndex(int r, int g, int b, int a) const {
     return -1;
 }
 
-void GlobalData::SaveOptions(bool, bool, bool, bool) {}
+std::wstring GlobalData::GetOptionsPath() { return engFileSystem::Instance()->GetUserDir() + L"options.xml"; }
 
-void GlobalData::LoadOptions(bool, bool, bool, bool) {}
+void GlobalData::SaveOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup, bool hightResGroup) {
+    const float soundVolume = MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND);
+    const float musicVolume = MySoundManager::GetGroupVolume(MySoundManager::GROUP_MUSIC);
+    const bool isFullscreen = !IsWindowed();
+    if (g_engine) {
+        vsync = g_engine->GetBool(ENG_BOOL_VSYNC);
+        hightRes = g_engine->GetBool(ENG_BOOL_HIGHRES);
+    }
+
+    engXml xml;
+    const std::wstring path = GetOptionsPath();
+    std::error_code ec;
+    const bool loaded =
+        std::filesystem::exists(engStringUtil::Instance()->ToNarrow(path), ec) && xml.Load(path) && xml.GetRoot().IsValid();
+    if (!loaded) {
+        // A new file holds every group.
+        xml.Clear();
+        xml.SetRoot("options");
+        volumes = fullscreenGroup = vsyncGroup = hightResGroup = true;
+    }
+    engXmlElement root = xml.GetRoot();
+    if (volumes) {
+        root.SetFloat("musicVol", musicVolume);
+        root.SetFloat("soundVol", soundVolume);
+    }
+    if (fullscreenGroup) root.SetInt("fullscreen", isFullscreen ? 1 : 0);
+    if (vsyncGroup) root.SetInt("vsync", vsync ? 1 : 0);
+    if (hightResGroup) root.SetInt("hightRes", hightRes ? 1 : 0);
+    if (!xml.Save(path))
+        engLog::Instance()->Write(engLogRecord(LOG_ERROR, L"GlobalData::SaveOptions() can't write '" + path + L"'"));
+}
+
+void GlobalData::LoadOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup, bool hightResGroup) {
+    engXml xml;
+    const std::wstring path = GetOptionsPath();
+    std::error_code ec;
+    if (std::filesystem::exists(engStringUtil::Instance()->ToNarrow(path), ec) && xml.Load(path)) {
+        engXmlElement root = xml.GetRoot();
+        float musicVolume = 0.5f;
+        float soundVolume = 1.0f;
+        root.GetFloat("musicVol", musicVolume);
+        root.GetFloat("soundVol", soundVolume);
+        root.GetBool("fullscreen", fullscreen);
+        root.GetBool("vsync", vsync);
+        root.GetBool("hightRes", hightRes);
+        if (volumes) {
+            MySoundManager::Instance()->SetMusicVolume(musicVolume);
+            MySoundManager::Instance()->SetSoundVolume(soundVolume);
+        }
+        if (fullscreenGroup) SetWindowed(fullscreen ? 0 : 1);
+        if (g_engine) {
+            if (vsyncGroup) g_engine->SetBool(ENG_BOOL_VSYNC, vsync);
+            if (hightResGroup) g_engine->SetBool(ENG_BOOL_HIGHRES, hightRes);
+        }
+        return;
+    }
+    if (volumes) {
+        MySoundManager::Instance()->SetMusicVolume(0.5f);
+        MySoundManager::Instance()->SetSoundVolume(1.0f);
+    }
+    if (fullscreenGroup) {
+        fullscreen = true;
+        SetWindowed(0);
+    }
+    if (g_engine) {
+        g_engine->SetBool(ENG_BOOL_VSYNC, true);
+        g_engine->SetBool(ENG_BOOL_HIGHRES, true);
+    }
+    vsync = true;
+    hightRes = true;
+}
 
 void GlobalData::SaveTriggers(engXmlElement parent) const {
     engXmlElement element = parent.AddChild("Trigers");

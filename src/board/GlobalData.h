@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +66,9 @@ public:
     void LoadProfiles();
     // Index of the first table colour equal in all four values, -1 when none.
     int FindColorIndex(int r, int g, int b, int a) const;
+    // options.xml in the user directory: the selected groups are written
+    // (a new file gets all) or read and applied (defaults when it is missing).
+    static std::wstring GetOptionsPath();
     void SaveOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
     void LoadOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
     void SaveTriggers(engXmlElement parent) const;
@@ -83,8 +85,9 @@ public:
     int GetProfileFace(const Profile& profile) const;
 
     engImageManager* imageManager = nullptr;
-    std::unique_ptr<engFontRef> defaultFont;
-    std::unique_ptr<engFontRef> mainTextFont;
+    // Made by CreateHints and kept to the end of the run.
+    engFontRef* defaultFont = nullptr;
+    engFontRef* mainTextFont = nullptr;
     std::vector<CompetitorInfo> competitors;
     std::vector<PlayerSeat> seats;
     std::vector<TBaseColor<int>> colors;
@@ -95,7 +98,7 @@ public:
     bool fullscreen = false;
     bool hightRes = true;
     bool vsync = true;
-    // The game world's hint screens; the world creates and owns them.
+    // The game's hint screens; the game world makes and owns them.
     MyHint* stopHint = nullptr;
     MyHint* myStopHint = nullptr;
     MyHint* ownerHint = nullptr;

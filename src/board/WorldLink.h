@@ -13,6 +13,7 @@
 class ActionEffect;
 class Counter;
 class Mission;
+class MyHint;
 class Product;
 class Stop;
 class Vehicle;
@@ -50,6 +51,17 @@ public:
     virtual void HintSetRent(engLayout::Listener* /*listener*/, int /*rent*/) {}
     // The bubble's "text1": a stop's name or caption.
     virtual void HintSetText1(engLayout::Listener* /*listener*/, const std::wstring& /*text*/) {}
+
+    // ---- Global data ----
+    // The game's hint pop-ups are screens of the game world: a new one
+    // registered under `name` over the hint layout with its two animations,
+    // or null when there is no world to make it. Needed from start-up on.
+    virtual MyHint* CreateGameHint(const char* /*name*/, const char* /*layout*/, const char* /*showAnimation*/,
+                                   const char* /*hideAnimation*/) {
+        return nullptr;
+    }
+    virtual void SetGameHintDelay(MyHint* /*hint*/, float /*seconds*/) {}
+    virtual void HideGameHint(MyHint* /*hint*/) {}
 
     // ---- Trade at stops ----
     // The heads-up display shows the player's current money at once.

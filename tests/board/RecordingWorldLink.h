@@ -25,6 +25,10 @@ public:
         std::wstring text1;
     };
 
+    struct GameHint {
+        std::string name, layout, showAnimation, hideAnimation;
+    };
+
     struct Call {
         std::string name;
         const void* a = nullptr;  // first pointer argument, if any
@@ -95,6 +99,20 @@ public:
         if (Hint* h = HintOf(l)) h->text1 = text;
     }
 
+    // A game hint is a record here; its address stands for the pop-up.
+    MyHint* CreateGameHint(const char* name, const char* layout, const char* show, const char* hide) override {
+        gameHints.push_back(std::make_shared<GameHint>(GameHint{name, layout, show, hide}));
+        MyHint* hint = reinterpret_cast<MyHint*>(gameHints.back().get());
+        calls.push_back({"CreateGameHint", hint});
+        return hint;
+    }
+    void SetGameHintDelay(MyHint* hint, float seconds) override {
+        calls.push_back({"SetGameHintDelay", hint, nullptr, static_cast<int>(seconds * 1000)});
+    }
+    void HideGameHint(MyHint* hint) override { calls.push_back({"HideGameHint", hint}); }
+    // The record behind a game hint pointer.
+    static const GameHint* GameHintOf(const MyHint* hint) { return reinterpret_cast<const GameHint*>(hint); }
+
     void ShowPlayerMoney(Counter* counter) override { calls.push_back({"ShowPlayerMoney", counter}); }
 
     void SetComand(const std::string& name) override {
@@ -105,6 +123,7 @@ public:
 
     std::vector<Call> calls;
     std::vector<std::shared_ptr<Hint>> hints;
+    std::vector<std::shared_ptr<GameHint>> gameHints;
     Counter* currentPlayer = nullptr;
     std::vector<std::string> comands;  // names given to SetComand, in order
     engPointF mapSize;
