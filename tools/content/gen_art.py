@@ -263,6 +263,22 @@ def stop_marks():
     write("gfx/EditorDialogs/waypoint", 16, 16, '<circle cx="8" cy="8" r="6" fill="#ff6a3a" stroke="#fff" stroke-width="2"/>')
 
 
+# ---------------------------------------------------------------- shared UI pieces
+def ui_common():
+    """Close and arrow buttons in the three states of the common buttons, and
+    the screen-dimming shadow behind modal dialogs."""
+    states = {"": ("#3f8fd8", "#1d4f8c"), "_hover": ("#5aa8f0", "#2a64a8"), "_down": ("#1d4f8c", "#163e70")}
+    for suffix, (top, bottom) in states.items():
+        d = grad("g", top, bottom)
+        ring = (f'<circle cx="20" cy="21" r="17" fill="#000" fill-opacity="0.3"/>'
+                f'<circle cx="20" cy="19" r="17" fill="url(#g)" stroke="{GOLD}" stroke-width="3"/>')
+        write(f"gfx/UI/common/close{suffix}", 40, 40,
+              ring + '<path d="M13 12 L27 26 M27 12 L13 26" stroke="#fff" stroke-width="4" stroke-linecap="round"/>', d)
+        write(f"gfx/UI/common/arrow_left{suffix}", 40, 40, ring + '<path d="M24 10 L14 19 L24 28" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>', d)
+        write(f"gfx/UI/common/arrow_right{suffix}", 40, 40, ring + '<path d="M16 10 L26 19 L16 28" fill="none" stroke="#fff" stroke-width="4" stroke-linecap="round" stroke-linejoin="round"/>', d)
+    write("gfx/UI/common/shadow", 32, 32, f'<rect width="32" height="32" fill="{NAVY_DARK}" fill-opacity="0.6"/>')
+
+
 if __name__ == "__main__":
     goods()
     vehicles()
@@ -271,3 +287,4 @@ if __name__ == "__main__":
     events()
     missions()
     stop_marks()
+    ui_common()

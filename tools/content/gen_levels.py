@@ -236,6 +236,11 @@ def map_picture(cfg, nodes, extra_below, extra_above):
     body.append(extra_above)
     defs = grad("ground", cfg["ground"][0], cfg["ground"][1]) + cfg.get("defs", "")
     write(f"gfx/Maps/{cfg['map']}", W, H, "".join(body), defs)
+    # The city's tile for the level choice: the map in small, the stops as gold dots.
+    dots = "".join(f'<circle cx="{x}" cy="{y}" r="34" fill="{GOLD}" stroke="#5a4010" stroke-width="10"/>' for x, y in st)
+    write(f"gfx/UI/levels/{cfg['map']}", 256, 192,
+          f'<g transform="scale(0.125)">{"".join(body)}{dots}</g>'
+          f'<rect x="1.5" y="1.5" width="253" height="189" rx="10" fill="none" stroke="{GOLD}" stroke-width="3"/>', defs)
 
 
 # ---------------------------------------------------------------- map objects (drawn once per set)
@@ -433,7 +438,7 @@ def level2():
     below = (f'<path d="{poly_path(river)}" fill="#4a8ab8" stroke="#cdbf9a" stroke-width="14"/>'
              + "".join(f'<path d="M{x} {y} q12 -6 24 0 t24 0" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="3"/>'
                        for x, y in ((120, 730), (560, 740), (980, 720), (1320, 730), (1720, 720))))
-    cfg = dict(key="Paris", win="0.35", rivals=2, difficulty="NH", crisis=1800000, crisis_end=2, money=300000,
+    cfg = dict(key="Paris", win="0.4", rivals=2, difficulty="NH", crisis=1800000, crisis_end=2, money=300000,
                map="city2", music=["music_city2"], ambience=["amb_city2"], seed=22,
                ground=("#a8b880", "#8a9a68"), roofs=["#4a5a7a", "#5a6a8a", "#6a6a7a", "#8a7a6a", "#4a6a7a"],
                avoid=[water_avoid(river)], water=[river], block_size=(60, 120),
@@ -477,7 +482,7 @@ def level3():
              f'<path d="{poly_path(bay2)}" fill="#3a6f9a" stroke="#9aa0a8" stroke-width="14"/>'
              '<rect x="640" y="880" width="760" height="340" rx="30" fill="#6aa84f" stroke="#4a7a35" stroke-width="6"/>'
              '<ellipse cx="1180" cy="1060" rx="120" ry="70" fill="#5fa8d8"/>')
-    cfg = dict(key="NewYork", win="0.35", rivals=3, difficulty="NHH", crisis=2500000, crisis_end=3, money=350000,
+    cfg = dict(key="NewYork", win="0.4", rivals=3, difficulty="NHH", crisis=2800000, crisis_end=3, money=350000,
                map="city3", music=["music_city3"], ambience=["amb_city3"], seed=33,
                ground=("#9a9a92", "#84847c"), roofs=["#6a7380", "#7a7f88", "#8a8a80", "#5a6270", "#9a8a7a", "#707a6a"],
                water=[bay, bay2], avoid=[water_avoid(bay), water_avoid(bay2), lambda x, y, r: 600 < x < 1440 and 840 < y < 1260],

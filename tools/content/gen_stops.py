@@ -163,7 +163,59 @@ def pictures():
         write(f"gfx/Stops/pic_{name}", 160, 110, b, d)
 
 
+# ---------------------------------------------------------------- hint bubbles
+def bubble_art():
+    # Navy body with a gold rim, flat inside so it stretches cleanly (24 px borders).
+    write("gfx/UI/hints/bubble", 72, 72,
+          f'<rect x="3" y="4" width="67" height="66" rx="12" fill="#000" fill-opacity="0.35"/>'
+          f'<rect x="1.5" y="1.5" width="67" height="67" rx="12" fill="{NAVY}" stroke="{GOLD}" stroke-width="3"/>')
+    write_data("gfx/UI/hints/bubble.txt", "24 24 24 24 24 24\n")
+    write("gfx/UI/hints/tail", 24, 16, f'<path d="M2 0 L12 14 L22 0 Z" fill="{NAVY}" stroke="{GOLD}" stroke-width="2.5" stroke-linejoin="round"/>'
+          f'<rect x="1" y="0" width="22" height="2" fill="{NAVY}"/>')
+    write("gfx/UI/hints/help", 72, 72,
+          '<rect x="3" y="4" width="67" height="66" rx="12" fill="#000" fill-opacity="0.35"/>'
+          '<rect x="1.5" y="1.5" width="67" height="67" rx="12" fill="#24456e" stroke="#8fd0ff" stroke-width="3"/>')
+    write_data("gfx/UI/hints/help.txt", "24 24 24 24 24 24\n")
+    write("gfx/UI/hints/warning", 72, 72,
+          '<rect x="3" y="4" width="67" height="66" rx="12" fill="#000" fill-opacity="0.35"/>'
+          '<rect x="1.5" y="1.5" width="67" height="67" rx="12" fill="#5a2430" stroke="#ff9a6a" stroke-width="3"/>')
+    write_data("gfx/UI/hints/warning.txt", "24 24 24 24 24 24\n")
+    write("gfx/UI/hints/color", 14, 14, '<circle cx="7" cy="7" r="6" fill="#fff" stroke="#000" stroke-opacity="0.4" stroke-width="1"/>')
+
+
+def hint_layout(what, rows, w=220, h=80):
+    """A stop hint: the bubble ("base", placed by the code), the tail's touch
+    point ("target"), the name line ("text1"), the hovered object's hint text
+    ("Text") and the extra rows of this kind."""
+    extra = "".join(f"    {r}\n" for r in rows)
+    return f'''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<!-- Hint bubble: {what}. -->
+<root size="1024|768">
+  <obj class="object" name="bubble" var="bubble" center="0|0" size="{w}|{h}">
+    <obj class="image" name="base" var="base" center="0|0" size="{w}|{h}" image0="gfx/UI/hints/bubble" resize="1"/>
+    <obj class="image" name="tail" var="tail" center="0|{h // 2 + 6}" size="24|16" image0="gfx/UI/hints/tail"/>
+    <obj class="target" name="target" var="target" center="0|{h // 2 + 14}"/>
+    <obj class="text" name="text1" var="text1" center="0|-{h // 2 - 18}" size="{w - 24}|20" font="system" align="32769" string="0"/>
+{extra}    <obj class="text" name="text" var="Text" center="0|{h // 2 - 16}" size="{w - 24}|16" font="small" align="32769" width="{w - 24}" string="0" expand="0" color="200|210|230"/>
+  </obj>
+</root>
+'''
+
+
+def hints():
+    price = '<obj class="text" name="price" var="price" center="0|2" size="180|22" font="system" align="32769" string="5" color="255|230|120"/>'
+    rent = '<obj class="text" name="rent" var="rent" center="14|2" size="150|22" font="system" align="32769" string="5" color="255|230|120"/>'
+    owner = ['<obj class="image" name="face" var="face" center="-84|2" size="40|40" scale="0.6|0.6" image0=""/>',
+             '<obj class="image" name="color" var="color" center="-62|12" size="14|14" image0="gfx/UI/hints/color"/>', rent]
+    write_data("Layouts/hint.xml", hint_layout("a free trade point, its name and price", [price]))
+    write_data("Layouts/hint_public.xml", hint_layout("a special stop, its caption", []))
+    write_data("Layouts/hint_you.xml", hint_layout("the player\'s own stop, its rent", owner))
+    write_data("Layouts/hint_owner.xml", hint_layout("a rival\'s stop, its owner and rent", owner))
+
+
 if __name__ == "__main__":
     buildings()
     layouts()
     pictures()
+    bubble_art()
+    hints()
