@@ -10,6 +10,7 @@
 
 class engLayout;
 struct LayoutRequest;
+class Counter;
 class GameWorld;
 class Stop;
 
@@ -112,4 +113,10 @@ public:
     virtual ~WorldOfCamera() = default;
     virtual void OnScaleChanged(engPointF /*scale*/) {}
     virtual void OnShiftChanged(engPointF /*shift*/) {}
+    // The camera moved by itself or a key was pressed: the game's stop
+    // pop-ups go away.
+    virtual void HideGameHints() {}
+    // A followed piece is already in view: the owner's own catch-up step
+    // (keeping the piece clear of the wheel) runs instead of a flight.
+    virtual void KeepCounterClear(Counter* /*piece*/) {}
 };
