@@ -182,7 +182,7 @@ void VarAnimation::Update(float dt) {
 }
 
 int VarAnimation::DrawTexts() {
-    engFontRef* font = GlobalData::Instance()->mainTextFont.get();
+    engFontRef* font = GlobalData::Instance()->mainTextFont;
     if (font) {
         for (const auto& item : texts) {
             font->SetColor(item->color);
