@@ -15,7 +15,7 @@ class MySound;
 
 class Ownership {
 public:
-    static const int MAX_LEVEL = 7;
+    static constexpr int MAX_LEVEL = 7;
 
     Ownership();
     virtual ~Ownership() = default;

@@ -111,8 +111,8 @@ struct GoodsOffer {
 // A trade point; the special stops that trade goods derive from it.
 class TradeStop : public Stop {
 public:
-    static const int OFFER_SLOTS = 5;
-    static const int CARGO_SLOTS = 25;
+    static constexpr int OFFER_SLOTS = 5;
+    static constexpr int CARGO_SLOTS = 25;
     // Seconds the sold effect shows.
     static constexpr float SOLD_EFFECT_TIME = 15.0f;
 
