@@ -229,7 +229,7 @@ def map_picture(cfg, nodes, extra_below, extra_above):
     body.append(plazas(st))
     body.append(road_svg(ring))
     for area, count in cfg["block_areas"]:
-        body.append(blocks(rnd, area, avoid + [lambda x, y, r: any(math.hypot(x - sx, y - sy - 10) < 120 + r for sx, sy in st)],
+        body.append(blocks(rnd, area, avoid + cfg.get("block_avoid", []) + [lambda x, y, r: any(math.hypot(x - sx, y - sy - 10) < 120 + r for sx, sy in st)],
                            cfg["roofs"], count, cfg.get("block_size", (50, 110))))
     for area, count in cfg["tree_areas"]:
         body.append(trees(rnd, area, avoid + [lambda x, y, r: any(math.hypot(x - sx, y - sy) < 110 + r for sx, sy in st)], count))
@@ -406,13 +406,13 @@ def level1():
                tree_areas=[((0, 0, 2048, 1536), 160)])
     cfg["objects"] = [
         ("set1/park", 1, 0, 760, 620), ("set1/fountain", 1, 0, 1020, 780), ("set1/pier", 1, 0, 330, 170),
-        ("set1/ship", 1, 0, 300, 60), ("set1/boat", 1, 1, 120, 700), ("set1/houses", 1, 0, 1300, 620),
-        ("set1/houses", 1, 1, 1300, 960), ("set1/park", 1, 1, 760, 960),
-        ("set1/lighthouse", 2, 0, 110, 940), ("set1/crane", 2, 0, 520, 160), ("set1/tower", 2, 0, 1250, 1120),
-        ("set1/tower", 2, 1, 1620, 660), ("set1/tree", 2, 0, 1480, 460), ("set1/tree", 2, 1, 600, 1110), ("set1/tree", 2, 0, 1700, 1200)]
+        ("set1/ship", 1, 0, 300, 60), ("set1/boat", 1, 0, 120, 700), ("set1/houses", 1, 0, 1300, 620),
+        ("set1/houses", 1, 0, 1300, 960), ("set1/park", 1, 1, 760, 960),
+        ("set1/lighthouse", 2, 0, 110, 940), ("set1/crane", 2, 0, 400, 120), ("set1/tower", 2, 0, 1250, 1120),
+        ("set1/tower", 2, 1, 1620, 660), ("set1/tree", 2, 0, 1480, 460), ("set1/tree", 2, 1, 600, 1110), ("set1/tree", 2, 0, 1920, 1260)]
     cfg["effects"] = [
-        ("smoke", 0, 0, 25, 40, 0, [(1560, 1130)], []),
-        ("smoke", 0, 0, 30, 30, 0, [(560, 140)], []),
+        ("smoke", 0, 0, 25, 40, 0, [(360, 22)], []),
+        ("smoke", 0, 0, 25, 35, 0, [(1325, 950)], []),
         ("fountain", 0, 0, 30, 30, 0, [(1020, 770)], []),
         ("cloud", 9, 40, 20, 40, 1, [(-200, 300), (2300, 700)], []),
         ("cloud", 9, 30, 25, 40, 1, [(2300, 1200), (1000, 900), (-200, 1000)], [(1, 3)]),
@@ -448,12 +448,12 @@ def level2():
                tree_areas=[((0, 0, 2048, 1536), 120)])
     cfg["objects"] = [
         ("set2/garden", 1, 0, 1000, 420),
-        ("set2/barge", 1, 0, 600, 720), ("set2/barge", 1, 1, 1400, 700), ("set2/mansion", 1, 0, 1400, 1000),
-        ("set2/mansion", 1, 1, 520, 1080),
+        ("set2/barge", 1, 0, 600, 720), ("set2/barge", 1, 0, 1400, 700), ("set2/mansion", 1, 0, 1400, 1000),
+        ("set2/mansion", 1, 0, 640, 930),
         ("set2/cathedral", 2, 0, 1300, 440), ("set2/clocktower", 2, 0, 700, 440), ("set2/tree", 2, 0, 1600, 1100),
-        ("set2/tree", 2, 1, 360, 560), ("set2/tree", 2, 0, 1540, 360), ("set2/clocktower", 2, 1, 1050, 1150)]
+        ("set2/tree", 2, 1, 420, 560), ("set2/tree", 2, 0, 1480, 420), ("set2/clocktower", 2, 0, 1200, 980)]
     cfg["effects"] = [
-        ("smoke", 0, 0, 25, 40, 0, [(1470, 1100)], []),
+        ("smoke", 0, 0, 25, 40, 0, [(1440, 945)], []),
         ("fountain", 0, 0, 30, 30, 0, [(1000, 420)], []),
         ("cloud", 9, 35, 20, 40, 1, [(-200, 200), (2300, 500)], []),
         ("cloud", 9, 30, 25, 40, 1, [(2300, 1300), (-200, 1100)], []),
@@ -485,22 +485,24 @@ def level3():
     cfg = dict(key="NewYork", win="0.4", rivals=3, difficulty="NHH", crisis=2800000, crisis_end=3, money=350000,
                map="city3", music=["music_city3"], ambience=["amb_city3"], seed=33,
                ground=("#9a9a92", "#84847c"), roofs=["#6a7380", "#7a7f88", "#8a8a80", "#5a6270", "#9a8a7a", "#707a6a"],
-               water=[bay, bay2], avoid=[water_avoid(bay), water_avoid(bay2), lambda x, y, r: 600 < x < 1440 and 840 < y < 1260],
+               water=[bay, bay2], avoid=[water_avoid(bay), water_avoid(bay2),
+                                          lambda x, y, r: ((x - 1180) / (130 + r)) ** 2 + ((y - 1060) / (80 + r)) ** 2 < 1],
+               block_avoid=[lambda x, y, r: 600 < x < 1440 and 840 < y < 1260],
                block_size=(60, 100),
                streets=[([(200 + 160 * i, 210), (200 + 160 * i, 0)], 26) for i in range(11)]
                        + [([(1020, 210), (1020, 760)], 28), ([(480, 760), (1520, 760)], 28), ([(1840, 480), (2048, 480)], 28),
                           ([(200, 480), (0, 480)], 28), ([(1000, 1320), (1000, 1536)], 28)],
                block_areas=[((0, 0, 2048, 860), 150), ((0, 760, 2048, 1536), 70)],
-               tree_areas=[((640, 880, 1400, 1220), 50), ((0, 0, 2048, 1536), 30)])
+               tree_areas=[((660, 900, 1380, 1200), 45), ((0, 0, 2048, 1536), 30)])
     cfg["objects"] = [
         ("set3/stadium", 1, 0, 1260, 480), ("set3/helipad", 1, 0, 700, 470), ("set3/ferry", 1, 0, 1900, 1300),
-        ("set3/ferry", 1, 1, 120, 1250), ("set3/bridge", 1, 0, 1870, 1020),
-        ("set3/sky1", 2, 0, 860, 560), ("set3/sky2", 2, 0, 1650, 560), ("set3/sky3", 2, 0, 380, 520),
-        ("set3/sky4", 2, 0, 1700, 1060), ("set3/sky2", 2, 1, 340, 1100), ("set3/tree", 2, 0, 800, 1000),
-        ("set3/tree", 2, 1, 1300, 940), ("set3/sky4", 2, 1, 1120, 380)]
+        ("set3/ferry", 1, 0, 120, 1250), ("set3/bridge", 1, 0, 1870, 1020),
+        ("set3/sky1", 2, 0, 860, 560), ("set3/sky2", 2, 0, 1640, 480), ("set3/sky3", 2, 0, 400, 470),
+        ("set3/sky4", 2, 0, 1700, 1060), ("set3/sky2", 2, 0, 340, 1100), ("set3/tree", 2, 0, 800, 1000),
+        ("set3/tree", 2, 1, 1300, 940), ("set3/sky4", 2, 0, 1120, 380)]
     cfg["effects"] = [
-        ("smoke", 0, 0, 20, 40, 0, [(1600, 420)], []),
-        ("smoke", 0, 0, 25, 35, 0, [(300, 380)], []),
+        ("smoke", 0, 0, 20, 40, 0, [(1640, 360)], []),
+        ("smoke", 0, 0, 25, 35, 0, [(400, 310)], []),
         ("fountain", 0, 0, 30, 30, 0, [(1180, 1060)], []),
         ("cloud", 9, 45, 20, 35, 1, [(-200, 400), (2300, 300)], []),
         ("cloud", 9, 35, 20, 40, 1, [(2300, 1100), (-200, 1300)], []),
@@ -540,7 +542,7 @@ def menu_map():
                    ["#c8805a", "#b86a4a", "#d8a070", "#a8a8b8", "#c8b890"], 45),
             trees(rnd, (0, 0, 1024, 500), [near_open_path([(0, 400), (300, 330), (700, 330), (1024, 420)], 40), water_avoid(sea)], 40)]
     write("gfx/Maps/menu", 1024, 768, "".join(body), grad("ground", "#86b86a", "#6a9a52"))
-    objs = [("set1/ship", 1, 0, 700, 640), ("set1/boat", 1, 1, 240, 620), ("set1/pier", 1, 0, 400, 560),
+    objs = [("set1/ship", 1, 0, 700, 640), ("set1/boat", 1, 0, 240, 620), ("set1/pier", 1, 0, 400, 560),
             ("set1/lighthouse", 2, 0, 930, 540), ("set1/crane", 2, 0, 180, 470), ("set1/tower", 2, 0, 640, 200)]
     effects = [("cloud", 9, 30, 5, 15, 1, [(-150, 150), (1200, 260)], []),
                ("cloud", 9, 22, 10, 20, 1, [(1200, 600), (-150, 520)], []),

@@ -211,6 +211,29 @@ def hints():
     write_data("Layouts/hint_public.xml", hint_layout("a special stop, its caption", []))
     write_data("Layouts/hint_you.xml", hint_layout("the player\'s own stop, its rent", owner))
     write_data("Layouts/hint_owner.xml", hint_layout("a rival\'s stop, its owner and rent", owner))
+    for name, what in (("dialog_goal_hint", "a goal of the goal list"), ("hint_cardshop", "a card in the card shop"),
+                       ("hint_place_info", "an object of a stop dialog")):
+        write_data(f"Layouts/{name}.xml", hint_layout(what, [], h=64))
+    for name, art in (("hint_help", "help"), ("hint_warning", "warning")):
+        write_data(f"Layouts/{name}.xml", prompt_layout(name[5:], art))
+
+
+def prompt_layout(what, art, w=300, h=90):
+    """A prompt bubble: its body ("click") grows with the text; the tail tip
+    ("Target") points at what the prompt is about; a click closes it."""
+    return f'''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
+<!-- Prompt bubble: {what}. -->
+<root size="1024|768">
+  <obj class="object" name="prompt" var="prompt" center="0|0" size="{w}|{h}">
+    <obj class="image" name="click" var="click" center="0|0" size="{w}|{h}" image0="gfx/UI/hints/{art}" resize="1"/>
+    <obj class="target" name="Target" var="Target" center="0|{h // 2 + 12}"/>
+    <obj class="text" name="text" var="text" center="0|-6" size="{w - 40}|{h - 40}" font="system" align="32769" width="{w - 40}" string="0" expand="0"/>
+    <obj class="button" name="but_click" var="but_click" center="{w // 2 - 18}|-{h // 2 - 18}" size="40|40" scale="0.7|0.7"
+         image0="gfx/UI/common/close" image1="gfx/UI/common/close_hover" image2="gfx/UI/common/close_down" image3="gfx/UI/common/close"
+         sound0="sounds/ui_hover" sound1="sounds/ui_click"/>
+  </obj>
+</root>
+'''
 
 
 if __name__ == "__main__":
