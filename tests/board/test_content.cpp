@@ -53,6 +53,14 @@ std::vector<const TiXmlElement*> Children(const TiXmlElement* parent, const char
     return out;
 }
 
+// Other tests write scratch layouts and effects into the same directory while
+// this one runs; their names start with these.
+bool WrittenByTests(const std::string& file) {
+    for (const char* prefix : {"wid", "test", "fx_", "_"})
+        if (file.rfind(prefix, 0) == 0) return true;
+    return false;
+}
+
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,7 +120,7 @@ TEST_F(ContentTest, EveryDataFileParses) {
     for (const auto& f : fs::recursive_directory_iterator(root)) {
         if (f.path().extension() != ".xml" && f.path().extension() != ".fnt") continue;
         const std::string rel = fs::relative(f.path(), root).string();
-        if (rel.rfind("Layouts/wid", 0) == 0 || rel.rfind("Layouts/test", 0) == 0) continue;  // written by tests
+        if (WrittenByTests(f.path().filename().string())) continue;
         EXPECT_NE(Load(rel), nullptr);
         ++count;
     }
@@ -346,7 +354,7 @@ TEST_F(ContentTest, LayoutsAndEffectsNameWhatExists) {
     std::map<std::string, std::set<std::string>> objects;  // layout -> object names
     for (const auto& f : fs::directory_iterator(fs::path(root) / "Layouts")) {
         const std::string file = f.path().filename().string();
-        if (f.path().extension() != ".xml" || file.rfind("wid", 0) == 0 || file.rfind("test", 0) == 0) continue;
+        if (f.path().extension() != ".xml" || WrittenByTests(file)) continue;
         const TiXmlElement* layout = Load("Layouts/" + file);
         if (!layout) continue;
         std::function<void(const TiXmlElement*)> visit = [&](const TiXmlElement* e) {
@@ -377,8 +385,8 @@ TEST_F(ContentTest, LayoutsAndEffectsNameWhatExists) {
     for (int i = 0; i <= 7; ++i) ExpectPicture("gfx/Stops/upgrade_lv" + std::to_string(i), "the stops");
 
     for (const auto& f : fs::directory_iterator(fs::path(root) / "gfx/particles")) {
-        if (f.path().extension() != ".xml") continue;
         const std::string file = f.path().filename().string();
+        if (f.path().extension() != ".xml" || WrittenByTests(file)) continue;
         const TiXmlElement* e = Load("gfx/particles/" + file);
         if (!e) continue;
         for (const char* channel : {"Life", "Number", "Size", "Velocity", "Weight", "Spin", "MotionRand", "Zoom", "Visibility",
