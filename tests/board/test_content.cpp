@@ -397,4 +397,38 @@ TEST_F(ContentTest, LayoutsAndEffectsNameWhatExists) {
     }
 }
 
+// Names the game's code fixes rather than reads from a data file.
+TEST_F(ContentTest, NamesTheGameFixesExist) {
+    std::vector<std::string> pictures = {
+        "gfx/cursor", "gfx/Game_UI/ico_treatment", "gfx/Game_UI/ico_parking", "gfx/Game_UI/box", "gfx/Game_UI/box_empty",
+        "gfx/Stops/mortgaged", "gfx/Stops/ico_start", "gfx/Stops/ico_stopBank", "gfx/Stops/ico_stopBank_crisis",
+        "gfx/Players/truck_base", "gfx/highlightlink", "gfx/link", "gfx/EditorDialogs/waypoint"};
+    for (const char* card : {"dis25", "dis50", "-2", "-1", "+1", "+2", "medical", "parking", "taxes"})
+        pictures.push_back(std::string("gfx/Game_UI/Cards/oponent_card_") + card);
+    for (int i = 0; i <= 7; ++i) pictures.push_back("gfx/Stops/upgrade_lv" + std::to_string(i));
+    for (const auto& p : pictures) ExpectPicture(p, "the game");
+
+    std::vector<std::string> effects = {"upgrade", "box_trade", "thunder_shoot", "stop_light", "counter_light",
+                                        "glow_button", "sparkle", "confetti", "smoke"};
+    for (int i = 0; i < 7; ++i) effects.push_back("firework" + std::to_string(i));
+    for (const auto& e : effects) ExpectEffect(e, "the game");
+
+    for (const char* layout : {"hint", "hint_you", "hint_owner", "hint_public", "dialog_goal_hint", "hint_cardshop",
+                               "hint_place_info", "hint_help", "hint_warning"})
+        EXPECT_TRUE(Exists(std::string("Layouts/") + layout + ".xml")) << "missing layout " << layout;
+
+    std::vector<std::string> keys = {"Hospital", "Autoshop", "Investors", "Start", "Taxes", "Parking", "TurnNoteForHuman",
+                                     "TurnNoteForComp", "WinMessage1", "CounterBuyCard", "event_text9", "GridSelection1",
+                                     "Sell", "Morgage", "UI1", "star", "Welcome1", "Welcome2", "ChoosePlayer1", "Empty",
+                                     "Computer", "Person"};
+    const std::pair<const char*, int> numbered[] = {{"HistoryMes", 12}, {"Newspaper", 9}, {"DialogTrade", 4},
+                                                    {"StandartDialog", 10}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
+    for (const auto& [prefix, last] : numbered)
+        for (int i = 1; i <= last; ++i) keys.push_back(prefix + std::to_string(i));
+    for (int i : {1, 2, 3, 4, 5, 6, 8, 9}) keys.push_back("Table" + std::to_string(i));
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13}) keys.push_back("DialogStop" + std::to_string(i));
+    for (int i = 0; i < 27; ++i) keys.push_back("tips" + std::to_string(i));
+    for (const auto& k : keys) ExpectKey(k, "the game");
+}
+
 }  // namespace

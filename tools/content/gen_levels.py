@@ -269,6 +269,12 @@ def tower_block(w, h, col, floors, roof="#3a3f48", lit=0.35, seed=0):
     return "".join(s)
 
 
+def tree_obj(rel, leaves, light, dark):
+    obj(rel, 60, 60,
+        f'<circle cx="34" cy="36" r="24" fill="#000" fill-opacity="0.22"/><circle cx="30" cy="30" r="24" fill="{leaves}"/>'
+        f'<circle cx="22" cy="22" r="12" fill="{light}"/><circle cx="38" cy="34" r="9" fill="{dark}"/>')
+
+
 def set_objects():
     # set1: the harbour town
     obj("set1/lighthouse", 70, 170,
@@ -303,9 +309,7 @@ def set_objects():
         '<circle cx="55" cy="55" r="50" fill="#cdc7b6" stroke="#8f8a7c" stroke-width="3"/><circle cx="55" cy="55" r="36" fill="#6ab8e8" stroke="#8f8a7c" stroke-width="3"/>'
         '<circle cx="55" cy="55" r="10" fill="#cdc7b6" stroke="#8f8a7c" stroke-width="2"/>')
     obj("set1/tower", 90, 200, tower_block(90, 200, "#b8a48a", 8, seed=1))
-    obj("set1/tree", 60, 60,
-        '<circle cx="34" cy="36" r="24" fill="#000" fill-opacity="0.22"/><circle cx="30" cy="30" r="24" fill="#3f7a35"/>'
-        '<circle cx="22" cy="22" r="12" fill="#5a9a48"/><circle cx="38" cy="34" r="9" fill="#36692e"/>')
+    tree_obj("set1/tree", "#3f7a35", "#5a9a48", "#36692e")
     obj("set1/houses", 180, 110,
         "".join(f'<rect x="{x}" y="{y + 30}" width="50" height="40" fill="{c}" stroke="#333" stroke-width="2"/>'
                 f'<path d="M{x - 4} {y + 30} L{x + 25} {y + 6} L{x + 54} {y + 30} Z" fill="#8a3a2a" stroke="#333" stroke-width="2"/>'
@@ -335,9 +339,7 @@ def set_objects():
     obj("set2/barge", 160, 50,
         '<path d="M6 16 L154 16 L144 44 L16 44 Z" fill="#6a4e30" stroke="#2a1a0c" stroke-width="2"/>'
         '<rect x="20" y="6" width="40" height="12" fill="#c8b08a"/><rect x="70" y="6" width="40" height="12" fill="#a8c08a"/><rect x="120" y="2" width="24" height="16" fill="#f4f1ea" stroke="#333"/>')
-    obj("set2/tree", 60, 60,
-        '<circle cx="34" cy="36" r="24" fill="#000" fill-opacity="0.22"/><circle cx="30" cy="30" r="24" fill="#4a8a3a"/>'
-        '<circle cx="22" cy="22" r="12" fill="#6aaa52"/><circle cx="38" cy="34" r="9" fill="#3a7a2e"/>')
+    tree_obj("set2/tree", "#4a8a3a", "#6aaa52", "#3a7a2e")
     obj("set2/mansion", 170, 140,
         '<rect x="10" y="50" width="150" height="80" fill="#efe3c8" stroke="#5a4a2a" stroke-width="3"/>'
         '<path d="M4 50 L20 20 L150 20 L166 50 Z" fill="#4a5a7a" stroke="#2a3450" stroke-width="3"/>'
