@@ -1,0 +1,313 @@
+// The in-game screen and the owner of everything that lives only while a
+// level is played: the map, the players, the goods and car tables, the wheel,
+// the camera, the value animations, the storm and one of every in-game dialog
+// and note. It is the board's link to the world (WorldLink) while it exists.
+//
+// The operations are spread over several sources by concern:
+//   GameWorld.cpp        construction, Init, entering and leaving, drawing,
+//                        mouse, keys, the camera listener, message answers
+//   GameWorldData.cpp    the rule, goods, car and rival files; the market
+//   GameWorldTurns.cpp   the command dispatcher and the turn operations
+//   GameWorldVisit.cpp   stop visits and notes
+//   GameWorldEnd.cpp     newspapers, crisis, end of day and end of game
+//   GameWorldSave.cpp    saving and loading a game
+//   GameWorldStart.cpp   new game, restart and reload stages
+//   GameWorldGoals.cpp   goals and the level result
+//   GameWorldEvents.cpp  random events and received cards
+//   GameWorldUpdate.cpp  the per-frame update
+// Members that stand for screens of later work are pointers that stay null
+// until those screens exist; every use checks them.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Task.h"
+#include "app/Types.h"
+#include "app/Xml.h"
+#include "board/CardList.h"
+#include "board/Product.h"
+#include "board/Vehicle.h"
+#include "board/WorldLink.h"
+#include "engine/IEngine.h"
+#include "world/LayoutWrapper.h"
+
+class CardLayout;
+class CardDialog;
+class Counter;
+class DialogAutoshop;
+class DialogBuyPlace;
+class DialogHospitalIn;
+class DialogMissionComplete;
+class DialogNoMoney;
+class DialogPayRent;
+class DialogRivalsStop;
+class DialogStop;
+class DialogTips;
+class engImage;
+class engParticleEmitterRef;
+class GameScreen;
+class HumanCardDialog;
+class Level;
+class LoadingScreen;
+class MessageDialog;
+class Mission;
+class MySound;
+class Newspaper;
+class NewsLayout;
+class NoteBuyStop;
+class NoteRent;
+class NoteSellStop;
+class NoteStartStop;
+class NoteStartTurn;
+class Prompt;
+class ScreenShadow;
+class StandartDialog;
+class StatisticDialog;
+class Stop;
+class Storm;
+class TradeDialog;
+class UseCardDialog;
+class VarAnimation;
+class Wheel;
+class WonGame;
+class WorldMapLayout;
+class UserInterface;
+struct GoodsOffer;
+
+// The heads-up display: one instance while a game world is entered (null otherwise).
+extern UserInterface* g_userInterface;
+
+// A computer rival's face and names, from "competitors.xml".
+struct CompetitorFace {
+    engImage* face = nullptr;  // held by the image manager
+    std::wstring name;         // localized
+    std::string key;           // as the file names it
+};
+
+// The goods slots of one trading stop, as the market set-up sees them.
+struct MarketStop {
+    GoodsOffer* slots = nullptr;
+    int count = 0;
+};
+
+class GameWorld : public LayoutWrapper,
+                  public AnimationListener,
+                  public WorldOfCamera,
+                  public MessageListener,
+                  public BlackoutInterface,
+                  public WorldLink {
+public:
+    // The game world's state flags: a crisis runs; the mouse is ignored.
+    static constexpr int kStateCrisis = 0;
+    static constexpr int kStateNoMouse1 = 1;
+    static constexpr int kStateNoMouse2 = 2;
+    static constexpr int kStateCount = 3;
+    // The market's two extra numbers per slot at the start of a game.
+    static constexpr int kMarketUntouched = 100000000;
+    // Draws of one slot and rounds of balancing before the market gives up
+    // on data that cannot satisfy it.
+    static constexpr int kMaxGoodDraws = 64;
+    static constexpr int kMaxBalanceRounds = 32;
+
+    GameWorld();
+    ~GameWorld() override;
+
+    // ---- screen slots ----
+    void Init() override;
+    void DrawAbove() override;
+    void OnUpdate(float dt) override;  // GameWorldUpdate.cpp
+    int OnMouse(int action, int x, int y) override;
+    void OnKey(int key, bool down) override;
+    void OnAnimationEnd(const std::string& name) override;  // GameWorldTurns.cpp
+    void OnScaleChanged(engPointF scale) override;
+    void OnShiftChanged(engPointF shift) override;
+    void OnMessageResult(std::string messageName, std::string answer) override;
+    void OnBlackoutHide() override;
+    void OnBlackoutShow() override;
+
+    int GetStateFlag(int index) const { return states[index]; }
+    void SetStateFlag(int value, int index) { states[index] = value; }
+    void MoveCamera(float dx, float dy);
+    void Zoom(float amount);
+
+    // ---- data files and the market (GameWorldData.cpp) ----
+    // Each reads its file from the resources; a missing file changes nothing.
+    void LoadGameplay(const char* path = "gameplay.xml");
+    void LoadVehicles(const char* path = "data/vehicles.xml");
+    void LoadProducts(const char* path = "products.xml");
+    void LoadCompetitors(const char* path = "competitors.xml");
+    // The level's trading stops get their goods and prices.
+    void SetupMarket();
+    void SetupMarket(std::vector<MarketStop>& stops);
+    // Gives the slot a level product the stop does not sell yet; false (slot
+    // left empty) when the level has none left for it.
+    bool AssignGood(GoodsOffer& slot, const std::vector<int>& stopIds);
+    void BalanceMarket(std::vector<MarketStop>& stops);
+    // The lowest and highest price the market has seen for a goods id.
+    void GetGoodPriceRange(int goodsId, int* lowest, int* highest) const;
+
+    // ---- turns (GameWorldTurns.cpp) ----
+    // The player whose turn it is; null before the players exist.
+    Counter* CurrentPlayer() override;
+    // The board's hooks SetComand and NextPlayer are overridden here with the
+    // command dispatcher.
+    void PrepaerAction();
+    void PlayerAction();
+    void ShowCorrectDialog();
+    bool SomeDialogsAreShowing();
+    void CheckBankrupt(Counter* counter);
+    void OnDialogHidden(const std::string& screenName);
+    void FocusOnCounter(Counter* counter);
+    void SetFollowTarget(Counter* counter);
+    void KeepCounterClear(Counter* counter);
+    void LightStop(Stop* stop);
+    void PlaceStopHighlight();
+    void RefreshOwnerMarks();
+
+    // ---- stop visits (GameWorldVisit.cpp) ----
+    // With the board's hooks VisitStop, OnStopBought, OnVehicleBought,
+    // NoteStopMortgaged, NoteStopRedeemed, NoteStopSold and NoteUpgradeSold.
+    void OnStopUpgraded(Counter* counter, Stop* stop);
+    void OnGoodsTransported(Counter* counter, int goodsId, int amount);
+    void PlantStartBargain();
+    void StopsToHospital();
+
+    // ---- end of the day and of the game (GameWorldEnd.cpp) ----
+    void EndOfDay();
+    void NextNewspaper();
+    // With the board's hooks CountLap and SoldStopsShare.
+    double TotalStopsValue() const;
+    float BestOwnerShare() const;
+    bool IsCrisis() override { return !states.empty() && states[kStateCrisis] != 0; }
+
+    // ---- saved game (GameWorldSave.cpp) ----
+    void SaveGameWorld();
+    void LoadGameWorld();
+
+    // ---- new game, restart, reload (GameWorldStart.cpp) ----
+    void StartWorld();
+    void ReloadWorld();
+    void PickRandomRival();
+
+    // ---- goals (GameWorldGoals.cpp) ----
+    // With the board's hooks AddGoal, FindActiveGoal, CompleteGoal,
+    // FindPendingGoal and RemoveQueuedGoal.
+    void RefreshGoals();
+    void OnLevelFinished(Counter* winner);
+
+    // ---- random events and cards (GameWorldEvents.cpp) ----
+    void RandomEvent();
+    void ExecuteEvent();
+    void ReceiveCard(CardDef* card);
+
+    // ---- the board's link (others in the groups above; the heads-up
+    // display's hooks go with it) ----
+    const Vehicle* GetVehicleRow(int index) override;
+    int GetVehicleCount() override { return static_cast<int>(vehicles.size()); }
+    const Product* GetProduct(int goodsId) override;
+
+    // ---- members, in declaration order ----
+    std::vector<Product> allProducts;
+    std::vector<Product> levelProducts;
+    Level* level = nullptr;  // owned, like every screen and runner below
+    std::vector<Vehicle> vehicles;
+    engImage* waypointImage = nullptr;
+    Wheel* wheel = nullptr;
+    GameScreen* camera = nullptr;
+    VarAnimation* varAnimation = nullptr;
+    NoteRent* noteRent = nullptr;
+    NoteBuyStop* noteBuyStop = nullptr;
+    NoteStartStop* noteStartStop = nullptr;
+    NoteStartTurn* noteStartTurn = nullptr;
+    DialogStop* dialogStop = nullptr;
+    DialogRivalsStop* dialogRivalsStop = nullptr;
+    DialogAutoshop* dialogAutoshop = nullptr;
+    StandartDialog* standartDialog = nullptr;
+    TradeDialog* tradeDialog = nullptr;
+    DialogHospitalIn* dialogHospitalIn = nullptr;
+    DialogPayRent* dialogPayRent = nullptr;
+    DialogNoMoney* dialogNoMoney = nullptr;
+    UseCardDialog* useCardDialog = nullptr;
+    DialogBuyPlace* dialogBuyPlace = nullptr;
+    CardDialog* cardDialog = nullptr;
+    StatisticDialog* statisticDialog = nullptr;
+    ScreenShadow* screenShadow = nullptr;
+    DialogMissionComplete* dialogMissionComplete = nullptr;
+    MessageDialog* messageDialog = nullptr;
+    Newspaper* newspaper = nullptr;
+    WonGame* wonGame = nullptr;
+    DialogTips* dialogTips = nullptr;
+    HumanCardDialog* humanCardDialog = nullptr;
+    Storm* storm = nullptr;
+    Prompt* warningPrompt = nullptr;  // not owned
+    Prompt* helpPrompt = nullptr;     // not owned
+    engXml document;
+    bool savePending = false;
+    float saveTimer = 0.0f;
+    CardDef receivedCard;
+    MySound* soundReceiveCard = nullptr;
+    std::vector<int> states;
+    bool dragging = false;
+    int curLevel = 0;
+    engPointF dragPoint{0.0f, 0.0f};
+    std::vector<CompetitorFace> competitorFaces;
+    int numComp = 0;
+    std::vector<Counter*> players;  // owned, in turn order
+    Counter* winner = nullptr;
+    EventDef* currentEvent = nullptr;
+    int lotteryWin = 0;
+    CardLayout* cardLayout = nullptr;
+    NewsLayout* newsLayout = nullptr;
+    int days = 0;
+    int numPlayers = 0;
+    int curPlayer = 0;
+    int prevPlayer = 0;
+    int laps = 0;
+    WorldMapLayout* worldMapLayout = nullptr;
+    engParticleEmitterRef* stopHighlight = nullptr;     // owned
+    engParticleEmitterRef* counterHighlight = nullptr;  // owned
+    Stop* lightStop = nullptr;
+    int lightStopIndex = -1;
+    // The stop highlight blinks in steps of this many seconds.
+    static constexpr float kHighlightBlink = 0.25f;
+    float highlightTime = 0.0f;
+    bool highlightOn = false;
+    Counter* highlightedCounter = nullptr;
+    float counterHighlightTime = 0.0f;  // dropped after 5 s
+    std::list<LayoutWrapper*> saleNotes;  // owned sale notes
+    engImage* startIcon = nullptr;
+    int goalSlotCount = 3;
+    std::vector<Mission*> goalQueue;
+    std::vector<Mission*> goalSlots;
+    EngineDateTime startTime{};
+    std::wstring levelStartStopName;  // the level's record, copied when the level loads
+    int levelSumOfTheCrisis = 0;
+    int levelNumStopsToEndCrisis = 0;
+    int levelStartMoney = 0;
+    int levelNumCompetitors = 0;
+    std::string levelDifficulty;
+    bool loading = true;
+    bool loadFrameDrawn = false;
+    engTaskQueue tasks;
+    LayoutWrapper* loadingScreen = nullptr;  // owned; the progress screen of the staged load
+    int tourLeg = 0;
+    float tourTime = 0.0f;
+    float tourLegTime = 0.0f;
+    bool touring = false;
+    engXml loadDocument;
+    engXmlElement savedGame;
+    MySound* soundBuySell = nullptr;
+    MySound* soundNewTask = nullptr;
+    MySound* soundSirena = nullptr;
+    MySound* soundNewVehicle = nullptr;
+    bool waitingSoldStops = false;
+    std::vector<int> modifiedProducts;  // product indices whose price range changed
+    int lapsSinceStatistic = 0;
+    int loadFramesDrawn = 0;
+    bool justLoaded = false;
+    std::vector<std::string> dialogNames;
+    bool notReady = true;
+};

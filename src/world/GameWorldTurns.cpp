@@ -1,0 +1,12 @@
+// The turn engine: the command dispatcher and the turn operations.
+#include "board/Counter.h"
+#include "world/GameWorld.h"
+
+Counter* GameWorld::CurrentPlayer() {
+    if (curPlayer < 0 || curPlayer >= static_cast<int>(players.size())) return nullptr;
+    return players[curPlayer];
+}
+
+void GameWorld::OnAnimationEnd(const std::string& /*name*/) {}
+
+void GameWorld::CheckBankrupt(Counter* /*counter*/) {}
