@@ -162,7 +162,7 @@ public:
     void OnDialogHidden(const std::string& screenName);
     void FocusOnCounter(Counter* counter);
     void SetFollowTarget(Counter* counter);
-    void KeepCounterClear(Counter* counter);
+    // The camera's KeepCounterClear hook is overridden here too.
     void LightStop(Stop* stop);
     void PlaceStopHighlight();
     void RefreshOwnerMarks();
