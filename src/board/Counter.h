@@ -188,6 +188,8 @@ private:
     void LeavePoint(int stationIndex);
     void JoinPoint(int stationIndex);
     void ShowMission(int type);
+    // The player's own copies of the card catalogue.
+    void CopyCardDefs();
 
     std::wstring faceName;
 };
