@@ -533,16 +533,17 @@ def build(n, make):
 def menu_map():
     """The menu's own map: a 1024 x 768 view of a harbour with moving clouds."""
     rnd = random.Random(5)
-    sea = [(0, 520), (300, 470), (620, 540), (1024, 480), (1024, 768), (0, 768)]
+    sea = [(-20, 520), (300, 470), (620, 540), (1044, 480), (1044, 788), (-20, 788)]
     ring = [(80, 380), (500, 300), (960, 380)]
     body = [f'<rect width="1024" height="768" fill="url(#ground)"/>',
             f'<path d="{poly_path(sea)}" fill="#3a7fb8" stroke="#e4d7b0" stroke-width="12"/>',
-            road_svg([(0, 400), (300, 330), (700, 330), (1024, 420)], closed=False, width=40),
             road_svg([(500, 330), (520, 0)], closed=False, width=28, centre=False),
+            road_svg([(0, 400), (300, 330), (700, 330), (1024, 420)], closed=False, width=40),
             blocks(rnd, (0, 0, 1024, 470), [near_open_path([(0, 400), (300, 330), (700, 330), (1024, 420)], 44),
                                             near_open_path([(500, 330), (520, 0)], 30), water_avoid(sea)],
                    ["#c8805a", "#b86a4a", "#d8a070", "#a8a8b8", "#c8b890"], 45),
-            trees(rnd, (0, 0, 1024, 500), [near_open_path([(0, 400), (300, 330), (700, 330), (1024, 420)], 40), water_avoid(sea)], 40)]
+            trees(rnd, (0, 0, 1024, 500), [near_open_path([(0, 400), (300, 330), (700, 330), (1024, 420)], 40),
+                                           near_open_path([(500, 330), (520, 0)], 26), water_avoid(sea)], 40)]
     write("gfx/Maps/menu", 1024, 768, "".join(body), grad("ground", "#86b86a", "#6a9a52"))
     objs = [("set1/ship", 1, 0, 700, 640), ("set1/boat", 1, 0, 240, 620), ("set1/pier", 1, 0, 400, 560),
             ("set1/lighthouse", 2, 0, 930, 540), ("set1/crane", 2, 0, 180, 470), ("set1/tower", 2, 0, 640, 200)]
