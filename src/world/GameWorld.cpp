@@ -18,6 +18,7 @@
 #include "media/ParticleManager.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
+#include "world/VarAnimation.h"
 
 UserInterface* g_userInterface = nullptr;
 
@@ -78,6 +79,7 @@ void AddScaleAnimation(const char* name, float from, float to, float seconds) {
 
 GameWorld::GameWorld() {
     name = ScreenName::kGameWorld;
+    varAnimation = new VarAnimation();
     states.assign(kStateCount, 0);
     // Money a rival raised by sales belongs to the game that raised it.
     GlobalData::Instance()->pendingSales.clear();
@@ -113,6 +115,8 @@ GameWorld::~GameWorld() {
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
     loadingScreen = nullptr;
+    delete varAnimation;
+    varAnimation = nullptr;
 }
 
 void GameWorld::Init() {

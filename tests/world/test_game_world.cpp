@@ -29,6 +29,7 @@ TEST_F(GameWorldTest, IsTheBoardsLinkWhileItExistsAndLeavesTheRegistryWhenDelete
     auto* world = new GameWorld();
     EXPECT_EQ(g_gameWorld, world);
     EXPECT_EQ(GetWorldLink(), world);
+    EXPECT_NE(world->varAnimation, nullptr);
     world->OnBlackoutShow();
     ScreenManager* screens = ScreenManager::Instance();
     EXPECT_EQ(screens->Find(ScreenName::kGameWorld), world);
