@@ -27,6 +27,8 @@ function(velmora_folder_tests name)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} velmora_resources)
+  # Small broken or extreme files that tests replay live beside the tests.
+  target_compile_definitions(${target} PRIVATE VELMORA_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures/")
   # The headless environment goes through a launcher: a list of variables in
   # gtest_discover_tests' ENVIRONMENT property loses all but the first.
   set(env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0

@@ -3,6 +3,8 @@
 // time while they play, so many long streams can be loaded and played at once.
 // Everything the device callback touches is guarded by one mutex.
 #include "engine/Audio.h"
+#include "engine/Messages.h"
+#include "engine/Text.h"
 
 #include <SDL.h>
 #include <vorbis/vorbisfile.h>
@@ -19,6 +21,12 @@ namespace {
 
 constexpr int kWindowFrames = 4096;  // frames decoded per refill of a stream
 constexpr int kDeviceFrames = 1024;  // device buffer, about 23 ms
+// Files outside these rates are damaged or hand-made: a 1 Hz header would
+// resample into gigabytes.
+constexpr long kMinRate = 4000;
+constexpr long kMaxRate = 192000;
+// A sample is decoded whole into memory; longer sounds belong in a music stream.
+constexpr size_t kMaxSampleFrames = size_t(120) * 44100;
 
 float clampVolume(float v) {
     if (!(v > 0.0f)) return 0.0f;  // also catches NaN
@@ -53,6 +61,12 @@ int memSeek(void* source, ogg_int64_t offset, int whence) {
 long memTell(void* source) { return long(static_cast<MemoryFile*>(source)->pos); }
 
 const ov_callbacks kMemoryCallbacks = {memRead, memSeek, nullptr, memTell};
+// Streams are played straight through and never seek: libvorbisfile's seeking
+// trusts the page positions, and damaged ones crash it. (A sample is only read
+// from its start, so it may open seekable.)
+const ov_callbacks kForwardCallbacks = {memRead, nullptr, nullptr, nullptr};
+
+bool rateOk(const vorbis_info* info) { return info && info->rate >= kMinRate && info->rate <= kMaxRate && info->channels > 0; }
 
 // Reads up to maxFrames frames as interleaved stereo; mono is doubled, channels
 // past the second are dropped. Returns the frames read, 0 at the end or on a fault.
@@ -78,18 +92,34 @@ struct Pcm {
     size_t frames = 0;
 };
 
-std::shared_ptr<const Pcm> decodeWhole(std::vector<uint8_t>& bytes) {
+std::shared_ptr<const Pcm> decodeWhole(std::vector<uint8_t>& bytes, const wchar_t* path) {
     MemoryFile mem{bytes.data(), bytes.size(), 0};
     OggVorbis_File vf;
     if (ov_open_callbacks(&mem, &vf, nullptr, 0, kMemoryCallbacks) != 0) return nullptr;
     const vorbis_info* info = ov_info(&vf, -1);
-    int rate = info ? int(info->rate) : 0;
+    if (!rateOk(info)) {
+        EngineMessage("sound '" + WideToUtf8(path) + "' refused: rate " + std::to_string(info ? info->rate : 0) + " Hz");
+        ov_clear(&vf);
+        return nullptr;
+    }
+    const int rate = int(info->rate);
+    // The cap counts the file's frames so that the resampled size is bounded too.
+    const size_t maxIn = size_t(double(kMaxSampleFrames) * rate / Audio::kRate);
     std::vector<float> raw;
     std::vector<float> block(2 * kWindowFrames);
-    for (int n; (n = readStereo(&vf, block.data(), kWindowFrames)) > 0;)
+    bool tooLong = false;
+    for (int n; (n = readStereo(&vf, block.data(), kWindowFrames)) > 0;) {
+        if (raw.size() / 2 + size_t(n) > maxIn) {
+            tooLong = true;
+            break;
+        }
         raw.insert(raw.end(), block.begin(), block.begin() + 2 * n);
+    }
     ov_clear(&vf);
-    if (rate <= 0) return nullptr;
+    if (tooLong) {
+        EngineMessage("sound '" + WideToUtf8(path) + "' refused: longer than a sample may be");
+        return nullptr;
+    }
 
     auto pcm = std::make_shared<Pcm>();
     size_t inFrames = raw.size() / 2;
@@ -99,6 +129,7 @@ std::shared_ptr<const Pcm> decodeWhole(std::vector<uint8_t>& bytes) {
         return pcm;
     }
     // Other rates are brought to the mixer's rate once, with linear interpolation.
+    if (inFrames == 0) return pcm;
     size_t outFrames = size_t(double(inFrames) * Audio::kRate / rate);
     pcm->data.resize(outFrames * 2);
     double step = double(rate) / Audio::kRate;
@@ -146,29 +177,61 @@ struct Stream {
     double fadeTotal = 0.0;
     double fadeLeft = 0.0;
 
-    ~Stream() {
+    ~Stream() { Close(); }
+
+    void Close() {
         if (open) ov_clear(&vf);
+        open = false;
     }
 
-    bool Open(std::vector<uint8_t>&& data) {
-        bytes = std::move(data);
+    // Opens the decoder at the start of the file.
+    bool Rewind() {
+        Close();
         mem = MemoryFile{bytes.data(), bytes.size(), 0};
-        if (ov_open_callbacks(&mem, &vf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+        if (ov_open_callbacks(&mem, &vf, nullptr, 0, kForwardCallbacks) != 0) return false;
         open = true;
-        const vorbis_info* info = ov_info(&vf, -1);
-        if (!info || info->rate <= 0) return false;
-        rate = int(info->rate);
-        step = double(rate) / Audio::kRate;
-        totalFrames = std::max<int64_t>(0, ov_pcm_total(&vf, -1));
-        length = float(std::max(0.0, ov_time_total(&vf, -1)));
+        winStart = 0;
+        winCount = 0;
         return true;
     }
 
-    // Moves the decoder to a frame; the window is refilled from there.
+    // The stream is decoded once here: a damaged one (its pages promise more
+    // than decodes) is refused now rather than failing while it plays.
+    bool Open(std::vector<uint8_t>&& data, const wchar_t* path) {
+        bytes = std::move(data);
+        const std::string name = WideToUtf8(path);
+        MemoryFile probe{bytes.data(), bytes.size(), 0};
+        OggVorbis_File pvf;
+        if (ov_open_callbacks(&probe, &pvf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+        const vorbis_info* info = ov_info(&pvf, -1);
+        const bool rateGood = rateOk(info);
+        const long fileRate = info ? info->rate : 0;
+        const int64_t promised = ov_pcm_total(&pvf, -1);
+        ov_clear(&pvf);
+        if (!rateGood) {
+            EngineMessage("music '" + name + "' refused: rate " + std::to_string(fileRate) + " Hz");
+            return false;
+        }
+        rate = int(fileRate);
+        step = double(rate) / Audio::kRate;
+        if (!Rewind()) return false;
+        int64_t decoded = 0;
+        for (int n; (n = readStereo(&vf, window.data(), kWindowFrames)) > 0;) decoded += n;
+        if (promised >= 0 && promised != decoded) {
+            EngineMessage("music '" + name + "' refused: damaged stream (" + std::to_string(decoded) + " of " +
+                          std::to_string(promised) + " frames decode)");
+            return false;
+        }
+        totalFrames = decoded;
+        length = float(double(decoded) / rate);
+        return Rewind();
+    }
+
+    // Moves the decoder to a frame by decoding from the start (no library
+    // seek, see above); the window then holds the frame.
     bool SeekFrame(int64_t frame) {
-        winStart = frame;
-        winCount = 0;
-        return ov_pcm_seek(&vf, frame) == 0;
+        if (!Rewind()) return false;
+        return frame <= 0 || Reach(frame);
     }
 
     // Makes the window hold frame idx; false at the end of the file.
@@ -201,7 +264,7 @@ struct Stream {
                 }
                 pos = std::fmod(pos - double(end), double(end));
                 if (pos < 0.0) pos = 0.0;
-                if (!SeekFrame(0) || !Reach(int64_t(pos))) {
+                if (!SeekFrame(int64_t(pos)) || !Reach(int64_t(pos))) {
                     Finish();
                     return;
                 }
@@ -356,7 +419,7 @@ int Audio::LoadSample(const wchar_t* path) {
         std::lock_guard lock(impl_->mutex);
         if (!impl_->Read(path, bytes)) return -1;
     }
-    auto pcm = decodeWhole(bytes);
+    auto pcm = decodeWhole(bytes, path);
     if (!pcm) return -1;
     std::lock_guard lock(impl_->mutex);
     int id = impl_->nextSample++;
@@ -417,7 +480,7 @@ int Audio::LoadMusic(const wchar_t* path) {
         if (!impl_->Read(path, bytes)) return -1;
     }
     auto stream = std::make_unique<Stream>();
-    if (!stream->Open(std::move(bytes))) return -1;
+    if (!stream->Open(std::move(bytes), path)) return -1;
     std::lock_guard lock(impl_->mutex);
     int id = impl_->nextMusic++;
     impl_->streams[id] = std::move(stream);

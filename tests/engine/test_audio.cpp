@@ -279,6 +279,39 @@ TEST_F(AudioTest, MonoFileAtAnotherRate) {
     EXPECT_FALSE(audio.IsMusicPlaying(music));
 }
 
+std::string fixture(const char* name) {
+    std::ifstream f(std::string(VELMORA_TEST_FIXTURES) + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// A damaged stream decodes once from the start, but crashed the decoder on the
+// first mix after a seek: it is refused at load, and still plays as a sample.
+TEST_F(AudioTest, DamagedStreamIsRefusedAsMusic) {
+    reader.fake[L"bad.ogg"] = fixture("music-corrupt-loop.ogg");
+    ASSERT_FALSE(reader.fake[L"bad.ogg"].empty());
+    EXPECT_EQ(audio.LoadMusic(L"bad.ogg"), -1);
+    int voice = audio.CreateVoice(audio.LoadSample(L"bad.ogg"));
+    ASSERT_GE(voice, 0);
+    audio.PlayVoice(voice, 1.0f, 0);
+    EXPECT_GT(energy(Mix(0.2f)), 0.0);
+
+    // A sound stream still loops round by seeking back to its start.
+    int loop = audio.LoadMusic(L"sounds/fanfare.ogg");
+    ASSERT_GE(loop, 0);
+    audio.PlayMusic(loop, 1.0f, true);
+    Mix(0.5f);
+    EXPECT_TRUE(audio.IsMusicPlaying(loop));
+    EXPECT_NEAR(audio.GetMusicPosition(loop), 0.18f, kTol);
+}
+
+// A header rate of 1 Hz asked the resampler for gigabytes; rates are bounded.
+TEST_F(AudioTest, AbsurdSampleRateIsRefused) {
+    reader.fake[L"slow.ogg"] = fixture("sample-rate-1.ogg");
+    ASSERT_FALSE(reader.fake[L"slow.ogg"].empty());
+    EXPECT_EQ(audio.LoadSample(L"slow.ogg"), -1);
+    EXPECT_EQ(audio.LoadMusic(L"slow.ogg"), -1);
+}
+
 // The dummy driver has one device a process, so these run before any engine opens it.
 TEST(AudioDevice, TheDummyDevicePullsTheMixer) {
     ResReader reader;
