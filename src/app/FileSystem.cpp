@@ -22,7 +22,35 @@ int EngineMode(int mode) {
     }
 }
 
+// Longest path the conversion buffers hold whole.
+constexpr size_t kMaxPath = 511;
+
+void LogLongPath(const std::string& start) {
+    engLog::Instance()->Write(engLogRecord(LOG_ERROR, "Path longer than " + std::to_string(kMaxPath) +
+                                                          " characters refused: '" + start + "...'"));
+}
+
 }  // namespace
+
+bool engPathTooLong(const char* path) {
+    if (!path) return false;
+    // Characters, not bytes: UTF-8 continuation bytes do not count.
+    size_t chars = 0;
+    for (const char* p = path; *p; ++p) chars += (static_cast<unsigned char>(*p) & 0xC0) != 0x80;
+    if (chars <= kMaxPath) return false;
+    LogLongPath(std::string(path, 60));
+    return true;
+}
+
+bool engPathTooLong(const wchar_t* path) {
+    if (!path) return false;
+    // The narrow form is UTF-8: up to four bytes a character.
+    size_t bytes = 0;
+    for (const wchar_t* p = path; *p; ++p) bytes += *p < 0x80 ? 1 : *p < 0x800 ? 2 : *p < 0x10000 ? 3 : 4;
+    if (bytes <= kMaxPath) return false;
+    LogLongPath(engStringUtil::Instance()->ToNarrow(std::wstring(path, 60).c_str()));
+    return true;
+}
 
 // ---------------------------------------------------------------------------
 // engFile
@@ -54,7 +82,7 @@ bool engFile::Open(const wchar_t* newPath, int mode) {
 }
 
 bool engFile::Open(const char* newPath, int mode) {
-    if (!newPath) return Open(static_cast<const wchar_t*>(nullptr), mode);
+    if (!newPath || engPathTooLong(newPath)) return Open(static_cast<const wchar_t*>(nullptr), mode);
     const std::wstring wide = engStringUtil::Instance()->ToWide(newPath);
     return Open(wide.c_str(), mode);
 }
@@ -197,7 +225,7 @@ bool engFileSystem::FileExists(const wchar_t* path) {
 }
 
 bool engFileSystem::FileExists(const char* path) {
-    if (!path) return false;
+    if (!path || engPathTooLong(path)) return false;
     return FileExists(engStringUtil::Instance()->ToWide(path).c_str());
 }
 

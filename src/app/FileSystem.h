@@ -107,3 +107,8 @@ private:
 
     std::string found;
 };
+
+// Paths are converted through 512-unit buffers; a longer one would be cut and
+// open some other file. True (with a log line) when the path is too long.
+bool engPathTooLong(const char* path);
+bool engPathTooLong(const wchar_t* path);

@@ -41,6 +41,8 @@ engLocal::engLocal() {
 void engLocal::LoadStrings() {
     const std::string path = std::string(kDataDir) + kStringsFile;
     engXml xml;
+    // The file is rewritten from what is read here: texts stay exactly as stored.
+    xml.SetKeepWhiteSpace(true);
     if (!xml.Load(path.c_str())) {
         stringsLoaded = false;
         Log(LOG_ERROR, "engLocal::engLocal() Can't load local strings '" + path + "' file");

@@ -1,12 +1,16 @@
 #include "app/Xml.h"
 
+#include <fcntl.h>
+#include <locale.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
 #include <filesystem>
-#include <locale.h>
-#include <unistd.h>
 
 #include "app/FileSystem.h"
 #include "app/Log.h"
@@ -22,6 +26,12 @@ wchar_t s_wide[512];
 
 // Number of the next parse report of this run.
 int s_reportCount = 0;
+
+// No real file nests deeper than a few dozen levels; TinyXML's parser and the
+// loaders above it recurse once a level and would run out of stack.
+constexpr int kMaxDepth = 256;
+// A parse report shows at most this much of the text.
+constexpr size_t kMaxReportText = 256 * 1024;
 
 void LogError(const std::wstring& text) { engLog::Instance()->Write(engLogRecord(LOG_ERROR, text)); }
 
@@ -66,6 +76,76 @@ bool ParseFloat(const char* text, float& out) {
     return true;
 }
 
+// True when elements nest deeper than the limit. A quick scan, not a parse:
+// comments, CDATA and quoted attribute values are skipped.
+bool NestsDeeperThan(const char* p, int limit) {
+    int depth = 0;
+    while (*p) {
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        if (std::strncmp(p, "<!--", 4) == 0 || std::strncmp(p, "<![CDATA[", 9) == 0) {
+            p = std::strstr(p, p[2] == '-' ? "-->" : "]]>");
+            if (!p) return false;
+            p += 3;
+            continue;
+        }
+        if (p[1] == '/') {
+            if (depth > 0) --depth;
+            p += 2;
+            continue;
+        }
+        if (p[1] == '?' || p[1] == '!') {
+            p += 2;
+            continue;
+        }
+        if (++depth > limit) return true;
+        const char* q = p + 1;
+        for (char quote = 0; *q; ++q) {
+            if (quote) {
+                if (*q == quote) quote = 0;
+            } else if (*q == '"' || *q == '\'') {
+                quote = *q;
+            } else if (*q == '>') {
+                break;
+            }
+        }
+        if (!*q) return false;
+        if (q[-1] == '/') --depth;
+        p = q + 1;
+    }
+    return false;
+}
+
+// Where a relative name is written: the user directory, as every other write.
+std::string WriteTarget(const char* path) {
+    if (path[0] == '/') return path;
+    const std::wstring user = engFileSystem::Instance()->GetUserDir();
+    if (user.empty()) return {};
+    return engStringUtil::Instance()->ToNarrow(user.c_str()) + path;
+}
+
+// A save killed between writing and renaming leaves this behind.
+void RemoveStaleTemp(const std::string& target) {
+    if (target.empty()) return;
+    const std::string temp = target + ".tmp";
+    std::error_code ec;
+    if (std::filesystem::remove(temp, ec))
+        engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engXml: removed the unfinished save '" + temp + "'"));
+}
+
+// After a rename the directory entry itself must reach the disk, or a power cut
+// can bring the old file back.
+void SyncDirectoryOf(const std::string& file) {
+    std::string dir = std::filesystem::path(file).parent_path().string();
+    if (dir.empty()) dir = ".";
+    const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -74,6 +154,7 @@ bool ParseFloat(const char* text, float& out) {
 bool engXml::Load(const wchar_t* path) {
     Clear();
     const std::wstring name = path ? path : L"";
+    if (!name.empty()) RemoveStaleTemp(WriteTarget(engStringUtil::Instance()->ToNarrow(name.c_str()).c_str()));
     engFile file;
     if (!file.Open(name.c_str(), engFile::READ)) {
         LogError(L"engXml::Load() Can't open file '" + name + L"'");
@@ -94,12 +175,13 @@ bool engXml::Load(const wchar_t* path) {
 }
 
 bool engXml::Load(const char* path) {
+    if (engPathTooLong(path)) return false;
     const std::wstring wide = engStringUtil::Instance()->ToWide(path ? path : "");
     return Load(wide.c_str());
 }
 
 bool engXml::Save(const wchar_t* path) {
-    if (!path) return false;
+    if (!path || engPathTooLong(path)) return false;
     return Save(engStringUtil::Instance()->ToNarrow(path).c_str());
 }
 
@@ -107,7 +189,9 @@ bool engXml::Save(const char* path) {
     if (!path || !*path) return false;
     // Written beside the target and renamed over it only when complete, so a
     // full disk or a crash keeps the old file.
-    const std::string target = path;
+    const std::string target = WriteTarget(path);
+    if (target.empty()) return false;
+    RemoveStaleTemp(target);
     const std::string temp = target + ".tmp";
     FILE* fp = std::fopen(temp.c_str(), "w");
     if (!fp) return false;
@@ -116,13 +200,22 @@ bool engXml::Save(const char* path) {
     if (ok) ok = fsync(fileno(fp)) == 0;
     if (std::fclose(fp) != 0) ok = false;
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
+    if (ok) SyncDirectoryOf(target);
     if (!ok) std::remove(temp.c_str());
     return ok;
 }
 
 bool engXml::Parse(const char* text) {
     Clear();
+    if (text && NestsDeeperThan(text, kMaxDepth)) {
+        LogError(L"engXml::Parse() Elements nested deeper than " + IntToWideString(kMaxDepth) + L" levels: refused");
+        return false;
+    }
+    // TinyXML's setting is global: set for this parse only.
+    const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
+    TiXmlBase::SetCondenseWhiteSpace(!keepWhiteSpace);
     document.Parse(text ? text : "", nullptr, TIXML_DEFAULT_ENCODING);
+    TiXmlBase::SetCondenseWhiteSpace(condensed);
     if (!document.Error()) {
         parsed = true;
         return true;
@@ -133,8 +226,12 @@ bool engXml::Parse(const char* text) {
 }
 
 void engXml::WriteParseReport(const char* text) {
+    // A huge broken file is shown only in part.
+    std::string shown(text, strnlen(text, kMaxReportText + 1));
+    const bool cut = shown.size() > kMaxReportText;
+    if (cut) shown.resize(kMaxReportText);
     std::vector<std::string> lines;
-    SplitString(text, '\n', lines);
+    SplitString(shown, '\n', lines);
 
     const int number = s_reportCount++;
     const std::wstring userDir = engFileSystem::Instance()->GetUserDir();
@@ -164,6 +261,7 @@ void engXml::WriteParseReport(const char* text) {
             report.WriteText(lines[i].c_str());
             report.WriteText("\n");
         }
+        if (cut) report.WriteText("(the rest of the text is left out)\n");
         report.WriteText("------------------ text end -----------------------\n");
         report.Close();
     }
@@ -232,18 +330,21 @@ bool engXmlElement::GetText(std::wstring& out) const {
     if (!element || !xml) return false;
     const TiXmlNode* first = element->FirstChild();
     const TiXmlText* textNode = first ? first->ToText() : nullptr;
-    if (!textNode) return false;
-    const wchar_t* wide = ToWideBuffer(textNode->Value());
-    if (!wide) return false;
-    out = wide;
+    if (!textNode || !g_engine) return false;
+    // Element texts can be long (the strings file): converted whole, not
+    // through the attribute buffer.
+    const char* narrow = textNode->Value();
+    std::vector<wchar_t> wide(std::strlen(narrow) + 1);
+    g_engine->NarrowToWide(narrow, wide.data(), static_cast<int>(wide.size()));
+    out = wide.data();
     return true;
 }
 
 void engXmlElement::SetText(const wchar_t* text) {
-    if (!element || !xml || !text) return;
-    const char* narrow = ToNarrowBuffer(text);
-    if (!narrow) return;
-    element->LinkEndChild(new TiXmlText(narrow));
+    if (!element || !xml || !text || !g_engine) return;
+    std::vector<char> narrow(4 * std::wcslen(text) + 1);
+    g_engine->WideToNarrow(text, narrow.data(), static_cast<int>(narrow.size()));
+    element->LinkEndChild(new TiXmlText(narrow.data()));
 }
 
 const char* engXmlElement::GetAttributeText(const char* name) const {

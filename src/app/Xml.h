@@ -107,7 +107,9 @@ public:
     bool Load(const std::string& path) { return Load(path.c_str()); }
     // To the real file system. The document goes to a temporary file beside
     // the target, which then replaces the target, so a failed write never
-    // leaves a damaged file in place of a good one.
+    // leaves a damaged file in place of a good one. A relative path is taken
+    // from the user directory. A ".tmp" left by a killed save is removed here
+    // and on Load.
     virtual bool Save(const wchar_t* path);
     virtual bool Save(const char* path);
     bool Save(const std::wstring& path) { return Save(path.c_str()); }
@@ -121,6 +123,9 @@ public:
     virtual engXmlElement SetRoot(const char* name);
     virtual engXmlElement GetRoot();
     virtual bool IsParsed() const { return parsed; }
+    // Element texts keep their line breaks and runs of blanks (off: condensed
+    // to single blanks, as authored data files expect).
+    void SetKeepWhiteSpace(bool keep) { keepWhiteSpace = keep; }
 
     TiXmlDocument& GetDocument() { return document; }
 
@@ -129,4 +134,5 @@ private:
 
     TiXmlDocument document;
     bool parsed = false;
+    bool keepWhiteSpace = false;
 };

@@ -164,6 +164,28 @@ TEST_F(LocalTest, RewriteKeepsEntriesOfLayoutsNotLoaded) {
 
 // Setting a hint to the text it already has releases and re-adds the same
 // entry: the entry must still be in the file afterwards.
+// The strings file is rewritten from what was read: a text cut or condensed on
+// reading would be stored damaged for good.
+TEST_F(LocalTest, RewriteKeepsLongTextsAndTheirWhiteSpace) {
+    std::ifstream in(std::string(VELMORA_TEST_FIXTURES) + "strings-long-and-spaced.xml", std::ios::binary);
+    Write("data/strings.xml", std::string(std::istreambuf_iterator<char>(in), {}));
+    std::wstring longText;
+    for (int i = 0; i < 40; ++i) longText += L"A very long hint. ";
+    const std::vector<std::wstring> expected = {L"%1", longText, L"First line\n  second line,   three blanks",
+                                                L"  edges kept  "};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "as read" : "after a rewrite");
+        engLocal* local = engLocal::Instance();
+        ASSERT_GE(local->GetEntryCount(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(local->GetEntry(i), expected[size_t(i)]) << i;
+            local->UseString(i);
+        }
+        local->AddString(-1, L"new");  // rewrites the file
+        engLocal::ResetInstance();
+    }
+}
+
 TEST_F(LocalTest, UnchangedHintStaysInTheFile) {
     Write("data/strings.xml", "<strings><s000>%1</s000><s001>Keep me</s001></strings>");
     engLocal* local = engLocal::Instance();

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "FakeEngine.h"
+#include "app/FileSystem.h"
 #include "app/Xml.h"
+#include "engine/Text.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -479,6 +481,80 @@ TEST_F(XmlTest, FailedSaveKeepsTheOldFile) {
     EXPECT_FALSE(xml.Save(""));
 }
 
+// Tens of thousands of levels overflowed the stack in the parser and in the
+// loaders above it: such a text is refused before parsing.
+TEST_F(XmlTest, DeeplyNestedTextIsRefused) {
+    auto nested = [](int depth) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<a k=\"x>y\">";  // a '>' inside a value is no tag end
+            close += "</a>";
+        }
+        return open + "<!-- <b><b><b> -->" + close;
+    };
+    engXml xml;
+    EXPECT_TRUE(xml.Parse(nested(100).c_str()));
+    for (const std::string& text : {nested(50000), nested(257)}) {
+        engine.debugLines.clear();
+        EXPECT_FALSE(xml.Parse(text.c_str()));
+        EXPECT_FALSE(xml.IsParsed());
+        EXPECT_TRUE(Logged(L"e engXml::Parse() Elements nested deeper than 256 levels: refused"));
+    }
+}
+
+// A huge broken file is reported in part, not copied whole.
+TEST_F(XmlTest, ParseReportOfAHugeFileIsCut) {
+    std::string text = "<root>\n";
+    while (text.size() < 4 * 1024 * 1024) text += "<item name=\"a line of a big file\" value=\"1\"/>\n";
+    text += "<broken";
+    engXml xml;
+    EXPECT_FALSE(xml.Parse(text.c_str()));
+    std::string report;
+    for (const auto& [path, bytes] : engine.files)
+        if (path.find(L"_temp/pe") != std::wstring::npos) report = bytes;
+    EXPECT_LT(report.size(), 400u * 1024);
+    EXPECT_GT(report.size(), 200u * 1024);
+    EXPECT_NE(report.find("(the rest of the text is left out)\n------------------ text end"), std::string::npos);
+}
+
+// Relative names are written to the user directory; a ".tmp" left by a killed
+// save goes at the next save or load of that file.
+TEST_F(XmlTest, SavePathsAndLeftoverTemporaries) {
+    engXml xml;
+    xml.SetRoot("options").SetInt("v", 1);
+    const std::string wd = fs::current_path().string();
+    WriteFile(dir / "options.xml.tmp", "<options v=\"half");
+    ASSERT_TRUE(xml.Save("options.xml"));
+    EXPECT_FALSE(fs::exists(fs::path(wd) / "options.xml"));
+    EXPECT_NE(ReadFile(dir / "options.xml").find("<options v=\"1\" />"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "options.xml.tmp"));
+
+    for (const fs::path& stale : {dir / "profiles.xml.tmp", dir / "x.xml.tmp"}) WriteFile(stale, "half");
+    engine.files[(dir / "profiles.xml").wstring()] = "<profiles/>";
+    engine.files[L"x.xml"] = "<x a='1'/>";
+    EXPECT_TRUE(xml.Load((dir / "profiles.xml").string()));
+    EXPECT_TRUE(xml.Load(L"x.xml"));
+    EXPECT_FALSE(fs::exists(dir / "profiles.xml.tmp"));
+    EXPECT_FALSE(fs::exists(dir / "x.xml.tmp"));
+    EXPECT_TRUE(Logged(L"engXml: removed the unfinished save '" + dir.wstring() + L"/x.xml.tmp'"));
+}
+
+// A path cut by the 512-unit conversion buffers would name another file.
+TEST_F(XmlTest, OverlongPathsAreRefused) {
+    const std::string longName = (dir / std::string(600, 'n')).string() + ".xml";
+    const std::string cutName = longName.substr(0, 511);
+    engine.files[engine::Utf8ToWide(cutName)] = "<wrong file='1'/>";
+    engXml xml;
+    xml.SetRoot("r");
+    EXPECT_FALSE(xml.Save(engine::Utf8ToWide(longName)));
+    EXPECT_FALSE(xml.Load(longName));
+    engFile file;
+    EXPECT_FALSE(file.Open(longName.c_str(), engFile::READ));
+    EXPECT_FALSE(engFileSystem::Instance()->FileExists(longName));
+    EXPECT_TRUE(Logged(L"Path longer than 511 characters refused: '" + engine::Utf8ToWide(longName.substr(0, 60)) + L"...'"));
+    for (const auto& entry : fs::directory_iterator(dir)) ADD_FAILURE() << "written: " << entry.path();
+}
+
 }  // namespace
 
 // The same paths over the real headless engine: UTF-8 conversion, the user
@@ -520,6 +596,19 @@ TEST_F(XmlEngineTest, SavedDocumentLoadsBackThroughTheEngine) {
     TBaseColor<int> tint;
     EXPECT_TRUE(r.GetColor("tint", tint));
     EXPECT_EQ(tint, (TBaseColor<int>{1, 2, 3, 4}));
+}
+
+// The limit counts characters: a path of many-byte characters that fits opens.
+TEST_F(XmlEngineTest, LongPathOfManyByteCharactersLoads) {
+    std::string path = ScratchDir();
+    for (int i = 0; i < 4; ++i) path += engine::WideToUtf8(std::wstring(80, L'\x4e2d')) + "/";
+    std::filesystem::create_directories(path);
+    path += "deep.xml";
+    ASSERT_GT(path.size(), 900u);
+    engXml xml;
+    xml.SetRoot("deep");
+    ASSERT_TRUE(xml.Save(path));
+    EXPECT_TRUE(xml.Load(path));
 }
 
 TEST_F(XmlEngineTest, ParseReportLandsInTheUserDirectory) {
