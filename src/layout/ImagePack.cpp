@@ -1,9 +1,31 @@
 #include "layout/ImagePack.h"
 
+#include <algorithm>
+
+#include "app/Engine.h"
 #include "app/FileSystem.h"
+#include "app/Log.h"
 #include "app/StringUtil.h"
 #include "app/Xml.h"
 #include "layout/ImageManager.h"
+
+namespace {
+
+// The widest strip a texture can hold, when the picture cannot be measured.
+constexpr int kMaxStripWidth = 16384;
+
+int PictureWidth(const std::wstring& name) {
+    int width = 0, height = 0;
+    const int texture = g_engine ? g_engine->LoadTexture(name.c_str()) : -1;
+    if (texture < 0)
+        return kMaxStripWidth;
+    if (!g_engine->GetTextureSize(texture, &width, &height) || width <= 0)
+        width = kMaxStripWidth;
+    g_engine->ReleaseTexture(texture);
+    return std::min(width, kMaxStripWidth);
+}
+
+}  // namespace
 
 engImagePack::~engImagePack() { Release(); }
 
@@ -79,10 +101,19 @@ bool engImagePack::ReadTxt(const std::wstring& path)
         return false;
     const int w = Platform::string_atoi(numbers[0].c_str());
     const int h = Platform::string_atoi(numbers[1].c_str());
-    const int count = Platform::string_atoi(numbers[2].c_str());
+    int count = Platform::string_atoi(numbers[2].c_str());
     if (w <= 0 || h <= 0 || count <= 0)
         return false;
     imageName = filePath;
+    // A damaged count ("4 5 31265", or billions) would make frames far past the
+    // picture's edge: the strip ends where the picture does.
+    const int most = std::max(1, PictureWidth(filePath) / w);
+    if (count > most) {
+        engLog::Instance()->Write(engLogRecord(LOG_WARNING, L"engImagePack::ReadTxt() '" + path + L"': " +
+                                                                IntToWideString(count) + L" frames cut to " +
+                                                                IntToWideString(most)));
+        count = most;
+    }
     for (int i = 0; i < count; ++i)
         AddFrame(engRect{i * w, 0, w, h});
     Finish();

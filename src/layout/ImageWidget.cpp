@@ -18,6 +18,8 @@ float Round(float v) { return std::floor(v + 0.5f); }
 
 // The largest slice a picture can have.
 const int kMaxSlice = 16384;
+// Most copies of a middle slice laid along one side.
+const int kMaxTiles = 64;
 
 // A size in whole pixels for the slicing. Sizes come from layout files, which
 // may hold anything a float parses ("1e12", "inf"): those are held to a span
@@ -210,9 +212,10 @@ void engLayoutImageHolder::ReadSliceFiles() {
     }
 }
 
-void engLayoutImageHolder::AddSliceQuad(float x, float y, float w, float h, float sx, float sy, float pw, float ph) {
-    const float u0 = sx / pw, u1 = (sx + w) / pw;
-    const float v0 = sy / ph, v1 = (sy + h) / ph;
+void engLayoutImageHolder::AddSliceQuad(float x, float y, float w, float h, float sx, float sy, float pw, float ph,
+                                        float sw, float sh) {
+    const float u0 = sx / pw, u1 = (sx + (sw < 0.0f ? w : sw)) / pw;
+    const float v0 = sy / ph, v1 = (sy + (sh < 0.0f ? h : sh)) / ph;
     engQuad q(engVertex{x, y, u0, v0}, engVertex{x + w, y, u1, v0}, engVertex{x + w, y + h, u1, v1},
               engVertex{x, y + h, u0, v1});
     localSlices.push_back(q);
@@ -230,15 +233,21 @@ void engLayoutImageHolder::BuildSlices() {
     const int H = WholePixels(size[1]);
     const int x0 = -W / 2, y0 = -H / 2;
 
-    // Columns and rows as (start, length, source start).
+    // Columns and rows as (start, length, source start, source length; -1: the length).
     struct Span {
-        int at, length, source;
+        int at, length, source, sourceLength = -1;
     };
     auto spans = [](int origin, int total, int first, int middle, int last, std::vector<Span>& out) {
         out.push_back({origin, first, 0});
         const int end = origin + total - last;
-        if (middle > 0)
-            for (int at = origin + first; at < end; at += middle) out.push_back({at, std::min(middle, end - at), first});
+        const int start = origin + first;
+        if (middle > 0 && end > start && (end - start) / middle >= kMaxTiles) {
+            // A middle of a pixel or two would tile into hundreds of thousands
+            // of quads on a big panel: it is stretched instead.
+            out.push_back({start, end - start, first, middle});
+        } else if (middle > 0) {
+            for (int at = start; at < end; at += middle) out.push_back({at, std::min(middle, end - at), first});
+        }
         out.push_back({end, last, first + middle});
     };
     std::vector<Span> columns, rows;
@@ -249,7 +258,7 @@ void engLayoutImageHolder::BuildSlices() {
         for (const Span& c : columns) {
             if (c.length <= 0) continue;
             AddSliceQuad(float(c.at), float(r.at), float(c.length), float(r.length), float(c.source), float(r.source),
-                         float(pic.x), float(pic.y));
+                         float(pic.x), float(pic.y), float(c.sourceLength), float(r.sourceLength));
         }
     }
 }
@@ -465,7 +474,7 @@ void engLayoutImageScroll::Save(engXmlElement& element) const {
     engLayoutImage::Save(element);
     if (play) element.SetInt("play", 1);
     if (speed != 0.0f) element.SetFloat("speed", speed);
-    if (currentOffset != 0.0f) element.SetFloat("pos", offset);
+    if (offset != 0.0f) element.SetFloat("pos", offset);
 }
 
 void engLayoutImageScroll::OnUpdate(float dt) {

@@ -76,7 +76,9 @@ public:
 
 protected:
     // One piece: destination in the widget's frame, source in picture pixels.
-    void AddSliceQuad(float x, float y, float w, float h, float sx, float sy, float pw, float ph);
+    // The source size is the drawn size unless given (a stretched middle).
+    void AddSliceQuad(float x, float y, float w, float h, float sx, float sy, float pw, float ph, float sw = -1.0f,
+                      float sh = -1.0f);
     // Sets the emitter up for an acquired widget.
     void PrepareEmitter();
     engPointF BoxScale() const { return box.GetScale(); }

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "app/Log.h"
 #include "engine/Platform.h"
 #include "media/ParticleEmitterRef.h"
 #include "media/ParticleXmlRead.h"
@@ -17,6 +18,18 @@ namespace {
 const char* const kShapeNames[] = {"point", "line", "circle", "area", "ellipse", "image", "areahollow"};
 const float kChannelDefaults[engParticleEmitter::CH_COUNT] = {100, 100, 100, 100, 100, 100, 100, 100,
                                                               100, 100, 0,   360, 1,   0,   50,  50};
+// What an effect can show: a few seconds of preloaded frames and a few hundred
+// points a side. Beyond these a damaged file would hang the game at play.
+constexpr int kMaxFramesToPreload = 1000;
+constexpr int kMaxPoints = 256;
+
+void Bound(int& value, int most, const std::string& emitter, const char* what) {
+    if (value <= most) return;
+    engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engParticleEmitter::Load() '" + emitter + "': " + what + " " +
+                                                            std::to_string(value) + " cut to " + std::to_string(most)));
+    value = most;
+}
+
 }  // namespace
 
 engParticleEmitter::engParticleEmitter(const std::string& name) : name(name) {
@@ -48,6 +61,9 @@ bool engParticleEmitter::Load(const TiXmlElement* root) {
         const char* image = s->Attribute("Image");
         shapeImage = image ? image : "";
     }
+    Bound(framesToPreload, kMaxFramesToPreload, name, "FramesToPreload");
+    Bound(points, kMaxPoints, name, "Points");
+    Bound(pointsBy, kMaxPoints, name, "PointsBy");
     for (int i = 0; i < CH_COUNT; ++i) channels[i].Load(root, kChannelNames[i]);
 
     const TiXmlElement* system = root ? root->FirstChildElement("ParticleSystem") : nullptr;

@@ -2,9 +2,11 @@
 
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "app/Log.h"
 #include "app/StringUtil.h"
 #include "engine/Platform.h"
 #include "media/ParticleXmlRead.h"
@@ -35,19 +37,20 @@ int PointCurve::AddPoint(Point p) {
     p.x = xScale * p.x + xOffset;
     p.y = yScale * p.y + yOffset;
     if (points.size() >= 2 && points.front().x <= p.x && p.x <= points.back().x) p.y = EvaluateCurve(p.x);
-    points.push_back(p);
-    selected = static_cast<int>(points.size()) - 1;
-    Sort();
-    selected = IndexOf(p);
-    return selected;
+    return Insert(p);
 }
 
 int PointCurve::AddPointAtEnd(Point p) {
     p.x = xScale * p.x + xOffset;
     p.y = yScale * p.y + yOffset;
-    points.push_back(p);
-    selected = static_cast<int>(points.size()) - 1;
-    Sort();
+    return Insert(p);
+}
+
+int PointCurve::Insert(Point p) {
+    // The points are sorted already: the new one goes after those at its x or
+    // lower, where a stable sort would put it (a sort per point was cubic).
+    auto at = std::upper_bound(points.begin(), points.end(), p.x, [](float x, const Point& q) { return x < q.x; });
+    at = points.insert(at, p);
     selected = IndexOf(p);
     return selected;
 }
@@ -86,13 +89,22 @@ void PointCurve::Reset() {
 
 namespace {
 
+// Far more than any effect draws; keeps a damaged file from loading for minutes.
+constexpr int kMaxCurvePoints = 1000;
+
 // Reads one curve from the child `name` of parent: every element from the
 // first "Point" child on is a point. False when the child is missing.
 bool LoadCurve(PointCurve& curve, const TiXmlElement* parent, const char* name) {
     curve.Reset();
     const TiXmlElement* element = parent ? parent->FirstChildElement(name) : nullptr;
     if (!element) return false;
+    int count = 0;
     for (const TiXmlElement* point = element->FirstChildElement("Point"); point; point = point->NextSiblingElement()) {
+        if (++count > kMaxCurvePoints) {
+            engLog::Instance()->Write(engLogRecord(LOG_WARNING, std::string("engParticleSystem: curve '") + name +
+                                                                    "' cut to " + std::to_string(kMaxCurvePoints) + " points"));
+            break;
+        }
         float x = 0.0f, y = 0.0f;
         ReadFloat(point, "x", &x);
         ReadFloat(point, "y", &y);

@@ -34,6 +34,9 @@ struct PointCurve {
     int IndexOf(Point p) const;
     // Empties the curve and resets scale, offset and selection.
     void Reset();
+
+private:
+    int Insert(Point p);
 };
 
 class engParticleSystem {

@@ -239,6 +239,35 @@ TEST_F(ImageTest, PackFallsBackToTextAndRefusesBadStrips)
     EXPECT_EQ(manager.GetImageCount(), 2u);
 }
 
+// A damaged frame count took seconds and hundreds of megabytes (or hung): the
+// strip ends where its picture does, with a log line.
+TEST_F(ImageTest, StripFrameCountEndsWithThePicture)
+{
+    CopyRes("gfx/UI/common/btn.png", "strip.png");  // 160 pixels wide
+    struct Case {
+        const char* line;
+        int frames;
+        bool logged;
+    } cases[] = {
+        {"4 5 31265", 40, true}, {"4 5 2000000000", 40, true}, {"32 48 5", 5, false}, {"200 48 3", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Write("strip.txt", c.line);
+        LogCapture log;
+        std::unique_ptr<engImagePack> pack(manager.LoadPack(ScratchW("strip")));
+        ASSERT_TRUE(pack->IsLoaded());
+        EXPECT_EQ(pack->GetFrameCount(), c.frames);
+        bool cut = false;
+        for (const auto& [text, type] : log.lines)
+            cut |= type == LOG_WARNING && text.find(L"frames cut to " + std::to_wstring(c.frames)) != std::wstring::npos;
+        EXPECT_EQ(cut, c.logged);
+    }
+    // Without a picture to measure, the widest texture bounds it.
+    Write("nopic.txt", "4096 8 2000000000");
+    std::unique_ptr<engImagePack> blind(manager.LoadPack(ScratchW("nopic")));
+    EXPECT_EQ(blind->GetFrameCount(), 4);
+}
+
 TEST_F(ImageTest, RasterisedPicturesAppearInACapture)
 {
     engImage* button = manager.LoadImage(L"gfx/UI/common/btn", nullptr);

@@ -173,6 +173,53 @@ TEST_F(ImageWidgetTest, SizesNoScreenCouldShowAreHeldWhenSliced) {
     }
 }
 
+// A one-pixel middle tiled a screen-sized panel into 786,000 quads; past a
+// few dozen copies the middle is stretched instead.
+TEST_F(ImageWidgetTest, ThinMiddleIsStretchedNotTiledWithoutEnd) {
+    MakePicture("thin", 41, 41, [](engImage& p) {
+        p.Fill(kGrey);
+        p.FillRect(kRed, engRect{0, 0, 20, 20});
+        p.FillRect(kYellow, engRect{21, 21, 20, 20});
+    });
+    support::WriteFile(dir + "thin.txt", "20 1 20 20 1 20\n");
+    struct Case {
+        int w, h;
+        size_t quads;
+    } cases[] = {{1024, 768, 9}, {80, 60, 42 * 22}};  // small: tiled as before
+    for (const Case& c : cases) {
+        layout.Release();
+        Build("<obj class='image' var='panel' center='512|384' size='" + std::to_string(c.w) + "|" +
+              std::to_string(c.h) + "' image0='" + Pic("thin") + "' resize='1'/>");
+        EXPECT_EQ(Find<engLayoutImageHolder>("panel")->GetLocalSlices().size(), c.quads) << c.w;
+        const engine::test::Frame f = Shot();
+        const int left = 512 - c.w / 2, top = 384 - c.h / 2;
+        EXPECT_TRUE(Same(f.At(left + 2, top + 2), kRed)) << c.w;
+        EXPECT_TRUE(Same(f.At(512, 384), kGrey)) << c.w << " " << Show(f.At(512, 384));
+        EXPECT_TRUE(Same(f.At(left + c.w - 3, top + c.h - 3), kYellow)) << c.w;
+    }
+}
+
+// The save tested the drawn offset and wrote the set one: a scroll that had
+// not moved yet lost its "pos".
+TEST_F(ImageWidgetTest, ScrollKeepsItsPositionWhenSaved) {
+    Build("<obj class='scroll' var='still' center='300|300' size='250|20' pos='30' image0='" + Pic("band") + "'/>"
+          "<obj class='scroll' var='zero' center='300|300' size='250|20' image0='" + Pic("band") + "'/>");
+    struct Case {
+        const char* var;
+        const char* pos;  // null: not written
+    } cases[] = {{"still", "30"}, {"zero", nullptr}};
+    for (const Case& c : cases) {
+        engXml xml;
+        engXmlElement e = xml.SetRoot("obj");
+        Find<engLayoutImageScroll>(c.var)->Save(e);
+        const char* pos = e.GetAttributeText("pos");
+        if (c.pos)
+            EXPECT_STREQ(pos, c.pos) << c.var;
+        else
+            EXPECT_EQ(pos, nullptr) << c.var;
+    }
+}
+
 TEST_F(ImageWidgetTest, ScrollCoversItsWidthFromTheOffset) {
     Build("<obj class='scroll' var='band' center='300|300' size='250|5' image0='" + Pic("band") + "'/>");
     engLayoutImageScroll* band = Find<engLayoutImageScroll>("band");

@@ -482,4 +482,35 @@ TEST_F(PlayingEmitter, PreloadedStepsRunAtPlay) {
     EXPECT_LE(p.ref->GetParticleCount(), 13);
 }
 
+// Counts from a damaged file hung the game at play: they are cut to what an
+// effect can show, with a log line.
+TEST_F(PlayingEmitter, ExtremeCountsFromAFileAreBounded) {
+    struct Case {
+        const char* shape;
+        int preload, points, pointsBy;
+        int keptPreload, keptPoints, keptPointsBy;
+    } cases[] = {
+        {"line", 2000000000, 1, 1, 1000, 1, 1},
+        {"rectangle", 0, 2000000000, 2000000000, 0, 256, 256},
+        {"circle", 3, 40, 2, 3, 40, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        Effect e;
+        e.shape = c.shape;
+        e.emitAtPoints = 1;
+        e.preload = c.preload;
+        e.points = c.points;
+        e.pointsBy = c.pointsBy;
+        e.number = 30;
+        Playing p{e};
+        EXPECT_EQ(p.emitter->framesToPreload, c.keptPreload);
+        EXPECT_EQ(p.emitter->points, c.keptPoints);
+        EXPECT_EQ(p.emitter->pointsBy, c.keptPointsBy);
+        p.ref->PlayAt({0, 0});
+        p.ref->Step();
+        EXPECT_GT(p.ref->GetParticleCount(), 0);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/Platform.h"
 #include "media/ParticleSystem.h"
@@ -55,6 +56,29 @@ TEST(PointCurve, PointAddedInsideTheRangeKeepsTheShapeAndIsSelected) {
     // Outside the range the point keeps its y and the curve sorts it in.
     EXPECT_EQ(c.AddPoint(-1, 3), 0);
     EXPECT_FLOAT_EQ(c.points[0].y, 3);
+}
+
+// A long curve written backwards loads sorted with every y kept (it once took
+// cubic time); past a thousand points the rest is left out.
+TEST(PointCurve, LongCurvesLoadSortedAndBounded) {
+    struct Case {
+        int written, kept;
+    } cases[] = {{3000, 1000}, {1000, 1000}, {5, 5}};
+    for (const Case& c : cases) {
+        std::string xml = "<ps><Life>";
+        for (int i = c.written; i-- > 0;)
+            xml += "<Point x='" + std::to_string(i) + "' y='" + std::to_string(2 * i) + "'/>";
+        xml += "</Life><LifeVariation><Point x='0' y='0'/></LifeVariation></ps>";
+        TiXmlDocument doc;
+        Channel2 life;
+        EXPECT_TRUE(life.Load(ParseRoot(doc, xml.c_str()), "Life"));
+        ASSERT_EQ(life.base.points.size(), size_t(c.kept)) << c.written;
+        for (size_t k = 0; k < life.base.points.size(); ++k) {
+            const float x = float(c.written - c.kept) + float(k);
+            ASSERT_EQ(life.base.points[k].x, x) << c.written << " point " << k;
+            ASSERT_EQ(life.base.points[k].y, 2 * x) << c.written << " point " << k;
+        }
+    }
 }
 
 TEST(PointCurve, ScaleAndOffsetApplyToAddedPointsAndResetClearsThem) {
