@@ -1,6 +1,7 @@
 #include "app/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "app/StringUtil.h"
 #include "engine/Platform.h"
@@ -124,6 +125,15 @@ int engLog::OpenForLine() {
     if (!headerPending) return g_engine->OpenFile(path.c_str(), 2);
 
     int file = g_engine->OpenFile(path.c_str(), 0);
+    if (file < 0 && !userDirReported) {
+        // Every save into the user directory will fail too: say so once, on the
+        // terminal at once and in the log wherever it can be written.
+        userDirReported = true;
+        const wchar_t* userDir = g_engine->GetString(ENG_STR_USER_DIR);
+        userDirNote = std::wstring(L"Can't write in the user directory '") + (userDir ? userDir : L"") +
+                      L"': the log, options, profiles and saved games are not kept";
+        std::fprintf(stderr, "%s\n", engStringUtil::Instance()->ToNarrow(userDirNote.c_str()).c_str());
+    }
     if (file < 0) {
         // The user directory may not be writable: fall back to the bare name.
         path = name;
@@ -132,6 +142,10 @@ int engLog::OpenForLine() {
     if (file >= 0) {
         headerPending = false;
         WriteHeader(file);
+        if (!userDirNote.empty()) {
+            WriteText(file, engStringUtil::Instance()->ToNarrow((TagOf(LOG_ERROR) + userDirNote).c_str()) + "\n");
+            userDirNote.clear();
+        }
     }
     return file;
 }

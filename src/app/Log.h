@@ -82,6 +82,10 @@ private:
     std::wstring path;
     bool timestamps = true;
     bool headerPending = false;
+    // The user directory could not be written: told once, on stderr and as the
+    // first line of whatever log file opens.
+    bool userDirReported = false;
+    std::wstring userDirNote;
     int mask = 0xffff;
     std::vector<engLogListener*> listeners;
 };

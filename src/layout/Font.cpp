@@ -20,6 +20,36 @@ int ReadInt(const engXmlElement& e, const char* name, int fallback)
 
 std::string FlagName(int i) { return "CharFlag" + std::to_string(i); }
 
+// Offsets and spacings far beyond any glyph; sums of them cannot overflow.
+constexpr int kMaxOffset = 4096;
+
+void LogRefused(const std::wstring& path, const std::string& what)
+{
+    engLog::Instance()->Write(
+        engLogRecord(LOG_WARNING, L"font '" + path + L"': " + engStringUtil::Instance()->ToWide(what.c_str())));
+}
+
+// A font-wide spacing outside the bounds is refused (set to 0).
+void HoldOffset(int& value, const char* name, const std::wstring& path)
+{
+    if (value >= -kMaxOffset && value <= kMaxOffset)
+        return;
+    LogRefused(path, std::string(name) + " " + std::to_string(value) + " refused");
+    value = 0;
+}
+
+// The first field of a glyph whose value does not fit its storage, or null.
+const char* BadGlyphField(const int v[9])
+{
+    static const char* const names[9] = {"code", "x", "y", "w", "h", "dx", "dy", "advx", ""};
+    const int lo[8] = {0, -32768, -32768, 0, 0, -kMaxOffset, -kMaxOffset, 0};
+    const int hi[8] = {65535, 32767, 32767, 255, 255, kMaxOffset, kMaxOffset, 255};
+    for (int i = 0; i < 8; ++i)
+        if (v[i] < lo[i] || v[i] > hi[i])
+            return names[i];
+    return nullptr;
+}
+
 } // namespace
 
 engFont::~engFont()
@@ -96,6 +126,8 @@ bool engFont::ReadFnt(const std::wstring& path)
     root.GetInt("fontWeight", fontWeight);
     root.GetInt("charDx", charDx);
     root.GetInt("lineDy", lineDy);
+    HoldOffset(charDx, "charDx", path);
+    HoldOffset(lineDy, "lineDy", path);
     root.GetInt("imgWidth", imgWidth);
     root.GetInt("imgHeight", imgHeight);
 
@@ -103,15 +135,24 @@ bool engFont::ReadFnt(const std::wstring& path)
     glyphIndex.clear();
     kerning.clear();
     for (engXmlElement e = root.FirstChildNamed("char"); e.IsValid(); e = e.NextSiblingNamed("char")) {
+        const int v[9] = {ReadInt(e, "code", 0), ReadInt(e, "x", 0),  ReadInt(e, "y", 0),
+                          ReadInt(e, "w", 0),    ReadInt(e, "h", 0),  ReadInt(e, "dx", 0),
+                          ReadInt(e, "dy", 0),   ReadInt(e, "advx", 0), 0};
+        // A value that does not fit would wrap into another glyph or overflow
+        // the pen: the glyph is left out.
+        if (const char* bad = BadGlyphField(v)) {
+            LogRefused(path, "glyph " + std::to_string(v[0]) + " refused: " + bad + " out of range");
+            continue;
+        }
         Glyph g;
-        g.code = static_cast<uint16_t>(ReadInt(e, "code", 0));
-        g.x = static_cast<int16_t>(ReadInt(e, "x", 0));
-        g.y = static_cast<int16_t>(ReadInt(e, "y", 0));
-        g.w = static_cast<uint8_t>(ReadInt(e, "w", 0));
-        g.h = static_cast<uint8_t>(ReadInt(e, "h", 0));
-        g.dx = ReadInt(e, "dx", 0);
-        g.dy = ReadInt(e, "dy", 0);
-        g.advance = static_cast<uint8_t>(ReadInt(e, "advx", 0));
+        g.code = static_cast<uint16_t>(v[0]);
+        g.x = static_cast<int16_t>(v[1]);
+        g.y = static_cast<int16_t>(v[2]);
+        g.w = static_cast<uint8_t>(v[3]);
+        g.h = static_cast<uint8_t>(v[4]);
+        g.dx = v[5];
+        g.dy = v[6];
+        g.advance = static_cast<uint8_t>(v[7]);
         glyphIndex[g.code] = static_cast<int>(glyphs.size());
         glyphs.push_back(g);
     }
@@ -120,9 +161,11 @@ bool engFont::ReadFnt(const std::wstring& path)
         k.c1 = static_cast<uint16_t>(ReadInt(e, "c1", 0));
         k.c2 = static_cast<uint16_t>(ReadInt(e, "c2", 0));
         k.offset = ReadInt(e, "offset", 0);
+        HoldOffset(k.offset, "kerning offset", path);
         kerning.push_back(k);
     }
     root.GetInt("spaceWidth", spaceWidth);
+    HoldOffset(spaceWidth, "spaceWidth", path);
 
     // The line height is the first glyph's height and scaling divides by it:
     // a file without glyphs or with a zero height cannot be used.

@@ -31,7 +31,11 @@ void engFontManager::LoadFonts(const std::string& fontList)
     if (!list.Open(fontList, engFile::READ))
         return;
     std::string line;
-    while (list.ReadLine(line) > 0) {
+    while (!list.IsEof()) {
+        list.ReadLine(line);
+        // A blank line (one left at the end, or between groups) names no font.
+        if (line.find_first_not_of(" \t\r") == std::string::npos)
+            continue;
         const int n = Platform::string_atoi(line.c_str());
         char path[64];
         Platform::string_format(path, sizeof path, "fonts/font_%03d.fnt", n);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/FileSystem.h"
+#include "app/Log.h"
 #include "app/Xml.h"
 #include "layout/LayoutObject.h"
 
@@ -544,7 +545,7 @@ bool engAnimationLibrary::LoadFile(const std::wstring& path) {
     for (engXmlElement e = root.FirstChild(); e.IsValid(); e = e.NextSibling()) {
         engLayoutAnimation* a = new engLayoutAnimation();
         a->Load(e);
-        if (AddAnimation(e.GetName(), a) < 0) delete a;
+        AddAnimation(e.GetName(), a);
     }
     return true;
 }
@@ -583,7 +584,12 @@ std::string engAnimationLibrary::EasingName(int index) const {
 std::string engAnimationLibrary::NameOfEasing(engEasingFunc func) const { return EasingName(IndexOfEasing(func)); }
 
 int engAnimationLibrary::AddAnimation(const char* name, engLayoutAnimation* animation) {
-    if (!name || !*name) return -1;
+    if (!name || !*name) {
+        // The library owns what it is given, what it refuses included.
+        delete animation;
+        engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engAnimationLibrary::AddAnimation() An animation without a name refused"));
+        return -1;
+    }
     engHashKey<16> key(name);
     auto it = animationIndex.find(key);
     if (it != animationIndex.end()) {

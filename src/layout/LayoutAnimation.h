@@ -181,7 +181,8 @@ public:
     std::string EasingName(int index) const;
     std::string NameOfEasing(engEasingFunc func) const;
 
-    // Takes ownership; a known name replaces its animation in place. -1 for an empty name.
+    // Takes ownership; a known name replaces its animation in place. An empty
+    // name is refused (-1) and the animation deleted.
     int AddAnimation(const char* name, engLayoutAnimation* animation);
     int FindAnimation(const char* name) const;
     engLayoutAnimation* GetAnimation(int index) const;

@@ -9,6 +9,7 @@ using coretest::ScopedEngine;
 namespace {
 
 const wchar_t* kUserDir = L"/home/player/.local/share/velmora/";
+const char* kUserDirNarrow = "/home/player/.local/share/velmora/";
 
 struct Recorded {
     std::wstring text;
@@ -144,14 +145,20 @@ TEST_F(LogTest, FileNameKeepsOnlyLettersAndDigits) {
     EXPECT_EQ(log.GetName(), L"MyGame3.log");
 }
 
+// An unwritable user directory is told once, on the terminal and as the first
+// line of the log wherever it lands, instead of every save failing unseen.
 TEST_F(LogTest, UnwritableUserDirFallsBackToBareName) {
     engine.unwritablePrefixes.push_back(kUserDir);
     engLog log;
     log.SetName(L"Velmora");
+    testing::internal::CaptureStderr();
     log.Trace("one");
     log.Trace("two");
+    const std::string note = "Can't write in the user directory '" + std::string(kUserDirNarrow) +
+                             "': the log, options, profiles and saved games are not kept";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), note + "\n");
     EXPECT_EQ(log.GetPath(), L"Velmora.log");
-    EXPECT_EQ(FileAt(L"Velmora.log"), Header() + "13:05:09: one\n13:05:09: two\n");
+    EXPECT_EQ(FileAt(L"Velmora.log"), Header() + "e " + note + "\n13:05:09: one\n13:05:09: two\n");
     EXPECT_EQ(engine.files.count(std::wstring(kUserDir) + L"Velmora.log"), 0u);
 }
 
@@ -167,7 +174,10 @@ TEST_F(LogTest, NoFileAtAllKeepsHeaderPendingUntilOneOpens) {
     engine.unwritablePrefixes.clear();
     log.Trace("kept");
     EXPECT_FALSE(log.IsHeaderPending());
-    EXPECT_EQ(FileAt(L"Velmora.log"), Header() + "13:05:09: kept\n");
+    // The note on the directory comes first in the file that finally opens.
+    EXPECT_EQ(FileAt(L"Velmora.log"), Header() + "e Can't write in the user directory '" + kUserDirNarrow +
+                                          "': the log, options, profiles and saved games are not kept\n"
+                                          "13:05:09: kept\n");
 }
 
 TEST_F(LogTest, MissingEngineStringsGiveEmptyHeaderValues) {

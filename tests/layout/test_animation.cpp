@@ -300,8 +300,9 @@ TEST(AnimationLibrary, ReadsTheGameAnimationsAndFindsThemWithoutCase) {
     EXPECT_EQ(lib->FindAnimation(""), -1);
     EXPECT_EQ(lib->FindAnimation("nosuch"), -1);
 
-    std::unique_ptr<engLayoutAnimation> refused(new engLayoutAnimation());
-    EXPECT_EQ(lib->AddAnimation("", refused.get()), -1);  // not taken: still ours
+    // A refused animation is deleted by the library (the leak checker sees any that is not).
+    EXPECT_EQ(lib->AddAnimation("", new engLayoutAnimation()), -1);
+    EXPECT_EQ(lib->AddAnimation(nullptr, new engLayoutAnimation()), -1);
     const int count = lib->AnimationCount();
     engLayoutAnimation* replacement = new engLayoutAnimation();
     replacement->AddValueLinear(engLayoutAnimation::kFade);

@@ -167,9 +167,9 @@ TEST_F(FontTest, FontsWithoutGlyphsOrLineHeightAreRefused)
         {"flat", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"0\" dx=\"0\" dy=\"0\" advx=\"8\"/>"
                  "<char code=\"66\" x=\"8\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
          L"' has a line height of 0"},
-        // 256 wraps to 0 in the 8-bit height field.
+        // 256 would wrap to 0 in the 8-bit height field: the glyph is refused.
         {"wrapped", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"256\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
-         L"' has a line height of 0"},
+         L"' has no glyphs"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +191,50 @@ TEST_F(FontTest, FontsWithoutGlyphsOrLineHeightAreRefused)
     }
     engFont missing;
     EXPECT_FALSE(missing.LoadFileA("fonts/font_999.fnt"));
+}
+
+// Values that overflowed the pen or wrapped into their fields are refused
+// with a log line; the rest of the font loads.
+TEST_F(FontTest, OutOfRangeValuesAreRefused)
+{
+    const std::string good = "<char code=\"66\" x=\"8\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>";
+    struct Case {
+        const char* name;
+        std::string glyph;
+        std::wstring log;
+    } cases[] = {
+        {"bigcode", "<char code=\"65601\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
+         L"glyph 65601 refused: code out of range"},
+        {"wide", "<char code=\"65\" x=\"0\" y=\"0\" w=\"300\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>",
+         L"glyph 65 refused: w out of range"},
+        {"mindx", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"-2147483648\" dy=\"0\" advx=\"8\"/>",
+         L"glyph 65 refused: dx out of range"},
+        {"advance", "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"-1\"/>",
+         L"glyph 65 refused: advx out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const std::wstring path = WriteFont(c.name, good + c.glyph);
+        engFont font;
+        ASSERT_TRUE(font.LoadFile(path));
+        ASSERT_TRUE(font.Acquire());
+        EXPECT_EQ(log.Count(L"font '" + path + L"': " + c.log, LOG_WARNING), 1);
+        EXPECT_EQ(font.GetTextWidth(L"A"), 0) << "the refused glyph is not there";
+        EXPECT_EQ(font.GetTextWidth(L"B"), 8);
+    }
+
+    // A spacing of INT_MAX is refused as a whole: the text measures as without it.
+    CopyRes("fonts/font_004.png", "spacing.png");
+    Write("spacing.fnt", "<font FontName=\"t\" Description=\"spacing\" charDx=\"2147483647\" spaceWidth=\"-2147483648\">" +
+                             good + "</font>");
+    LogCapture log;
+    engFont font;
+    ASSERT_TRUE(font.LoadFile(ScratchW("spacing.fnt")));
+    ASSERT_TRUE(font.Acquire());
+    EXPECT_EQ(font.GetTextWidth(L"BB"), 8 + 8);
+    EXPECT_EQ(font.GetTextWidth(L"B B"), 8 + 8);
+    EXPECT_EQ(log.Count(L"font '" + ScratchW("spacing.fnt") + L"': charDx 2147483647 refused", LOG_WARNING), 1);
 }
 
 TEST_F(FontTest, WrittenFontReadsBackInTheGeneratorsFormat)

@@ -50,14 +50,16 @@ TEST_F(FontManagerTest, LoadsTheGeneratedFontsAndTheStyles)
     EXPECT_EQ(fonts.FindStyle(Key("purple")), -1);
 }
 
-TEST_F(FontManagerTest, FontListEndsAtTheFirstEmptyLine)
+// Fonts listed after a blank line were never loaded.
+TEST_F(FontManagerTest, FontListSkipsBlankLines)
 {
-    Write("_fonts.txt", "3\n1\n\n5\n");
+    Write("_fonts.txt", "3\n1\n\n  \n5");
     engFontManager fonts;
     fonts.LoadFonts(Scratch("_fonts.txt"));
-    ASSERT_EQ(fonts.GetFontCount(), 2u);
+    ASSERT_EQ(fonts.GetFontCount(), 3u);
     EXPECT_EQ(fonts.GetFontAt(0)->GetDescription(), "title");
     EXPECT_EQ(fonts.GetFontAt(1)->GetDescription(), "system");
+    EXPECT_TRUE(fonts.GetFontAt(2)->IsLoaded());
     EXPECT_EQ(fonts.GetDefaultFont(), fonts.GetFontAt(1));
 }
 
