@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses of fuzz/ (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for [seconds] (60 by
+# default), its corpus seeded from data/ and the built resources. Every crash,
+# hang or runaway input found is copied to fuzz/crashes/<harness>/, which
+# ./test.sh replays in the ordinary build (test FuzzCrashesReplay).
+#   scripts/fuzz.sh [seconds] [harness...]      e.g. scripts/fuzz.sh 60 xml ogg
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${1:-60}
+shift || true
+
+if ! command -v clang++ >/dev/null; then
+  echo "Installing clang"
+  sudo_cmd=""
+  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+  lock=(-o DPkg::Lock::Timeout=600)
+  $sudo_cmd apt-get "${lock[@]}" update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${lock[@]}" install -y -qq clang libclang-rt-dev
+fi
+./scripts/install-deps.sh
+
+build=$root/build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+  -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+cmake --build "$build" -j"${FUZZ_JOBS:-4}"
+
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+export VELMORA_RESDIR=$build/res
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+res=$build/res
+# Seeds: the files each loader reads in the game.
+seeds() {
+  case "$1" in
+    xml)       find data "$res/data" -name '*.xml' ;;
+    layout)    find data/Layouts -name '*.xml' ;;
+    font)      find "$res/fonts" -name '*.fnt' ;;
+    particles) find data -path '*particles*' -name '*.xml' ;;
+    imageside) find data -name '*.txt' ! -name '_fonts.txt' ;;
+    local)     find data -path '*data/*' \( -name 'local*.xml' -o -name 'strings.xml' \) ;;
+    ogg)       find "$res/sounds" -name '*.ogg' -size -200k ;;
+    resolver)  printf '%s\n' data/start.xml Data/START.XML ../../etc/passwd '/tmp/x' 'a//b/./c/../d' '*.xml' 'data/*' ;;
+  esac
+}
+
+harnesses=("$@")
+if [ ${#harnesses[@]} -eq 0 ]; then
+  for f in fuzz/fuzz_*.cpp; do n=$(basename "$f" .cpp); harnesses+=("${n#fuzz_}"); done
+fi
+
+failed=()
+for h in "${harnesses[@]}"; do
+  corpus=$build/corpus/$h
+  found=$build/found/$h
+  mkdir -p "$corpus" "$found"
+  i=0
+  while IFS= read -r s; do
+    i=$((i + 1))
+    if [ "$h" = resolver ]; then printf '%s' "$s" > "$corpus/seed$i"; continue; fi
+    # The side-file harnesses take a leading byte that picks the kind of file.
+    case "$h" in
+      imageside) { printf '\x00'; cat "$s"; } > "$corpus/seed${i}a"; { printf '\x02'; cat "$s"; } > "$corpus/seed${i}b" ;;
+      local)     { printf '\x00'; cat "$s"; } > "$corpus/seed${i}a"; { printf '\x01'; cat "$s"; } > "$corpus/seed${i}b" ;;
+      *)         cp "$s" "$corpus/seed$i" ;;
+    esac
+  done < <(seeds "$h")
+  echo "== fuzz_$h: ${seconds}s, $(ls "$corpus" | wc -l) inputs in the corpus"
+  if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+          -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 25); then
+    failed+=("$h")
+  fi
+  shopt -s nullglob
+  for c in "$found"/crash-* "$found"/timeout-* "$found"/oom-* "$found"/leak-* "$found"/slow-unit-*; do
+    mkdir -p "fuzz/crashes/$h"
+    cp "$c" "fuzz/crashes/$h/"
+    echo "kept fuzz/crashes/$h/$(basename "$c")"
+    failed+=("$h")
+  done
+  shopt -u nullglob
+  rm -f "$found"/crash-* "$found"/timeout-* "$found"/oom-* "$found"/leak-* "$found"/slow-unit-*
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in: ${failed[*]} (kept under fuzz/crashes/)" >&2
+  exit 1
+fi
+echo "fuzz.sh: every harness ran ${seconds}s without a finding"
