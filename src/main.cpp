@@ -1,8 +1,13 @@
-#include "engine/IEngine.h"
+#include "app/Engine.h"
+#include "frontend/FrontEndHooks.h"
+#include "layout/AppServices.h"
+#include "world/MyApp.h"
 
 int main() {
-    IEngine* engine = getEngineInterface(5701);
-    if (!engine || !engine->Initialize()) return 1;
-    engine->Run();
+    // The engine pointer is fetched once at start-up (app/EnginePointer.cpp).
+    engInstallAppServices();
+    // Lives until the process ends, as the screens it owns may be reached from exit handlers.
+    MyApp* app = new MyApp(FrontEndHooks());
+    app->Run();
     return 0;
 }

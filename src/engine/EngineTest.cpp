@@ -2,6 +2,8 @@
 
 #include <SDL_image.h>
 
+#include "engine/Clock.h"
+#include "engine/Platform.h"
 #include "engine/SdlEngine.h"
 
 namespace engine::test {
@@ -45,6 +47,12 @@ const Frame& LastFrame() { return SdlEngine::Instance().LastFrame(); }
 bool QuitRequested() { return SdlEngine::Instance().QuitRequested(); }
 
 int CloseCount() { return SdlEngine::Instance().CloseCount(); }
+
+void FixClock(long long seconds) { clock::Fix(seconds); }
+
+void ReleaseClock() { clock::Release(); }
+
+void SeedRandom(unsigned seed) { Platform::rand_seed(seed); }
 
 void RunLoop(int frames, float dt) { SdlEngine::Instance().TestRunLoop(frames, dt); }
 

@@ -59,6 +59,15 @@ bool QuitRequested();
 // Number of times the close callback ran.
 int CloseCount();
 
+// Fixes the wall clock (GetLocalTime, Platform::time_seconds) at `seconds`
+// since 1970, read as the local time of day; from then on it moves only with
+// the frames' time. ReleaseClock, and Reset, give the real clock back.
+void FixClock(long long seconds);
+void ReleaseClock();
+// Seeds the random generator; Reset seeds it with 1. Scripted runs use
+// VELMORA_CLOCK (seconds) and VELMORA_SEED for the same.
+void SeedRandom(unsigned seed);
+
 // Runs the real loop (IEngine::Run) for at most `frames` frames.
 void RunLoop(int frames, float dt);
 

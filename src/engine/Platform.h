@@ -26,6 +26,10 @@ void string_copy(wchar_t* dst, size_t size, const wchar_t* src);
 int string_format(char* buf, size_t size, const char* fmt, ...);
 int string_format(wchar_t* buf, size_t size, const wchar_t* fmt, ...);
 
+// Seconds since 1970 by the engine's wall clock (tests can fix it): the
+// seed for the game's reseeds.
+long long time_seconds();
+
 void rand_seed(unsigned seed);
 // 0 .. 2^31-1, deterministic per seed.
 int rand_int();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/Clock.h"
+#include "engine/Platform.h"
 #include "engine/Text.h"
 
 namespace engine {
@@ -150,6 +152,11 @@ bool SdlEngine::Initialize() {
     fixedDt_ = std::max(0.0f, static_cast<float>(std::atof(EnvString("VELMORA_FIXED_DT").c_str())));
     quitAfter_ = std::max(0, std::atoi(EnvString("VELMORA_QUIT_AFTER").c_str()));
     capturePath_ = EnvString("VELMORA_CAPTURE");
+    // Scripted runs can fix the wall clock and the random generator too.
+    std::string fixedClock = EnvString("VELMORA_CLOCK");
+    if (!fixedClock.empty()) clock::Fix(std::atoll(fixedClock.c_str()));
+    std::string seed = EnvString("VELMORA_SEED");
+    if (!seed.empty()) Platform::rand_seed(static_cast<unsigned>(std::strtoul(seed.c_str(), nullptr, 10)));
 
     startCounter_ = lastCounter_ = SDL_GetPerformanceCounter();
     initialized_ = true;
@@ -229,6 +236,7 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
     PumpSdlEvents();
     frameTime_ = dt;
     simTime_ += dt;
+    clock::Advance(dt);
     frameCalls_ = frameVerts_ = frameTris_ = 0;
 
     if (onFrame_) onFrame_();
@@ -380,21 +388,7 @@ void SdlEngine::SetCallback(int id, EngineCallback callback) {
 
 // --------------------------------------------------------------- time and text
 
-void SdlEngine::GetLocalTime(EngineDateTime* out) {
-    if (!out) return;
-    std::time_t now = std::time(nullptr);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    int year = tm.tm_year + 1900;
-    out->bytes[0] = static_cast<uint8_t>(tm.tm_sec);
-    out->bytes[1] = static_cast<uint8_t>(tm.tm_min);
-    out->bytes[2] = static_cast<uint8_t>(tm.tm_hour);
-    out->bytes[3] = static_cast<uint8_t>(tm.tm_mon + 1);
-    out->bytes[4] = static_cast<uint8_t>(tm.tm_mday);
-    out->bytes[5] = static_cast<uint8_t>(tm.tm_wday);
-    out->bytes[6] = static_cast<uint8_t>(year & 0xff);
-    out->bytes[7] = static_cast<uint8_t>((year >> 8) & 0xff);
-}
+void SdlEngine::GetLocalTime(EngineDateTime* out) { clock::LocalTime(out); }
 
 float SdlEngine::GetFrameTime() { return frameTime_; }
 
@@ -625,7 +619,15 @@ void SdlEngine::SetColor(int r, int g, int b, int a) {
 void SdlEngine::Clear() {
     if (!renderer_) return;
     SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);
-    SDL_RenderClear(renderer_);  // clears the whole target, clip or not
+    if (color_.a == 255) {
+        SDL_RenderClear(renderer_);  // clears the whole target, clip or not
+    } else {
+        // A translucent colour covers what is drawn at that opacity (the screen fade).
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_RenderFillRect(renderer_, nullptr);
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
+    }
     CountDraw(4, 2);
 }
 
@@ -929,6 +931,8 @@ void SdlEngine::TestReset() {
     closeCount_ = 0;
     fixedDt_ = 0.0f;
     quitAfter_ = 0;
+    clock::Release();
+    Platform::rand_seed(1);
     lastFrame_ = test::Frame();
     if (initialized_) {
         SDL_PumpEvents();

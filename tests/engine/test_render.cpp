@@ -176,6 +176,25 @@ TEST_F(Drawing, ClearIgnoresTheClipAndTheCursorIsDrawnLast) {
     EXPECT_TRUE(Near(frame, 298, 298, kBlue));
 }
 
+TEST_F(Drawing, ATranslucentClearCoversWhatIsDrawnAtItsOpacity) {
+    struct Case {
+        int alpha;
+        int red;  // of a red screen covered in black
+    };
+    for (const Case& c : {Case{255, 0}, Case{0, 255}, Case{128, 127}}) {
+        auto frame = Render([&] {
+            engine->SetColor(255, 0, 0, 255);
+            engine->Clear();
+            engine->SetClipRect(0, 0, 10, 10);
+            engine->SetColor(0, 0, 0, c.alpha);
+            engine->Clear();
+            engine->SetClipRect(0, 0, 0, 0);
+        });
+        EXPECT_NEAR(frame.At(500, 500).r, c.red, 2) << c.alpha;
+        EXPECT_NEAR(frame.At(5, 5).r, c.red, 2) << c.alpha;
+    }
+}
+
 TEST_F(Drawing, StatisticsCountTheLastFrame) {
     int t = Solid(16, 16, 1, 2, 3);
     EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURES), 1);
