@@ -7,11 +7,16 @@
 #include "app/Input.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
+#include "app/Xml.h"
+#include "board/GlobalData.h"
+#include "board/ProfileFile.h"
 #include "engine/Platform.h"
 #include "layout/Font.h"
 #include "layout/FontManager.h"
 #include "layout/ImageManager.h"
 #include "layout/Layout.h"
+#include "media/MySound.h"
+#include "media/MySoundManager.h"
 #include "media/ParticleManager.h"
 #include "world/BlackoutScreen.h"
 #include "world/CameraView.h"
@@ -63,6 +68,8 @@ MyApp::MyApp(MyAppHooks appHooks) : hooks(std::move(appHooks)) {
     g_myApp = this;
     g_developerKeys = false;
     ReadDisplayOptions();
+    // The display options of options.xml; the volumes follow once the sounds are loaded.
+    GlobalData::Instance()->LoadOptions(false, true, true, true);
 }
 
 MyApp::~MyApp() {
@@ -77,9 +84,10 @@ MyApp::~MyApp() {
 }
 
 void MyApp::ReadDisplayOptions() {
-    // The options file keeps full screen, vertical sync and high resolution;
-    // they are read from the engine here and applied from the file once the
-    // program-wide options exist.
+    GlobalData* data = GlobalData::Instance();
+    data->fullscreen = !IsWindowed();
+    data->hightRes = g_engine && g_engine->GetBool(ENG_BOOL_HIGHRES);
+    data->vsync = g_engine && g_engine->GetBool(ENG_BOOL_VSYNC);
 }
 
 void MyApp::OnInit() {
@@ -105,10 +113,10 @@ void MyApp::OnInit() {
 
 void MyApp::RunLoadStep(int step) {
     switch (step) {
-        case 0: CreateHints(); break;
-        case 1: LoadCompetitors(); break;
-        case 2: LoadProfiles(); break;
-        case 3: LoadVolumes(); break;
+        case 0: GlobalData::Instance()->CreateHints(); break;
+        case 1: GlobalData::Instance()->LoadCompetitorsData(); break;
+        case 2: GlobalData::Instance()->LoadProfiles(); break;
+        case 3: GlobalData::Instance()->LoadOptions(true, false, false, false); break;
         case 4: break;
         case 5:
             if (startLayout) startLayout->Show();
@@ -120,7 +128,7 @@ void MyApp::RunLoadStep(int step) {
         case 7:
             ScreenManager::Instance()->HideAll();
             ScreenManager::Instance()->Show("Logo", 1, 1, 1, 1, 1);
-            PlayMenuMusic();
+            if (MySound* music = GlobalData::Instance()->menuSound) music->Play();
             break;
         default: loading = false; break;
     }
@@ -128,33 +136,11 @@ void MyApp::RunLoadStep(int step) {
         loadingScreen->SetProgress(kStepProgress[step]);
 }
 
-void MyApp::CreateHints() {
-    // The game's hint pop-ups come with the game world's data.
-}
-
-void MyApp::LoadCompetitors() {
-    // The rivals' list comes with the program-wide game data.
-}
-
-void MyApp::LoadProfiles() {
-    // The profiles come with the program-wide game data.
-}
-
-void MyApp::LoadVolumes() {
-    // The volumes of options.xml come with the program-wide options.
-}
-
-void MyApp::PlayMenuMusic() {
-    // The menu music "main_menu" plays through the sound manager.
-}
-
 void MyApp::ResumeLevelMusic() {
-    // The level's music resumes here once a game world can be open under a newspaper.
+    if (!ScreenManager::Instance()->Find("Newspaper")) return;
+    if (hooks.newspaperClosed && !hooks.newspaperClosed()) return;
+    if (hooks.resumeLevelMusic) hooks.resumeLevelMusic();
 }
-
-void MyApp::PauseSounds(bool /*pause*/) {}
-
-void MyApp::UpdateSounds(float /*dt*/) {}
 
 void MyApp::OnUpdate(float dt) {
     RecordFrameTime(dt);
@@ -169,15 +155,15 @@ void MyApp::OnUpdate(float dt) {
     if (updatesStopped) return;
     if (!g_engine || IsInactive()) {
         paused = true;
-        PauseSounds(true);
+        MySoundManager::Instance()->PauseAll(true);
         return;
     }
     if (paused) {
         paused = false;
         ResumeLevelMusic();
-        PauseSounds(false);
+        MySoundManager::Instance()->PauseAll(false);
     }
-    UpdateSounds(dt);
+    MySoundManager::Instance()->Update(dt);
     ScreenManager::Instance()->Update(dt * gameSpeed);
     BlackoutScreen::Instance()->Update(dt);
     if (!fixedParticleDensity) {
@@ -305,10 +291,26 @@ void MyApp::OnKey(int key, bool down) {
 }
 
 void MyApp::OnClose() {
-    // The game world's save reaches the disk here once a game world exists.
+    engXml* document = hooks.savedGameDocument ? hooks.savedGameDocument() : nullptr;
+    if (!document || !document->IsParsed()) return;
+    GlobalData* data = GlobalData::Instance();
+    Profile* profile = data->GetCurrentProfile();
+    if (!profile) return;
+    // The copy in memory may be older than the file (the menus edit the file
+    // directly): only the current game's slot is taken from it.
+    ProfileFile::Instance()->MergeSavedGame(*document, data->gameType, data->curLevel, profile->name);
+    ProfileFile::Instance()->SetTipState(profile->name, profile->bShowTip, profile->curTip);
 }
 
 void MyApp::OnDisplayChange() {
+    GlobalData* data = GlobalData::Instance();
+    data->SaveOptions(false, true, true, true);
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "On mode change"));
     ReadDisplayOptions();
+    LayoutWrapper* options = ScreenManager::Instance()->Find("Options");
+    if (options && options->GetLayout()) {
+        options->GetLayout()->ThrowRequest(9, "fullscreen", engVariant(data->fullscreen));
+        options->GetLayout()->ThrowRequest(9, "vertical_synch", engVariant(data->vsync));
+        options->GetLayout()->ThrowRequest(9, "high_resolution", engVariant(data->hightRes));
+    }
 }

@@ -10,6 +10,7 @@
 #include "app/GameApp.h"
 
 class engFont;
+class engXml;
 class engImageManager;
 class LayoutWrapper;
 class LoadingScreen;
@@ -35,6 +36,14 @@ struct MyAppHooks {
     // tip), the level choice refills its tiles.
     std::function<void()> showCustomGameTip;
     std::function<void()> fillLevels;
+    // The game world's in-memory copy of profiles.xml, or null while there is
+    // no game world. Written to disk when the program closes.
+    std::function<engXml*()> savedGameDocument;
+    // False while the newspaper screen has a newspaper open; the level music
+    // resumes only then when the application comes back to the front.
+    std::function<bool()> newspaperClosed;
+    // The level's music after the application was in the background.
+    std::function<void()> resumeLevelMusic;
 };
 
 class MyApp : public engGameApp {
@@ -61,16 +70,8 @@ public:
 
 private:
     void RunLoadStep(int step);
-    // Loader steps whose subsystems stand apart.
-    void CreateHints();
-    void LoadCompetitors();
-    void LoadProfiles();
-    void LoadVolumes();
-    void PlayMenuMusic();
     // The application came back to the front.
     void ResumeLevelMusic();
-    void PauseSounds(bool pause);
-    void UpdateSounds(float dt);
     void ReadDisplayOptions();
     void RecordFrameTime(float dt);
     void DrawDebugOverlay();

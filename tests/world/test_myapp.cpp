@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Input.h"
+#include "app/Xml.h"
+#include "board/GlobalData.h"
+#include "board/ProfileFile.h"
+#include "board/ProfileTestUtil.h"
+#include "engine/Text.h"
 #include "layout/AppServices.h"
 #include "layout/BarWidget.h"
 #include "layout/Layout.h"
@@ -230,6 +236,98 @@ TEST_F(MyAppTest, DigitDebugKeysNeedDebugModeAndTheModifier) {
     Key('2', KEYFLAG_DOWN | KEYFLAG_MOD2);
     app->PumpEvents();
     EXPECT_EQ(updatesAfterFrame(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Closing the program writes the game world's copy of profiles.xml; what the
+// menus changed in the file meanwhile must survive.
+class MyAppCloseTest : public boardtest::UserDirFixture {
+protected:
+    void SetUp() override {
+        boardtest::UserDirFixture::SetUp();
+        engInstallAppServices();
+        GlobalData* data = GlobalData::Instance();
+        data->gameType = GlobalData::kGameCampaign;
+        data->curLevel = 0;
+    }
+    void TearDown() override {
+        GlobalData* data = GlobalData::Instance();
+        data->profiles.clear();
+        data->curProfileId = 0;
+        data->gameType = GlobalData::kGameNone;
+        engSetAppServices(engAppServices());
+        boardtest::UserDirFixture::TearDown();
+    }
+    static std::string TwoProfiles() {
+        std::string text = "<?xml version='1.0' encoding='utf-8' standalone='yes' ?>\n<profiles curProfileId='0' version='1'>\n";
+        for (const char* name : {"Ann", "Cid"}) {
+            text += std::string("<profile name='") + name +
+                    "' color='2' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='1' "
+                    "curTip='3'><level0 state='1' numComp='2' playTime='14' property='31' required='0.6'>"
+                    "<compaign><saves_data laps='4'/></compaign><custom/></level0></profile>\n";
+        }
+        return text + "</profiles>\n";
+    }
+};
+
+TEST_F(MyAppCloseTest, ClosingKeepsWhatTheMenusChangedSinceTheGameWasLoaded) {
+    struct Case {
+        const char* what;
+        std::function<void()> menus;  // what the front end does while the game is loaded
+        const char* current;           // the current profile afterwards
+        std::vector<std::string> names;
+        bool turnSaved;                // Ann's campaign slot now holds the game world's turn
+    };
+    const std::vector<Case> cases = {
+        {"rename", [] { ProfileFile::Instance()->RenameProfile(L"Ann", L"Anna"); }, "Anna", {"Anna", "Cid"}, false},
+        {"new profile", [] { ProfileFile::Instance()->WriteNewProfile(L"Bea", 1, 1, 1); }, "Ann",
+         {"Ann", "Cid", "Bea"}, true},
+        {"delete another", [] { ProfileFile::Instance()->DeleteProfile(L"Cid"); }, "Ann", {"Ann"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteProfiles(TwoProfiles());
+        GlobalData* data = GlobalData::Instance();
+        data->LoadProfiles();
+        // The game world took its copy and saved a turn into it.
+        engXml document;
+        ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+        profiles::FindProfile(document, L"Ann").FirstChildNamed("level0").FirstChildNamed("compaign")
+            .FirstChildNamed("saves_data").SetInt("laps", 9);
+
+        c.menus();
+        data->LoadProfiles();
+        for (size_t i = 0; i < data->profiles.size(); ++i)
+            if (data->profiles[i].name == engine::Utf8ToWide(c.current)) data->curProfileId = static_cast<int>(i);
+        data->GetCurrentProfile()->curTip = 5;
+
+        MyAppHooks hooks;
+        hooks.savedGameDocument = [&document] { return &document; };
+        {
+            MyApp app(hooks);
+            app.OnClose();
+        }
+        engXml disk;
+        ASSERT_TRUE(disk.Load(ProfileFile::GetPath()));
+        std::vector<std::string> names;
+        for (int i = 0; !DumpProfileAt(i).empty() && DumpProfileAt(i) != "<none>"; ++i) {
+            const std::string dump = DumpProfileAt(i);
+            names.push_back(dump.substr(13, dump.find(',') - 13));
+        }
+        EXPECT_EQ(names, c.names);
+        int laps = 0;
+        profiles::FindProfile(disk, L"Ann").FirstChildNamed("level0").FirstChildNamed("compaign")
+            .FirstChildNamed("saves_data").GetInt("laps", laps);
+        if (c.turnSaved) {
+            EXPECT_EQ(laps, 9);
+            int tip = 0;
+            profiles::FindProfile(disk, L"Ann").GetInt("curTip", tip);
+            EXPECT_EQ(tip, 5);
+        }
+    }
 }
 
 }  // namespace
