@@ -1,12 +1,8 @@
-// Where the city map is on the screen: a map point p is drawn at
-// (p + shift) x scale. The world camera keeps these up to date; the main menu
-// sets shift (0, 0) and scale (1, 1).
+// Map to screen through the camera's program-wide shift and scale (kept
+// with the map objects): screen = (map + shift) x scale.
 #pragma once
 
-#include "app/Types.h"
-
-extern engPointF g_cameraShift;
-extern engPointF g_cameraScale;
+#include "board/GameObject.h"
 
 inline engPointF MapToScreen(const engPointF& p) {
     return engPointF{(p.x + g_cameraShift.x) * g_cameraScale.x, (p.y + g_cameraShift.y) * g_cameraScale.y};
