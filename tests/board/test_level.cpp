@@ -714,3 +714,39 @@ TEST(LevelDrawing, EffectLayersAreDrawnInTheirPartsAndOnlyWhenShown) {
 }
 
 }  // namespace
+
+namespace {
+
+class LevelContent : public support::EngineFixture {
+protected:
+    void TearDown() override {
+        MySoundManager::ResetInstance();
+        engSoundCache::ResetInstance();
+        engSetAppServices(engAppServices());
+        EngineFixture::TearDown();
+    }
+};
+
+TEST_F(LevelContent, EveryCityLoadsWithOneClosedRouteAndItsTracks) {
+    engInstallAppServices();
+    struct App : engGameApp {} app;
+    MySoundManager::ResetInstance();
+    ErrorCatcher log;
+    engLog::Instance()->AddListener(&log);
+    for (const char* map : {"levels/level1.xml", "levels/level2.xml", "levels/level3.xml"}) {
+        log.errors.clear();
+        Level level;
+        level.LoadMap(map);
+        EXPECT_TRUE(log.errors.empty()) << map << ": " << Narrow(log.errors.empty() ? L"" : log.errors[0]);
+        EXPECT_GE(level.stops.size(), 7u) << map;
+        EXPECT_NE(level.startStop, nullptr) << map;
+        EXPECT_FALSE(level.musics.empty()) << map;
+        EXPECT_FALSE(level.ambiences.empty()) << map;
+        EXPECT_FALSE(level.cameraTour.empty()) << map;
+        ASSERT_NE(level.background, nullptr) << map;
+        EXPECT_TRUE(level.background->IsLoaded()) << map;
+    }
+    engLog::Instance()->RemoveListener(&log);
+}
+
+}  // namespace
