@@ -46,6 +46,8 @@ public:
     void SetClamp(bool on) { clamp = on; }
     void SetFollowTarget(Counter* piece) { followTarget = piece; }
     void ClearFollow() { followTarget = nullptr; }
+    // Ends a running flight or zoom where it stands.
+    void StopMoving() { StopAnimation(); }
 
     engPointF GetCenter() const { return centre; }
     engPointF GetScale() const { return scale; }

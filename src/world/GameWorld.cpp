@@ -2,13 +2,22 @@
 // drawing, input, the camera listener and the answers of its message boxes.
 #include "world/GameWorld.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/GameApp.h"
 #include "app/Input.h"
 #include "app/Log.h"
 #include "board/ComandManager.h"
+#include "board/Counter.h"
+#include "board/EffectData.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
+#include "board/Level.h"
+#include "board/LevelList.h"
+#include "board/Mission.h"
 #include "board/ProfileFile.h"
+#include "board/Stop.h"
 #include "layout/Image.h"
 #include "layout/ImageManager.h"
 #include "layout/LayoutAnimation.h"
@@ -16,6 +25,10 @@
 #include "media/MySoundManager.h"
 #include "media/ParticleEmitterRef.h"
 #include "media/ParticleManager.h"
+#include "world/ActionEffect.h"
+#include "world/GameScreen.h"
+#include "world/LoadingScreen.h"
+#include "world/MyApp.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 #include "world/VarAnimation.h"
@@ -38,6 +51,14 @@ constexpr char kDrawSwitchKeys[] = "QWERT";
 // Numeric-pad keys 1 to 8 force these wheel sections.
 constexpr int kForcedSections[] = {0, 1, 2, 3, 4, 5, 11, 10};
 constexpr int kDeveloperMoney = 5000;
+// The zoom counts in 1/70 of the camera scale, 9 units a wheel step, and a
+// wheel zoom moves the view at most 200 map units towards the pointer.
+constexpr float kZoomUnits = 70.0f;
+constexpr float kZoomStep = 9.0f;
+constexpr float kZoomReach = 200.0f;
+// A picture over a piece sinks 110 map units while it grows to 0.7.
+constexpr float kImageEffectDrop = 110.0f;
+constexpr float kImageEffectScale = 0.7f;
 
 engImageManager* Images() {
     if (GlobalData::Instance()->imageManager) return GlobalData::Instance()->imageManager;
@@ -79,7 +100,11 @@ void AddScaleAnimation(const char* name, float from, float to, float seconds) {
 
 GameWorld::GameWorld() {
     name = ScreenName::kGameWorld;
+    level = new Level();
+    camera = new GameScreen();
     varAnimation = new VarAnimation();
+    storm = new Storm();
+    loadingScreen = new LoadingScreen();
     states.assign(kStateCount, 0);
     // Money a rival raised by sales belongs to the game that raised it.
     GlobalData::Instance()->pendingSales.clear();
@@ -108,6 +133,7 @@ GameWorld::~GameWorld() {
     levelProducts.clear();
     vehicles.clear();
     states.clear();
+    for (Counter* player : players) delete player;
     players.clear();
     for (LayoutWrapper* note : saleNotes) delete note;
     saleNotes.clear();
@@ -115,8 +141,15 @@ GameWorld::~GameWorld() {
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
     loadingScreen = nullptr;
+    delete storm;
+    storm = nullptr;
     delete varAnimation;
     varAnimation = nullptr;
+    delete camera;
+    camera = nullptr;
+    if (level) level->StopMusic();
+    delete level;
+    level = nullptr;
 }
 
 void GameWorld::Init() {
@@ -153,6 +186,7 @@ void GameWorld::Init() {
         waypointImage = images->LoadImageA("gfx/EditorDialogs/waypoint", nullptr);
     DeleteEmitter(counterHighlight);
     counterHighlight = NewEmitter(g_gameplay.Effects.counterHiglight);
+    camera->SetListener(this);
 
     EngineDateTime now;
     if (g_app) g_app->GetLocalTime(&now);
@@ -178,6 +212,12 @@ void GameWorld::OnBlackoutShow() {
     screens->Show(ScreenName::kGameWorld, 1, 1, 1, 1, 1);
     loading = true;
     loadFrameDrawn = false;
+    if (auto* progress = static_cast<LoadingScreen*>(loadingScreen)) {
+        progress->Show();
+        progress->Reset();
+        progress->SetProgress(0.0f);
+        progress->Update(0.0f);
+    }
     loadFramesDrawn = 0;
     Show();
 }
@@ -185,7 +225,64 @@ void GameWorld::OnBlackoutShow() {
 void GameWorld::OnBlackoutHide() {
     ScreenManager::Instance()->HideAll();
     MySoundManager::Instance()->StopAll();
+    if (level) level->StopMusic();
     if (MySound* music = GlobalData::Instance()->menuSound) music->Play();
+}
+
+void GameWorld::LoadLevelMap() {
+    const std::string path = LevelList::Instance()->GetLevelName(curLevel);
+    engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GameWorld : level map '" + path + "'"));
+    level->Clear();
+    level->LoadMap(path);
+    level->StartMusic();
+
+    g_cameraShift = {0.0f, 0.0f};
+    for (Stop* stop : level->stops) stop->PlaceOnScreen();
+    for (auto& layer : level->effectLayers) {
+        for (EffectData* effect : layer) {
+            effect->PlaceEmitter();
+            effect->Restart();
+        }
+    }
+
+    const LevelInfo& info = level->info;
+    levelStartStopName = info.startStopName;
+    levelSumOfTheCrisis = info.sumOfTheCrisis;
+    levelNumStopsToEndCrisis = info.numStopsToEndCrisis;
+    levelStartMoney = info.startMoney;
+    levelNumCompetitors = info.numCompetitors;
+    levelDifficulty = info.difficulty;
+    // A new map can be taller or shorter: the zoom-out limit follows it.
+    zoomMinTarget = -1.0f;
+    zoomLastTarget = -1.0f;
+}
+
+void GameWorld::SetupCamera() {
+    camera->Setup();
+    engPointF mapSize{0.0f, 0.0f};
+    if (level->background) {
+        const engPoint size = level->background->GetSize();
+        mapSize = {static_cast<float>(size.x), static_cast<float>(size.y)};
+    }
+    camera->SetMapSize(mapSize.x, mapSize.y);
+    camera->SetBottomBorder(level->bottomBorder);
+    // The opening flight starts on the first tour point.
+    tourLeg = 0;
+    tourTime = 0.0f;
+    tourLegTime = 2.0f;
+    touring = !level->cameraTour.empty();
+    if (touring) {
+        const ScreenWayPoint& first = level->cameraTour.front();
+        camera->ApplyScale(first.scaleX, first.scaleY);
+        camera->CenterOn(first.x, first.y);
+    } else {
+        camera->ApplyScale(camera->GetMinScale().x, camera->GetMinScale().y);
+        camera->CenterOn(mapSize.x / 2, mapSize.y / 2);
+    }
+}
+
+engPointF GameWorld::ToScreen(engPointF mapPoint) const {
+    return engPointF{(mapPoint.x + g_cameraShift.x) * g_cameraScale.x, (mapPoint.y + g_cameraShift.y) * g_cameraScale.y};
 }
 
 void GameWorld::DrawAbove() {
@@ -200,8 +297,29 @@ void GameWorld::DrawAbove() {
     }
     SetDrawColor(255, 255, 255, 255);
     ClipScreen();
-    // The level's layers, the pieces and the storm come in here once the
-    // level map is part of the world.
+    level->DrawBackground();
+    level->DrawStops();
+    if (!notReady && startIcon && level->startStop) {
+        const engPoint at = level->startStop->position;
+        const engPointF p = ToScreen({static_cast<float>(at.x - 6), static_cast<float>(at.y - 31)});
+        startIcon->DrawRotatedScaledAt(p, 0.0f, g_cameraScale, 0);
+    }
+    level->DrawFirstEffectLayer();
+    if (stopHighlight) {
+        stopHighlight->SetEmitScale(g_cameraScale);
+        stopHighlight->Draw();
+    }
+    level->DrawObjects();
+    if (!saleNotes.empty()) saleNotes.front()->Draw();
+    level->DrawEffectLayersFrom(1);
+    if (highlightedCounter && counterHighlight) {
+        counterHighlight->SetEmitScale(g_cameraScale);
+        counterHighlight->ShiftTo(ToScreen({highlightedCounter->pos.x, highlightedCounter->pos.y - 20.0f}));
+        counterHighlight->Draw();
+    }
+    for (Counter* player : players)
+        if (player) player->Draw();
+    if (storm) storm->Draw();
     ClipOff();
 }
 
@@ -210,48 +328,246 @@ int GameWorld::OnMouse(int action, int x, int y) {
     GlobalData* data = GlobalData::Instance();
     if (action == MOUSE_RELEASE_1 || action == MOUSE_RELEASE_2) dragging = false;
     if (action == MOUSE_PRESS_1 || action == MOUSE_PRESS_2) {
+        // A click cuts the opening flight short: its last leg runs next.
+        const int tourPoints = static_cast<int>(level->cameraTour.size());
+        if (touring && tourLeg < tourPoints - 1) {
+            tourLeg = tourPoints - 2;
+            tourTime = tourLegTime;
+        }
         highlightedCounter = nullptr;
         dragPoint = engPointF{static_cast<float>(x), static_cast<float>(y)};
         dragging = true;
-        if (waitingSoldStops) {
-            // The sales are paid out with the players.
-            waitingSoldStops = false;
-            for (LayoutWrapper* note : saleNotes) delete note;
-            saleNotes.clear();
-        }
+        Counter* current = CurrentPlayer();
+        if (current && current->flInMoving) ComandManager::Instance()->RemoveComand("pause_end_turn");
+        if (waitingSoldStops) PaySalesAtOnce();
     }
     if (action == MOUSE_DRAG && dragging) {
         const bool locked = !data->triggers.empty() && data->triggers[0] != 0;
         if (!locked) {
-            // Camera movement comes with the camera.
+            const engPointF scale = camera->GetScale();
+            if (scale.x > 0 && scale.y > 0)
+                MoveCamera(-(static_cast<float>(x) - dragPoint.x) / scale.x,
+                           -(static_cast<float>(y) - dragPoint.y) / scale.y);
+            HideGameHints();
+            StopCameraMoves(camera);
+            if (g_world && g_world != this && g_world->camera) StopCameraMoves(g_world->camera);
         }
         dragPoint = engPointF{static_cast<float>(x), static_cast<float>(y)};
     }
-    if (action == MOUSE_WHEEL) Zoom(static_cast<float>(x));
+    const bool blind = data->triggers.size() > 1 && data->triggers[1] != 0;
+    const int point[2] = {blind ? -100 : x, blind ? -100 : y};
+    for (Stop* stop : level->stops) stop->ForwardMouse(action, point);
+    if (action == MOUSE_MOVE) lastPointer = engPointF{static_cast<float>(x), static_cast<float>(y)};
+    if (action == MOUSE_WHEEL) Zoom(static_cast<float>(x), true);
     return 1;
 }
 
-void GameWorld::OnKey(int /*key*/, bool /*down*/) {
-    if (loading) return;
-    // The developer keys act on the players.
+void GameWorld::PaySalesAtOnce() {
+    waitingSoldStops = false;
+    for (LayoutWrapper* note : saleNotes) delete note;
+    saleNotes.clear();
+    GlobalData* data = GlobalData::Instance();
+    int sum = 0;
+    for (int amount : data->pendingSales) sum += amount;
+    data->pendingSales.clear();
+    Counter* current = CurrentPlayer();
+    if (!current) return;
+    current->ChangeMoney(sum, true);
+    if (current->money < 0) {
+        CheckBankrupt(current);
+        return;
+    }
+    engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GW : OnMouse : reset waiting of sold stops."));
+    ComandManager::Instance()->AddComand("next_player", 1.0f);
+    ComandManager::Instance()->AddComand("prepare_action", 0.0f);
 }
 
-void GameWorld::OnScaleChanged(engPointF /*scale*/) {}
+void GameWorld::OnKey(int key, bool down) {
+    engInput* input = engInput::Instance();
+    if (g_app && g_app->IsDebug() && down && (input->GetModifier1() & KEYFLAG_SHIFT)) {
+        for (int i = 0; kDrawSwitchKeys[i]; ++i)
+            if (key == kDrawSwitchKeys[i]) level->drawSwitches[i] = !level->drawSwitches[i];
+    }
+    if (loading) return;
+    camera->OnKey(key, down);
+    if (!g_developerKeys || !down) return;
+    Counter* current = CurrentPlayer();
+    switch (key) {
+        case kKeyEscape: MySoundManager::Instance()->PauseSounds(true); break;
+        case kKeyF3: AddGoal(MissionManager::Instance()->FirstOpen(9)); break;
+        case kKeyF7:
+            if (current) CheckBankrupt(current);
+            break;
+        case kKeyPageUp:
+            if (current) current->ChangeMoney(kDeveloperMoney, true);
+            break;
+        case kKeyPageDown:
+            if (current) current->ChangeMoney(-kDeveloperMoney, true);
+            break;
+        default: break;
+    }
+    if (key >= kKeyNumpad1 && key <= kKeyNumpad8 && current && current->owner == Counter::OWNER_HUMAN && !current->flInMoving)
+        ForceWheelSection(kForcedSections[key - kKeyNumpad1]);
+}
 
-void GameWorld::OnShiftChanged(engPointF /*shift*/) {}
+void GameWorld::ForceWheelSection(int /*section*/) {}
 
-void GameWorld::MoveCamera(float /*dx*/, float /*dy*/) {}
+void GameWorld::PlaceOnCamera() {
+    for (Stop* stop : level->stops) stop->PlaceOnScreen();
+    for (auto& layer : level->effectLayers)
+        for (EffectData* effect : layer) effect->PlaceEmitter();
+    if (storm) storm->PlaceEmitter();
+}
 
-void GameWorld::Zoom(float /*amount*/) {}
+void GameWorld::OnScaleChanged(engPointF /*scale*/) {
+    PlaceOnCamera();
+    level->PlaceLayers();
+}
+
+void GameWorld::OnShiftChanged(engPointF /*shift*/) {
+    PlaceOnCamera();
+    if (stopHighlight && lightStop) {
+        const engPoint at = lightStop->position;
+        stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
+    }
+    level->PlaceLayers();
+}
+
+void GameWorld::HideGameHints() {
+    GlobalData* data = GlobalData::Instance();
+    for (MyHint* hint : {data->stopHint, data->ownerHint, data->publicHint})
+        if (hint) HideGameHint(hint);
+}
+
+void GameWorld::MoveCamera(float dx, float dy) {
+    const engPointF centre = camera->GetCenter();
+    camera->CenterOn(centre.x + dx, centre.y + dy);
+}
+
+void GameWorld::StopCameraMoves(GameScreen* view) {
+    view->ClearFollow();
+    view->StopMoving();
+}
+
+void GameWorld::Zoom(float steps, bool towardPointer) {
+    GlobalData* data = GlobalData::Instance();
+    if (!data->triggers.empty() && data->triggers[0] != 0) return;
+    StopCameraMoves(camera);
+    const float minScale = camera->GetMinScale().y;
+    if (zoomMinTarget < 0.0f) zoomMinTarget = minScale * kZoomUnits;
+    // A map without size gives no minimum to zoom against.
+    if (!std::isfinite(zoomMinTarget)) {
+        zoomMinTarget = -1.0f;
+        return;
+    }
+    const engPointF scale = camera->GetScale();
+    float target = scale.y * kZoomUnits + kZoomStep * steps;
+    target = std::clamp(target, std::min(zoomMinTarget, kZoomUnits), kZoomUnits);
+    const bool atTop = target == kZoomUnits && scale.y == 1.0f;
+    const bool atBottom = target == zoomMinTarget && scale.y == minScale;
+    if (target == zoomLastTarget && (atTop || atBottom)) return;
+    const float s = target / kZoomUnits;
+    if (towardPointer) {
+        const engPointF shift = camera->GetShift();
+        engPointF point{lastPointer.x / scale.x - shift.x, lastPointer.y / scale.y - shift.y};
+        const engPointF centre = camera->GetCenter();
+        const float dx = point.x - centre.x;
+        const float dy = point.y - centre.y;
+        const float length = std::sqrt(dx * dx + dy * dy);
+        if (length > kZoomReach) point = {centre.x + dx / length * kZoomReach, centre.y + dy / length * kZoomReach};
+        camera->FlyTo(point, engPointF{s, s}, 0.2f, false);
+    } else {
+        camera->FlyTo(std::nullopt, engPointF{s, s}, 0.2f, false);
+    }
+    zoomLastTarget = target;
+}
+
+// ---- the board's hooks that read the level and the camera ----
+
+Stop* GameWorld::GetStop(int index) {
+    if (!level || index < 0 || index >= static_cast<int>(level->stops.size())) return nullptr;
+    return level->stops[static_cast<size_t>(index)];
+}
+
+int GameWorld::GetStopCount() { return level ? static_cast<int>(level->stops.size()) : 0; }
+
+Stop* GameWorld::StopAhead(int index, int n) { return level ? level->StopAhead(index, n) : nullptr; }
+
+Stop* GameWorld::NextStopAfter(int index) { return level ? level->NextStopAfter(index) : nullptr; }
+
+bool GameWorld::GetWaypoint(int index, engPointF* position, bool* nextIsStop, int* next) {
+    if (!level || index < 0 || index >= static_cast<int>(level->waypoints.size())) return false;
+    const WayPointMarker* marker = level->waypoints[static_cast<size_t>(index)];
+    if (position) *position = engPointF{static_cast<float>(marker->x), static_cast<float>(marker->y)};
+    if (nextIsStop) *nextIsStop = marker->nextIsStop;
+    if (next) *next = marker->nextIndex;
+    return true;
+}
+
+engPointF GameWorld::MapSize() {
+    if (!level || !level->background) return {0.0f, 0.0f};
+    const engPoint size = level->background->GetSize();
+    return {static_cast<float>(size.x), static_cast<float>(size.y)};
+}
+
+void GameWorld::FollowCounter(Counter* counter) {
+    if (camera) camera->Follow(counter);
+}
+
+ActionEffect* GameWorld::CreateEmitterEffect(const std::string& emitterName, engPointF at, float seconds) {
+    auto* effect = new EmitterEffect();
+    effect->emitter = engParticleManager::Instance()->CreateEmitterRef(emitterName);
+    effect->position = at;
+    effect->SetDuration(seconds);
+    return effect;
+}
+
+ActionEffect* GameWorld::CreateImageEffect(const std::wstring& picture, engPointF at, float seconds,
+                                           const std::string& sound) {
+    auto* effect = new ImageEffect();
+    if (engImageManager* images = Images()) effect->image = images->LoadImage(picture.c_str(), nullptr);
+    effect->startPos = at;
+    effect->endPos = engPointF{at.x, at.y + kImageEffectDrop};
+    effect->pos = at;
+    effect->startScale = engPointF{0.0f, 0.0f};
+    effect->endScale = engPointF{kImageEffectScale, kImageEffectScale};
+    effect->scale = effect->startScale;
+    effect->SetDuration(seconds);
+    effect->SetSoundName(sound);
+    return effect;
+}
+
+void GameWorld::StartEffect(ActionEffect* effect) {
+    if (effect) effect->Start();
+}
+
+bool GameWorld::IsEffectFinished(ActionEffect* effect) { return !effect || effect->IsFinished() != 0; }
+
+void GameWorld::MoveEffect(ActionEffect* effect, float dx, float dy) {
+    if (effect) effect->Move(dx, dy);
+}
+
+void GameWorld::UpdateEffect(ActionEffect* effect, float dt) {
+    if (effect) effect->Update(dt);
+}
+
+void GameWorld::DrawEffect(ActionEffect* effect) {
+    if (effect) effect->Draw();
+}
+
+void GameWorld::DeleteEffect(ActionEffect* effect) { delete effect; }
 
 void GameWorld::OnMessageResult(std::string messageName, std::string answer) {
     if (messageName != ScreenName::kGameOver) return;
     if (answer == "yes") {
         // The restart runs through the load stages: the world shows its
-        // loading screen again and the frame update runs them.
+        // loading screen again and the frame update runs them. The stages
+        // are queued here, so the first loading frame must not start the
+        // world a second time.
         loading = true;
         loadFrameDrawn = false;
-        loadFramesDrawn = 0;
+        loadFramesDrawn = 1;
+        notReady = true;
         ReloadWorld();
         return;
     }

@@ -131,7 +131,40 @@ public:
     int GetStateFlag(int index) const { return states[index]; }
     void SetStateFlag(int value, int index) { states[index] = value; }
     void MoveCamera(float dx, float dy);
-    void Zoom(float amount);
+    // Wheel steps (towardPointer) or the display's zoom buttons (+1 in, -1 out).
+    void Zoom(float steps, bool towardPointer = true);
+    void HideGameHints() override;
+
+    // ---- the frame update (GameWorldUpdate.cpp) ----
+    void UpdateLoading(float dt);
+    // The game's screens over the map once the load has ended.
+    void ShowGameScreens();
+    void ChooseTipOrTutorial();
+    // The tips dialog shows the current tip when the profile wants tips.
+    void ShowTipIfWanted();
+    void UpdateStopHighlight(float dt);
+    void UpdateSaleNotes(float dt);
+    void UpdateTour(float dt);
+    void OnTourEnded();
+    void UpdateProfileWrite(float dt);
+    // The in-memory profiles copy goes to disk, merged into the file.
+    void WriteProfiles();
+
+    // ---- the level (GameWorld.cpp) ----
+    // The map of `curLevel` from the level list: stops placed, effects
+    // restarted, music on, the level's figures copied.
+    void LoadLevelMap();
+    // The camera over the loaded map, standing on the opening flight's first point.
+    void SetupCamera();
+    // A map point on screen through the camera.
+    engPointF ToScreen(engPointF mapPoint) const;
+    // Stops, effects and the storm follow a new camera shift or scale.
+    void PlaceOnCamera();
+    // The click that pays every pending sale of a computer player at once.
+    void PaySalesAtOnce();
+    // Developer key: the wheel's next result (the wheel does it once it exists).
+    void ForceWheelSection(int section);
+    static void StopCameraMoves(GameScreen* view);
 
     // ---- data files and the market (GameWorldData.cpp) ----
     // Each reads its file from the resources; a missing file changes nothing.
@@ -208,6 +241,22 @@ public:
     const Vehicle* GetVehicleRow(int index) override;
     int GetVehicleCount() override { return static_cast<int>(vehicles.size()); }
     const Product* GetProduct(int goodsId) override;
+    Stop* GetStop(int index) override;
+    int GetStopCount() override;
+    Stop* StopAhead(int index, int n) override;
+    Stop* NextStopAfter(int index) override;
+    bool GetWaypoint(int index, engPointF* position, bool* nextIsStop, int* next) override;
+    engPointF MapSize() override;
+    void FollowCounter(Counter* counter) override;
+    ActionEffect* CreateEmitterEffect(const std::string& emitter, engPointF at, float seconds) override;
+    ActionEffect* CreateImageEffect(const std::wstring& picture, engPointF at, float seconds,
+                                    const std::string& sound) override;
+    void StartEffect(ActionEffect* effect) override;
+    bool IsEffectFinished(ActionEffect* effect) override;
+    void MoveEffect(ActionEffect* effect, float dx, float dy) override;
+    void UpdateEffect(ActionEffect* effect, float dt) override;
+    void DrawEffect(ActionEffect* effect) override;
+    void DeleteEffect(ActionEffect* effect) override;
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;
@@ -275,6 +324,12 @@ public:
     static constexpr float kHighlightBlink = 0.25f;
     float highlightTime = 0.0f;
     bool highlightOn = false;
+    // Moving the highlight to a newly lit stop: it fades out over the period
+    // on the old stop, jumps, and fades in on the new one (the turn change
+    // sets the period and starts the fade-out).
+    float highlightPeriod = 0.5f;
+    bool highlightFadingOut = false;
+    bool highlightFadingIn = false;
     Counter* highlightedCounter = nullptr;
     float counterHighlightTime = 0.0f;  // dropped after 5 s
     std::list<LayoutWrapper*> saleNotes;  // owned sale notes
@@ -310,4 +365,9 @@ public:
     bool justLoaded = false;
     std::vector<std::string> dialogNames;
     bool notReady = true;
+    engPointF lastPointer{0.0f, 0.0f};  // the last pointer position seen
+    // Zoom targets in 1/70 of the scale: the last applied and the map's
+    // minimum; -1 until the first zoom over the current map.
+    float zoomLastTarget = -1.0f;
+    float zoomMinTarget = -1.0f;
 };

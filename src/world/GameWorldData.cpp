@@ -9,6 +9,7 @@
 #include "app/StringUtil.h"
 #include "board/GlobalData.h"
 #include "board/Gameplay.h"
+#include "board/Level.h"
 #include "board/Stop.h"
 #include "layout/ImageManager.h"
 #include "world/GameWorld.h"
@@ -219,6 +220,17 @@ bool GameWorld::AssignGood(GoodsOffer& slot, const std::vector<int>& stopIds) {
         seen.middlePrice = seen.lowestPrice + (seen.highestPrice - seen.lowestPrice) / 2;
     }
     return true;
+}
+
+void GameWorld::SetupMarket() {
+    std::vector<MarketStop> stops;
+    if (level) {
+        for (Stop* stop : level->stops) {
+            auto* trade = dynamic_cast<TradeStop*>(stop);
+            if (trade && trade->hasGoods) stops.push_back(MarketStop{trade->offers, TradeStop::OFFER_SLOTS});
+        }
+    }
+    SetupMarket(stops);
 }
 
 void GameWorld::SetupMarket(std::vector<MarketStop>& stops) {

@@ -5,6 +5,11 @@
 #include "board/ProfileFile.h"
 #include "world/GameWorld.h"
 
+void GameWorld::StartWorld() {
+    GlobalData::Instance()->newGame = false;
+    ReloadWorld();
+}
+
 void GameWorld::ReloadWorld() {
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GameWorld::ReloadWorld()"));
     document.Clear();
@@ -21,5 +26,9 @@ void GameWorld::ReloadWorld() {
     allProducts.clear();
     levelProducts.clear();
     LoadProducts();
+    // The map and its market come first; the players follow with the new-game stages.
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadLevelMap));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::SetupMarket));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::SetupCamera));
     loadFrameDrawn = false;
 }

@@ -2,6 +2,7 @@
 // the answers to the game-over question and leaving the screen registry.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "app/Input.h"
@@ -56,10 +57,19 @@ TEST_F(GameWorldTest, EnteringStartsInTheLoadingStateAndTheFirstFrameDrawsOnlyTh
     const engine::test::Frame frame = Render([&] { world.Draw(); });
     EXPECT_EQ(world.loadFramesDrawn, 1);
     EXPECT_TRUE(world.loadFrameDrawn);
-    for (auto [x, y] : {std::pair{0, 0}, {512, 384}, {1023, 767}}) {
-        const EngineColor c = frame.At(x, y);
-        EXPECT_EQ(c.r + c.g + c.b, 0) << x << "," << y;
-    }
+    // Black with the loading screen on it, and nothing of the map.
+    const engine::test::Frame expected = Render([&] {
+        SetDrawColor(0, 0, 0, 255);
+        DrawFullScreenQuad();
+        SetDrawColor(255, 255, 255, 255);
+        world.loadingScreen->Draw();
+    });
+    for (int y = 0; y < 768; y += 48)
+        for (int x = 0; x < 1024; x += 64) {
+            const EngineColor a = frame.At(x, y), b = expected.At(x, y);
+            ASSERT_TRUE(a.r == b.r && a.g == b.g && a.b == b.b) << x << "," << y;
+        }
+    if (const char* out = std::getenv("VELMORA_LOADING_SHOT")) frame.SavePng(out);
 }
 
 TEST_F(GameWorldTest, MouseIsIgnoredWhileEitherInputStateIsSet) {
