@@ -25,6 +25,13 @@
 #include "media/MySoundManager.h"
 #include "media/ParticleEmitterRef.h"
 #include "media/ParticleManager.h"
+#include "screens/CardDialog.h"
+#include "screens/CardScreens.h"
+#include "screens/DialogMissionComplete.h"
+#include "screens/DialogTips.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/StopNotes.h"
+#include "screens/TradeDialog.h"
 #include "world/ActionEffect.h"
 #include "world/GameScreen.h"
 #include "world/LoadingScreen.h"
@@ -137,6 +144,28 @@ GameWorld::~GameWorld() {
     players.clear();
     for (LayoutWrapper* note : saleNotes) delete note;
     saleNotes.clear();
+    delete tradeDialog;
+    tradeDialog = nullptr;
+    delete noteStartTurn;
+    noteStartTurn = nullptr;
+    delete noteBuyStop;
+    noteBuyStop = nullptr;
+    delete noteStartStop;
+    noteStartStop = nullptr;
+    delete noteRent;
+    noteRent = nullptr;
+    delete useCardDialog;
+    useCardDialog = nullptr;
+    delete cardDialog;
+    cardDialog = nullptr;
+    delete dialogMissionComplete;
+    dialogMissionComplete = nullptr;
+    delete dialogTips;
+    dialogTips = nullptr;
+    delete humanCardDialog;
+    humanCardDialog = nullptr;
+    delete cardLayout;
+    cardLayout = nullptr;
     // Owned screens leave the screen manager as they go (LayoutWrapper's
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
@@ -163,6 +192,47 @@ void GameWorld::Init() {
     // dialogMissionComplete, newspaper, the tutorial, wonGame, dialogTips,
     // humanCardDialog; then the tutorial is deactivated and the two prompts
     // are found or made.
+    if (!tradeDialog) {
+        tradeDialog = new TradeDialog();
+        tradeDialog->Init();
+    }
+    if (!noteStartTurn) {
+        noteStartTurn = new NoteStartTurn();
+        noteStartTurn->LayoutWrapper::Show();
+    }
+    if (!noteBuyStop) {
+        noteBuyStop = new NoteBuyStop();
+        noteBuyStop->LayoutWrapper::Show();
+    }
+    if (!noteStartStop) {
+        noteStartStop = new NoteStartStop();
+        noteStartStop->LayoutWrapper::Show();
+    }
+    if (!noteRent) {
+        noteRent = new NoteRent();
+        noteRent->LayoutWrapper::Show();
+    }
+    if (!useCardDialog) {
+        useCardDialog = new UseCardDialog();
+        useCardDialog->Init();
+    }
+    if (!cardDialog) {
+        cardDialog = new CardDialog();
+        cardDialog->Init();
+    }
+    if (!dialogMissionComplete) {
+        dialogMissionComplete = new DialogMissionComplete();
+        dialogMissionComplete->LayoutWrapper::Show();
+    }
+    if (!dialogTips) {
+        dialogTips = new DialogTips();
+        dialogTips->LayoutWrapper::Show();
+    }
+    if (!humanCardDialog) {
+        humanCardDialog = new HumanCardDialog();
+        humanCardDialog->Init();
+    }
+    if (!cardLayout) cardLayout = new CardLayout();
     currentEvent = nullptr;
 
     allProducts.clear();

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Types.h"
+#include "world/ScreenManager.h"
 
 class engLayout;
 struct LayoutRequest;
@@ -81,6 +83,15 @@ public:
     virtual ~Dialog() = default;
     virtual void Show(Stop* /*stop*/) {}
     virtual void Hide() {}
+
+    // A dialog that gives way to another (trading) passes its saved stack on,
+    // so the last one to close puts the input back as it was before the first.
+    void CopyInputState(const std::vector<ScreenEntry>& source) { savedState = source; }
+
+    // The stack of shown screens and their flags from before the dialog took the input.
+    std::vector<ScreenEntry> savedState;
+    // Set on a dialog opened by a hand-over: the dialog to show again on the way back.
+    Dialog* returnDialog = nullptr;
 };
 
 // A screen fade calls the first on the screen it leaves once that is fully

@@ -1,0 +1,39 @@
+// A completed mission: its picture, text and award, granted on "ok" (money or
+// one, two or four turn cards). Missions completed meanwhile wait their turn.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include "world/LayoutWrapper.h"
+#include "world/ScreenManager.h"
+
+class Mission;
+class MySound;
+
+class DialogMissionComplete : public LayoutWrapper, public Dialog {
+public:
+    DialogMissionComplete();
+
+    void OnEvent(LayoutRequest* event) override;
+    void Init() override;
+
+    void SetMission(Mission* mission);
+    void Hide() override;
+
+    bool IsShown() const { return shown; }
+    bool IsClosing() const { return closing; }
+    Mission* GetMission() const { return mission; }
+    const std::deque<Mission*>& Queue() const { return queue; }
+
+private:
+    void GrantAward();
+
+    bool shown = false;
+    bool closing = false;
+    Mission* mission = nullptr;
+    std::vector<ScreenEntry> savedState;
+    MySound* sound = nullptr;
+    std::deque<Mission*> queue;
+    bool reentry = false;
+};

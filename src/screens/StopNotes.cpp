@@ -1,0 +1,199 @@
+#include "screens/StopNotes.h"
+
+#include "app/StringUtil.h"
+#include "board/Counter.h"
+#include "board/Stop.h"
+#include "layout/Layout.h"
+#include "screens/ScreenTools.h"
+#include "world/GameWorld.h"
+#include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
+
+namespace {
+
+constexpr float kGrowTime = 0.6f;
+
+// Loads a note's layout and reads the anchor "pos" (left as it was when missing).
+engLayout* LoadNote(engLayout* layout, const char* name, engPointF& anchor) {
+    if (!layout) layout = new engLayout();
+    layout->Load(name);
+    layout->Acquire();
+    layout->UpdateWorldMatrix();
+    layout->Update(0.0f);
+    if (engLayoutObject* pos = layout->FindObject("pos")) anchor = pos->GetOBB().GetCenter();
+    return layout;
+}
+
+// The note's centre so that its anchor lands on the stop's base button.
+void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
+    if (!layout || !stop) return;
+    const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
+    const float y = static_cast<float>(stop->position.y + stop->anchor.y) - anchor.y + g_cameraShift.y;
+    layout->SetCenterXY(x * g_cameraScale.x, y * g_cameraScale.y);
+    layout->Update(0.0f);
+}
+
+void SetFace(engLayout* layout, const char* faceVar, const char* colorVar, Counter* counter) {
+    if (!layout || !counter) return;
+    layout->ThrowRequest(REQUEST_VALUE, faceVar, engVariant(counter->GetFaceName()));
+    layout->ThrowRequest(REQUEST_COLOR, colorVar, engVariant(counter->GetColor()));
+}
+
+Counter* CurrentPlayer() { return g_world ? g_world->CurrentPlayer() : nullptr; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// NoteBuyStop
+
+NoteBuyStop::NoteBuyStop() { name = ScreenName::kNoteBuyStop; }
+
+void NoteBuyStop::Init() {
+    layout = LoadNote(layout, LayoutName(), anchor);
+    mousePassThrough = true;
+    if (RegistersScreen()) {
+        ScreenManager::Instance()->Register(name, this);
+        stop = nullptr;
+    }
+}
+
+void NoteBuyStop::Draw() {
+    if (layout) layout->Draw();
+}
+
+void NoteBuyStop::SetText(const std::wstring& text) {
+    if (layout) layout->ThrowRequest(REQUEST_VALUE, "text", engVariant(text));
+}
+
+void NoteBuyStop::PlaceOverStop() { PlaceOver(layout, stop, anchor); }
+
+void NoteBuyStop::StartGrow(engLayoutObject* target) {
+    layout->ClearAnimations();
+    screens::AnimateValue(layout, target, engLayoutAnimation::kScale, 0.0f, 1.0f, kGrowTime, "SineIn");
+}
+
+void NoteBuyStop::Show(Stop* at) {
+    screens::Trace("Show BUY STOP DIALOG");
+    stop = at;
+    if (!layout) return;
+    Counter* face = stop && stop->GetOwner() ? stop->GetOwner() : CurrentPlayer();
+    SetFace(layout, "face", "color", face);
+    StartGrow(layout->FindObject("pos"));
+    PlaceOverStop();
+    hiding = false;
+    ScreenManager::Instance()->ShowAbove(ScreenName::kGameWorld, name, 1, 1, 1, 1, 1);
+}
+
+void NoteBuyStop::Hide() {
+    if (hiding || !layout) return;
+    hiding = true;
+    layout->AddLibraryAnimation("hide_dialog", false, layout->FindObject("pos"));
+}
+
+void NoteBuyStop::OnEvent(LayoutRequest* event) {
+    if (hiding && LayoutRequest::IsAnimEnd(*event)) ScreenManager::Instance()->Hide(name);
+}
+
+NoteStartStop::NoteStartStop() { name = ScreenName::kNoteStartStop; }
+
+// ---------------------------------------------------------------------------
+// NoteSellStop
+
+NoteSellStop::NoteSellStop() : NoteSellStop("note_sell_stop") {}
+
+NoteSellStop::NoteSellStop(const std::string& layoutName) : layoutName(layoutName) { name.clear(); }
+
+void NoteSellStop::Show(Stop* /*unused*/) {
+    Counter* player = CurrentPlayer();
+    stop = player ? player->CurrentStop() : nullptr;
+    if (!layout) return;
+    SetFace(layout, "face", "color", player);
+    StartGrow(nullptr);
+    timer = 0.0f;
+    closed = false;
+    hiding = false;
+}
+
+void NoteSellStop::OnUpdate(float dt) {
+    if (timer < kStayTime)
+        timer += dt;
+    else
+        Hide();
+}
+
+void NoteSellStop::Draw() {
+    if (!layout) return;
+    layout->SetScaleXY(g_cameraScale.x, g_cameraScale.y);
+    PlaceOverStop();
+    layout->Update(0.0f);
+    layout->Draw();
+}
+
+void NoteSellStop::OnEvent(LayoutRequest* event) {
+    if (hiding && LayoutRequest::IsAnimEnd(*event)) closed = true;
+}
+
+// ---------------------------------------------------------------------------
+// NoteRent
+
+NoteRent::NoteRent() { name = ScreenName::kNoteRent; }
+
+void NoteRent::Init() {
+    layout = LoadNote(layout, "note_rent", anchor);
+    mousePassThrough = true;
+    ScreenManager::Instance()->Register(name, this);
+    stop = nullptr;
+}
+
+void NoteRent::Draw() {
+    if (layout) layout->Draw();
+}
+
+void NoteRent::PlaceOverStop() { PlaceOver(layout, stop, anchor); }
+
+void NoteRent::ShowRent(Counter* payer, Stop* at) {
+    screens::Trace("Show RENT DIALOG");
+    stop = at;
+    if (!layout) return;
+    if (stop) layout->ThrowRequest(REQUEST_VALUE, "rent", engVariant(FormatMoney(stop->GetRent())));
+    SetFace(layout, "face1", "color1", payer);
+    SetFace(layout, "face2", "color2", stop ? stop->GetOwner() : nullptr);
+    layout->ClearAnimations();
+    screens::AnimateValue(layout, layout->FindObject("pos"), engLayoutAnimation::kScale, 0.0f, 1.0f, kGrowTime,
+                          "SineIn");
+    PlaceOverStop();
+    hiding = false;
+    ScreenManager::Instance()->ShowAbove(ScreenName::kGameWorld, name, 1, 1, 1, 1, 1);
+    shown = true;
+}
+
+void NoteRent::Hide() {
+    if (hiding || !layout) return;
+    hiding = true;
+    layout->AddLibraryAnimation("hide_dialog", false, layout->FindObject("pos"));
+}
+
+void NoteRent::StartTimedHide(float seconds) {
+    timer = 0.0f;
+    timedHide = true;
+    timeLimit = seconds;
+}
+
+void NoteRent::OnUpdate(float dt) {
+    if (!timedHide || !shown) return;
+    timer += dt;
+    if (timer >= timeLimit) {
+        timedHide = false;
+        Hide();
+    }
+}
+
+void NoteRent::OnEvent(LayoutRequest* event) {
+    if (!LayoutRequest::IsAnimEnd(*event)) return;
+    if (hiding) {
+        ScreenManager::Instance()->Hide(name);
+        shown = false;
+    } else {
+        shown = true;
+    }
+}
