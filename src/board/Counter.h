@@ -130,6 +130,8 @@ public:
     std::vector<CargoEntry> cargo;
     // One-shot flags, true until their first trigger.
     bool nbas = true, nstpp = true, nsu = true, nms = true, nr500000 = true, nsas = true, nud = true, nutc = true;
+    // Set until the player first mortgages a stop in the no-money dialog.
+    bool firstMorgage = true;
     // The player's own copies of the card catalogue, with its shop prices.
     std::vector<std::unique_ptr<CardDef>> cardDefs;
     MySound* stepsSound = nullptr;

@@ -27,9 +27,13 @@
 #include "media/ParticleManager.h"
 #include "screens/CardDialog.h"
 #include "screens/CardScreens.h"
+#include "screens/DialogBuyPlace.h"
 #include "screens/DialogMissionComplete.h"
+#include "screens/DialogStop.h"
 #include "screens/DialogTips.h"
 #include "screens/NoteStartTurn.h"
+#include "screens/Prompt.h"
+#include "screens/ScreenShadow.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
 #include "world/ActionEffect.h"
@@ -92,6 +96,19 @@ void DeleteEmitter(engParticleEmitterRef*& emitter) {
 }
 
 // One scale value from `from` to `to`, eased in, filed under `name`.
+// A screen of the world is made once and set up on every entry.
+template <typename T>
+void MakeScreen(T*& screen) {
+    if (!screen) screen = new T();
+    static_cast<LayoutWrapper*>(screen)->Show();
+}
+
+template <typename T>
+void DeleteScreen(T*& screen) {
+    delete screen;
+    screen = nullptr;
+}
+
 void AddScaleAnimation(const char* name, float from, float to, float seconds) {
     engLayoutAnimation* animation = new engLayoutAnimation();
     engLayoutAnimation::Value* value = animation->AddValue(engLayoutAnimation::kScale, "SineIn");
@@ -172,6 +189,9 @@ GameWorld::~GameWorld() {
     loadingScreen = nullptr;
     delete storm;
     storm = nullptr;
+    DeleteScreen(dialogStop);
+    DeleteScreen(dialogBuyPlace);
+    DeleteScreen(screenShadow);
     delete varAnimation;
     varAnimation = nullptr;
     delete camera;
@@ -233,6 +253,11 @@ void GameWorld::Init() {
         humanCardDialog->Init();
     }
     if (!cardLayout) cardLayout = new CardLayout();
+    MakeScreen(dialogStop);
+    MakeScreen(dialogBuyPlace);
+    MakeScreen(screenShadow);
+    warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
+    helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;
 
     allProducts.clear();

@@ -10,3 +10,8 @@ Counter* GameWorld::CurrentPlayer() {
 void GameWorld::OnAnimationEnd(const std::string& /*name*/) {}
 
 void GameWorld::CheckBankrupt(Counter* /*counter*/) {}
+
+// The dialogs already call these; the turn engine fills them in.
+void GameWorld::OnDialogHidden(const std::string& /*screenName*/) {}
+
+void GameWorld::OnStopUpgraded(Counter* /*counter*/, Stop* /*stop*/) {}
