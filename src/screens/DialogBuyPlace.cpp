@@ -19,14 +19,10 @@ void DialogBuyPlace::Show(Stop* stop) {
     HideHintPopups();
     boughtStop = stop;
     Fill(stop);
-    ScreenManager::Instance()->SaveState(savedState);
-    TakeInput();
-    KeepHudLive();
+    // The stop dialog beneath already dims the board.
+    TakeInputOverBoard(false);
     HideHintPopups();
-    FadeIn();
-    hideEndArmed = false;
-    shown = true;
-    closing = 0;
+    Opened();
     handOver = false;
 }
 

@@ -20,6 +20,28 @@
 
 namespace dialogframe {
 
+engLayout* ReloadLayout(engLayout* old, const std::string& layoutName) {
+    if (old) {
+        old->Release();
+        delete old;
+    }
+    engLayout* fresh = new engLayout();
+    fresh->Load(layoutName);
+    fresh->Acquire();
+    return fresh;
+}
+
+void FadeLayout(engLayout* layout, float from, float to, const char* easing) {
+    if (!layout) return;
+    engLayoutAnimation fade;
+    engLayoutAnimation::Value* alpha = fade.AddValue(engLayoutAnimation::kFade, easing);
+    alpha->SetBeginUniform(from);
+    alpha->SetEndUniform(to);
+    alpha->SetTime(kFadeTime);
+    fade.RecalcDuration();
+    layout->AddAnimation(fade, false, nullptr);
+}
+
 int Trigger(int index) {
     const std::vector<int>& t = GlobalData::Instance()->triggers;
     return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : 0;
@@ -94,13 +116,7 @@ FrameDialog::FrameDialog(const char* screenName, const char* layoutFile, bool wi
 }
 
 void FrameDialog::Init() {
-    if (layout) {
-        layout->Release();
-        delete layout;
-    }
-    layout = new engLayout();
-    layout->Load(layoutName);
-    layout->Acquire();
+    layout = ReloadLayout(layout, layoutName);
     hints = nullptr;
     if (withHints) {
         hints = new engLayoutHintListener("hint_place_info", nullptr, nullptr);
@@ -129,16 +145,7 @@ void FrameDialog::SetColor(const char* var, const TBaseColor<int>& color) {
 
 std::string FrameDialog::Indexed(const char* base, int index) { return std::string(base) + std::to_string(index); }
 
-void FrameDialog::Fade(float from, float to, const char* easing) {
-    if (!layout) return;
-    engLayoutAnimation fade;
-    engLayoutAnimation::Value* alpha = fade.AddValue(engLayoutAnimation::kFade, easing);
-    alpha->SetBeginUniform(from);
-    alpha->SetEndUniform(to);
-    alpha->SetTime(kFadeTime);
-    fade.RecalcDuration();
-    layout->AddAnimation(fade, false, nullptr);
-}
+void FrameDialog::Fade(float from, float to, const char* easing) { FadeLayout(layout, from, to, easing); }
 
 void FrameDialog::FadeOut(const char* easing) {
     Fade(1.0f, 0.0f, easing);
@@ -150,6 +157,20 @@ void FrameDialog::TakeInput() {
     screens->ShowBelow(ScreenName::kUI, name, 1, 1, 1, 1, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_KEY, 1);
+}
+
+void FrameDialog::TakeInputOverBoard(bool withShadow) {
+    ScreenManager::Instance()->SaveState(savedState);
+    if (withShadow) ShowShadow();
+    TakeInput();
+    KeepHudLive();
+}
+
+void FrameDialog::Opened() {
+    FadeIn();
+    hideEndArmed = false;
+    shown = true;
+    closing = 0;
 }
 
 void FrameDialog::KeepHudLive() {

@@ -15,6 +15,7 @@
 #include "world/LayoutWrapper.h"
 
 class Counter;
+class engLayout;
 class engLayoutHintListener;
 class ScreenShadow;
 class Stop;
@@ -29,6 +30,11 @@ constexpr float kFlushTime = 10.0f;
 // Trigger flags shared by the dialogs.
 constexpr int kTriggerDialogOpen = 0;
 constexpr int kTriggerTutorialRuns = 18;
+
+// A fresh layout loaded and acquired in place of `old`, which is deleted.
+engLayout* ReloadLayout(engLayout* old, const std::string& layoutName);
+// Fades the alpha of the layout's root from `from` to `to` in 0.3 s.
+void FadeLayout(engLayout* layout, float from, float to, const char* easing);
 
 int Trigger(int index);
 void SetTrigger(int index, int value);
@@ -97,6 +103,11 @@ protected:
     void FadeOut(const char* easing = "SineIn");
     // The dialog goes directly below "UI" and alone takes the mouse and keys.
     void TakeInput();
+    // The stack saved, the shadow shown when asked, the input taken and the
+    // display kept live: the middle of most shows.
+    void TakeInputOverBoard(bool withShadow);
+    // The fade-in starts and the dialog counts as open.
+    void Opened();
     // "UI" keeps updating and hearing the mouse.
     void KeepHudLive();
     // The tutorial keeps hearing the mouse and updating.

@@ -52,16 +52,10 @@ void DialogStop::Show(Stop* stop) {
     HideHintPopups();
     currentStop = stop;
     Fill(stop);
-    ScreenManager::Instance()->SaveState(savedState);
-    ShowShadow();
-    TakeInput();
-    KeepHudLive();
+    TakeInputOverBoard(true);
     KeepTutorialLive();
     HideHintPopups();
-    FadeIn();
-    hideEndArmed = false;
-    shown = true;
-    closing = 0;
+    Opened();
     handOver = false;
 }
 

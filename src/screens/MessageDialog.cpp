@@ -1,36 +1,16 @@
 #include "screens/MessageDialog.h"
 
 #include "layout/Layout.h"
-#include "layout/LayoutAnimation.h"
+#include "screens/DialogFrame.h"
 #include "world/ScreenManager.h"
 
-namespace {
-
-void AddFade(engLayout* layout, float from, float to) {
-    if (!layout) return;
-    engLayoutAnimation fade;
-    engLayoutAnimation::Value* alpha = fade.AddValue(engLayoutAnimation::kFade, "SineOut");
-    alpha->SetBeginUniform(from);
-    alpha->SetEndUniform(to);
-    alpha->SetTime(0.3f);
-    fade.RecalcDuration();
-    layout->AddAnimation(fade, false, nullptr);
-}
-
-}  // namespace
 
 MessageDialog::MessageDialog(std::string layoutFile, std::string screenName) : layoutName(std::move(layoutFile)) {
     name = std::move(screenName);
 }
 
 void MessageDialog::Init() {
-    if (layout) {
-        layout->Release();
-        delete layout;
-    }
-    layout = new engLayout();
-    layout->Load(layoutName);
-    layout->Acquire();
+    layout = dialogframe::ReloadLayout(layout, layoutName);
     ScreenManager::Instance()->Register(name, this);
 }
 
@@ -42,12 +22,12 @@ void MessageDialog::Show(MessageListener* newListener) {
     screens->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_KEY, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
-    AddFade(layout, 0.0f, 1.0f);
+    dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineOut");
     closing = 0;
 }
 
 void MessageDialog::Hide() {
-    AddFade(layout, 1.0f, 0.0f);
+    dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineOut");
     closing = 1;
 }
 

@@ -28,6 +28,15 @@
 
 namespace dlgtest {
 
+// A click on the layout object of that var, as the screen's handler receives it.
+inline void Click(LayoutWrapper* screen, const char* var) {
+    LayoutRequest r;
+    r.type = REQUEST_EVENT;
+    r.name = engHashKey<128>(var);
+    r.value = engVariant("click");
+    screen->OnEvent(&r);
+}
+
 class TestWorld : public GameWorld {
 public:
     Stop* GetStop(int index) override {
@@ -118,13 +127,7 @@ protected:
         for (float t = 0.0f; t < seconds; t += dt) ScreenManager::Instance()->Update(dt);
     }
 
-    static void Click(LayoutWrapper* screen, const char* var) {
-        LayoutRequest r;
-        r.type = REQUEST_EVENT;
-        r.name = engHashKey<128>(var);
-        r.value = engVariant("click");
-        screen->OnEvent(&r);
-    }
+    static void Click(LayoutWrapper* screen, const char* var) { dlgtest::Click(screen, var); }
 
     static engLayoutObject* Object(LayoutWrapper* screen, const char* var) {
         engLayoutObject* o = screen->GetLayout() ? screen->GetLayout()->FindObject(var) : nullptr;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "DialogTestUtil.h"
 #include "board/ProfileTestUtil.h"
 #include "layout/Layout.h"
 #include "screens/MessageDialog.h"
@@ -39,13 +40,7 @@ protected:
         for (float t = 0.0f; t < seconds; t += 0.05f) ScreenManager::Instance()->Update(0.05f);
     }
 
-    static void Click(LayoutWrapper* screen, const char* var) {
-        LayoutRequest r;
-        r.type = REQUEST_EVENT;
-        r.name = engHashKey<128>(var);
-        r.value = engVariant("click");
-        screen->OnEvent(&r);
-    }
+    static void Click(LayoutWrapper* screen, const char* var) { dlgtest::Click(screen, var); }
 
     void OnMessageResult(std::string messageName, std::string answer) override {
         answers.push_back(messageName + "=" + answer);
