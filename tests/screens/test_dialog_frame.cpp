@@ -127,6 +127,7 @@ TEST_F(DialogFrameTest, TradingTakesOverTheSavedInputAndTheMoveWaitsForIt) {
 }
 
 TEST_F(DialogFrameTest, TradingWithoutATradeScreenClosesSoTheTurnGoesOn) {
+    ScreenManager::Instance()->Unregister(ScreenName::kTradeDialog);
     const std::vector<std::string> before = scrtest::Stack();
     dialog->Show(stop);
     Run(0.5f);
