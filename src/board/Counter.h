@@ -157,6 +157,8 @@ public:
     bool buyOshipOrUpgrToday = false;
     bool flMovingToPos = false;
     bool flThereWereSomeActions = false;
+    // Sent to the hospital by an event: the move ends there.
+    bool flDriveToHospital = false;
     float speed = 0.0f;
     float baseSpeed = 0.0f;
     float cardsDiscount = 0.0f;

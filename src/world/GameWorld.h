@@ -79,6 +79,9 @@ struct GoodsOffer;
 
 // The heads-up display: one instance while a game world is entered (null otherwise).
 extern UserInterface* g_userInterface;
+// Seconds a turn rests after a visit (shorter in fast mode) and the fast-mode switch.
+extern float g_pauseDelay;
+extern int g_fastMode;
 
 // A computer rival's face and names, from "competitors.xml".
 struct CompetitorFace {
@@ -185,33 +188,92 @@ public:
     // ---- turns (GameWorldTurns.cpp) ----
     // The player whose turn it is; null before the players exist.
     Counter* CurrentPlayer() override;
-    // The board's hooks SetComand and NextPlayer are overridden here with the
-    // command dispatcher.
+    // The command dispatcher: runs the named command now; unknown names
+    // (and "pause_end_turn") only hold the queue.
+    void SetComand(const std::string& name) override;
+    void NextPlayer() override;
     void PrepaerAction();
     void PlayerAction();
-    void ShowCorrectDialog();
-    bool SomeDialogsAreShowing();
+    // A new game whose first seat is a computer starts its turn by itself.
+    void StartFirstTurn();
+    // The dialog of the stop a human stands on (null: the current player's stop).
+    void ShowCorrectDialog(Stop* stop = nullptr);
+    // A dialog of the game other than `exceptName` is on screen.
+    bool SomeDialogsAreShowing(const std::string& exceptName = std::string());
     void CheckBankrupt(Counter* counter);
     void OnDialogHidden(const std::string& screenName);
     void FocusOnCounter(Counter* counter);
     void SetFollowTarget(Counter* counter);
-    // The camera's KeepCounterClear hook is overridden here too.
-    void LightStop(Stop* stop);
+    void KeepCounterClear(Counter* counter) override;
+    void CountLap(Counter* counter, int stopIndex) override;
+    void PlantStartBargain();
+    // The stop highlight moves to the stop, fading out and in over `period`.
+    void LightStop(Stop* stop, float period = 0.5f);
+    void MoveStopHighlight(Stop* stop) override { LightStop(stop); }
     void PlaceStopHighlight();
     void RefreshOwnerMarks();
+    bool IsFastMode() override { return g_fastMode != 0; }
+    // Queued turn endings: the pause after a visit, then the next player.
+    static void QueueTurnEnd(float pause);
+    static void QueueNextPlayer();
+    // What a newspaper page is about.
+    enum NewsPage { NEWS_FINANCE, NEWS_BASE, NEWS_WIN, NEWS_LOSE, NEWS_STATISTIC };
+    // Shows the page with the command its hiding sends; without a newspaper
+    // screen the command follows at once, as if it had been read and closed.
+    virtual void ShowNews(NewsPage page, const std::wstring& text, const std::string& capture);
+    // The held-back end of the game (trigger 19) is shown now.
+    void ShowPendingEnd();
+    // The dialogs a stop visit opens for a human player.
+    enum StopDialogKind {
+        DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL
+    };
+    // Opens it for the stop; without that screen the turn goes on as its closing would.
+    void ShowStopDialog(StopDialogKind kind, Stop* stop);
+    bool WheelLandedOnCardOrEvent();
 
     // ---- stop visits (GameWorldVisit.cpp) ----
-    // With the board's hooks VisitStop, OnStopBought, OnVehicleBought,
-    // NoteStopMortgaged, NoteStopRedeemed, NoteStopSold and NoteUpgradeSold.
+    // With the board's hooks OnVehicleBought and the ones below.
+    void VisitStop(Stop* stop, Counter* counter) override;
+    void OnStopBought(Counter* counter, Stop* stop) override;
+    void NoteStopMortgaged(Counter* owner, Stop* stop) override;
+    void NoteStopRedeemed(Counter* counter, Stop* stop) override;
+    void NoteStopSold(Counter* counter, Stop* stop) override;
+    void NoteUpgradeSold(Counter* counter, int levels, int amount) override;
+    void ShowBuyStopNote(const std::wstring& text, Stop* stop) override;
+    // "visit_special_stop": the visit goes on after its newspaper.
+    void VisitSpecialStop();
+    // A computer's decision at its stop, then the sale wait or the money
+    // check; false when the turn is settled elsewhere (wait or bankruptcy).
+    bool ComputerDecides(Counter* counter, bool checkMoney);
+    // Pays what a computer's sales raised to it at once, when no sale note
+    // is there to pay it out.
+    void PayPendingSales();
+    // The taxes stop's newspaper: a drawn share of the visitor's money.
+    void ShowTaxNews(Counter* counter);
+    // A computer's sale waits for its note; false when no note could be shown.
+    bool StartSaleNote(const std::wstring& text, Stop* stop, bool ownLayout);
+    void NoteSaleWaiting(Counter* counter, const std::wstring& text, Stop* stop, bool ownLayout);
+    // A human's purchase counts for the stop-buying goal.
+    void AdvanceBuyingGoal(Counter* counter);
     void OnStopUpgraded(Counter* counter, Stop* stop);
     void OnGoodsTransported(Counter* counter, int goodsId, int amount);
-    void PlantStartBargain();
     void StopsToHospital();
 
     // ---- end of the day and of the game (GameWorldEnd.cpp) ----
     void EndOfDay();
-    void NextNewspaper();
-    // With the board's hooks CountLap and SoldStopsShare.
+    // The first due newspaper of the chain; false when none is due.
+    bool NextNewspaper(bool endOfDay = false);
+    void StormEnded();
+    // Every investors stop shows whether a crisis runs.
+    void ShowCrisisIcons(bool crisis);
+    // "player_win_game" and "game_over": the level is left.
+    void LeaveWon();
+    void LeaveLost();
+    // The profile keeps no saved game of a level that has ended.
+    void ForgetSavedGame();
+    // The fade from the world to a registered screen.
+    void FadeTo(const char* screenName);
+    float SoldStopsShare() override;
     double TotalStopsValue() const;
     float BestOwnerShare() const;
     bool IsCrisis() override { return !states.empty() && states[kStateCrisis] != 0; }
