@@ -225,11 +225,14 @@ public:
     void ShowPendingEnd();
     // The dialogs a stop visit opens for a human player.
     enum StopDialogKind {
-        DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL
+        DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL,
+        DIALOG_NO_MONEY
     };
     // Opens it for the stop; without that screen the turn goes on as its closing would.
     void ShowStopDialog(StopDialogKind kind, Stop* stop);
     bool WheelLandedOnCardOrEvent();
+    // A human's taxes or parking card is offered for use at its stop.
+    void ShowUseCardDialog(CardDef* card);
 
     // ---- stop visits (GameWorldVisit.cpp) ----
     // With the board's hooks OnVehicleBought and the ones below.

@@ -146,11 +146,9 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
             break;
         }
         case STOP_TAXES:
-            if (c->FindCardByValue(CARD_TAXES, 0.0f)) {
+            if (CardDef* card = c->FindCardByValue(CARD_TAXES, 0.0f)) {
                 if (human) {
-                    // The card is offered; without the offer the player keeps
-                    // the card and pays.
-                    ShowTaxNews(c);
+                    ShowUseCardDialog(card);
                     break;
                 }
                 c->RemoveCardByValue(CARD_TAXES, 0.0f);
@@ -164,11 +162,10 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
             break;
         case STOP_PARKING:
             Log(c, human ? L" is human" : L" is computer");
-            if (c->FindCardByValue(CARD_PARKING, 0.0f)) {
+            if (CardDef* card = c->FindCardByValue(CARD_PARKING, 0.0f)) {
                 Log(c, L" use parking coupon");
                 if (human) {
-                    // The card's offer closes into the standard dialog.
-                    ShowStopDialog(DIALOG_STANDART, s);
+                    ShowUseCardDialog(card);
                     break;
                 }
                 c->RemoveCardByValue(CARD_PARKING, 0.0f);
@@ -210,8 +207,7 @@ void GameWorld::VisitSpecialStop() {
     Counter* p = CurrentPlayer();
     if (!p || p->state == Counter::STATE_HOSPITAL) return;
     if (IsHuman(p)) {
-        // The no-money dialog comes with the screens; either closes into the next turn.
-        ShowStopDialog(DIALOG_STANDART, p->CurrentStop());
+        ShowStopDialog(p->money > 0 ? DIALOG_STANDART : DIALOG_NO_MONEY, p->CurrentStop());
         return;
     }
     if (!ComputerDecides(p, true)) return;
@@ -272,9 +268,20 @@ bool GameWorld::WheelLandedOnCardOrEvent() {
     return false;
 }
 
-void GameWorld::ShowStopDialog(StopDialogKind /*kind*/, Stop* /*stop*/) {
-    // A dialog's closing passes the turn.
+void GameWorld::ShowStopDialog(StopDialogKind kind, Stop* /*stop*/) {
+    // Without the screen, the dialog is answered as closing it would.
+    Counter* p = CurrentPlayer();
+    if (kind == DIALOG_NO_MONEY && p && p->money < 0) {
+        CheckBankrupt(p);
+        return;
+    }
     QueueNextPlayer();
+}
+
+void GameWorld::ShowUseCardDialog(CardDef* /*card*/) {
+    // Without the offer the card stays unused and the stop's dialog follows.
+    Queue("", 1.0f);
+    Queue("show_standart_dialog", 0.0f);
 }
 
 // ---------------------------------------------------------------- notes
