@@ -157,14 +157,13 @@ protected:
         engLocal::ResetInstance();
 
         world = std::make_unique<TurnWorld>();
-        world->level = &level;
-        level.winPercent = 0.9f;
+        world->level->winPercent = 0.9f;
     }
 
     void TearDown() override {
         for (Counter* c : world->players) delete c;
         world->players.clear();
-        world->level = nullptr;
+        world->ring.clear();
         world.reset();
         ComandManager::Instance()->Clear();
         ScreenManager::Instance()->HideAll();
@@ -203,6 +202,5 @@ protected:
 </local>)";
 
     Gameplay savedGameplay;
-    Level level;
     std::unique_ptr<TurnWorld> world;
 };

@@ -517,7 +517,7 @@ TEST_P(WholeGameTest, ThreeComputersPlayFromTheFirstTurnToTheEnd) {
                       STOP_HOSPITAL, STOP_TRADE, STOP_PARKING, STOP_TRADE, STOP_AUTOSHOP, STOP_TRADE, STOP_TRADE});
     world->newsCloseAtOnce = true;
     world->levelSumOfTheCrisis = 400000;
-    level.winPercent = 0.6f;
+    world->level->winPercent = 0.6f;
     g_gameplay.investorStop.endInv = 20000;
     // Cheap stops are all bought soon; then the rivals build and rents bite.
     for (auto& stop : world->ring) stop->SetPrice(15000 + 1000 * stop->stationIndex);
