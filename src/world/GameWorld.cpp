@@ -31,6 +31,7 @@
 #include "screens/DialogMissionComplete.h"
 #include "screens/DialogStop.h"
 #include "screens/DialogTips.h"
+#include "screens/MessageDialog.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
@@ -189,6 +190,7 @@ GameWorld::~GameWorld() {
     loadingScreen = nullptr;
     delete storm;
     storm = nullptr;
+    DeleteScreen(messageDialog);
     DeleteScreen(dialogStop);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);

@@ -192,6 +192,8 @@ public:
     // (and "pause_end_turn") only hold the queue.
     void SetComand(const std::string& name) override;
     void NextPlayer() override;
+    // The start-of-turn banner for the new player.
+    void AnnounceTurn(Counter* player, bool dayEnded);
     void PrepaerAction();
     void PlayerAction();
     // A new game whose first seat is a computer starts its turn by itself.

@@ -7,6 +7,7 @@
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "screens/MessageDialog.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
@@ -183,6 +184,9 @@ void GameWorld::LeaveWon() {
 }
 
 void GameWorld::LeaveLost() {
-    // The question whether to play the level again comes with the message box.
+    delete messageDialog;
+    messageDialog = new MessageDialog("message_losing", ScreenName::kGameOver);
+    messageDialog->LayoutWrapper::Show();
+    messageDialog->Show(this);
     ForgetSavedGame();
 }

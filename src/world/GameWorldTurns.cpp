@@ -11,6 +11,9 @@
 #include "board/Stop.h"
 #include "media/MySound.h"
 #include "media/ParticleEmitterRef.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/StopNotes.h"
+#include "screens/TradeDialog.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
@@ -179,13 +182,7 @@ void GameWorld::NextPlayer() {
         }
     }
 
-    if (!IsHuman(p)) {
-        Log(p, L" is computer");
-    } else if (p->state == Counter::STATE_PARKING) {
-        Log(p, L" in the parking");
-    } else if (p->state == Counter::STATE_HOSPITAL) {
-        Log(p, L" is hospitalized");
-    }
+    AnnounceTurn(p, dayEnded);
 
     if (camera) camera->Follow(p);
 
@@ -194,6 +191,36 @@ void GameWorld::NextPlayer() {
         EndOfDay();
     }
     RefreshOwnerMarks();
+    if (tradeDialog) tradeDialog->ShowDiscountButtons();
+}
+
+void GameWorld::AnnounceTurn(Counter* p, bool dayEnded) {
+    const bool human = IsHuman(p);
+    std::wstring text;
+    if (!human) {
+        Log(p, L" is computer");
+        text = Text("TurnNoteForComp");
+    } else if (p->state == Counter::STATE_PARKING) {
+        Log(p, L" in the parking");
+        const int day = p->dayInParking + (dayEnded ? 1 : 0);
+        text = Text(day == g_gameplay.ParkingStop.daysInParking + 1 ? "TurnNoteForHuman" : "TurnNoteForComp");
+    } else if (p->state == Counter::STATE_HOSPITAL) {
+        Log(p, L" is hospitalized");
+        if (noteStartTurn) noteStartTurn->Hide();
+        return;
+    } else {
+        text = Text("TurnNoteForHuman");
+    }
+    FormatWith(text, p->name);
+    if (!noteStartTurn) return;
+    const bool freeHuman = human && p->state == Counter::STATE_FREE;
+    noteStartTurn->ShowEffect(freeHuman);
+    noteStartTurn->SetText(text);
+    // A tutorial step keeps the banner away.
+    if (freeHuman && Get(kTutorialStep8))
+        noteStartTurn->Hide();
+    else
+        noteStartTurn->Show();
 }
 
 void GameWorld::RefreshOwnerMarks() {
@@ -226,6 +253,7 @@ void GameWorld::PrepaerAction() {
                 FormatWith(text, p->name);
                 AddHistoryMessage(text, HistoryColour());
                 ShowBuyStopNote(text, p->CurrentStop());
+                if (noteRent) noteRent->Hide();
                 Log("GameWorld::PrepaerAction()2: pause_end_turn, next_player, prepare_action");
                 QueueTurnEnd(g_pauseDelay);
             } else {
@@ -259,6 +287,7 @@ void GameWorld::PrepaerAction() {
         if (p->dayInParking == g_gameplay.ParkingStop.daysInParking + 1) {
             HideStatusIcon(p);
             p->state = Counter::STATE_FREE;
+            if (IsHuman(p) && noteStartTurn) noteStartTurn->ShowEffect(true);
             Queue("player_action", 0.0f);
             return;
         }
@@ -267,6 +296,7 @@ void GameWorld::PrepaerAction() {
         FormatWith(text, p->dayInParking);
         AddHistoryMessage(text, HistoryColour());
         ShowBuyStopNote(text, p->CurrentStop());
+        if (noteRent) noteRent->Hide();
         Log("GameWorld::PrepaerAction()2: pause_end_turn, next_player, prepare_action");
         QueueTurnEnd(g_pauseDelay);
         return;
@@ -368,7 +398,9 @@ void GameWorld::CountLap(Counter* counter, int stopIndex) {
     std::wstring text = Text("Table9");
     FormatWith(text, counter->name);
     FormatWith(text, FormatMoney(g_gameplay.moneyOperations.startstopmoney));
-    (void)stopIndex;  // the start-stop note shows it over that stop
+    if (!noteStartStop) return;
+    noteStartStop->SetText(text);
+    if (Stop* stop = GetStop(stopIndex)) noteStartStop->Show(stop);
 }
 
 void GameWorld::PlantStartBargain() {

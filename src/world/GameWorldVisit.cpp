@@ -7,7 +7,12 @@
 #include "board/Level.h"
 #include "board/Mission.h"
 #include "board/Stop.h"
+#include "layout/Layout.h"
 #include "media/MySound.h"
+#include "screens/CardScreens.h"
+#include "screens/DialogStop.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/StopNotes.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/TurnSupport.h"
@@ -48,6 +53,17 @@ void ShowUsedCard(Counter* c, const wchar_t* picture) {
     rival->QueueEffect(GetWorldLink()->CreateImageEffect(picture, c->pos, 3.0f, ""));
 }
 
+// A sale note that steps aside once it has played, so the world pays its
+// amount and moves on to the next.
+class SaleNote : public NoteSellStop {
+public:
+    explicit SaleNote(const char* layoutName) : NoteSellStop(layoutName) {}
+    void OnEvent(LayoutRequest* event) override {
+        NoteSellStop::OnEvent(event);
+        if (IsClosed()) Deactivate();
+    }
+};
+
 int Scaled(int price, float coefficient) {
     return static_cast<int>(static_cast<float>(price) * coefficient);
 }
@@ -78,6 +94,8 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
         c->ChangeMoney(-paid, true);
         owner->ChangeMoney(paid, true);
         if (soundBuySell) soundBuySell->Play();
+        // The note shows the whole rent, whatever could be paid.
+        if (noteRent) noteRent->ShowRent(c, s);
         ShowPlayerMoney(c);
         ShowPlayerMoney(owner);
         std::wstring text = Text("HistoryMes5");
@@ -268,7 +286,13 @@ bool GameWorld::WheelLandedOnCardOrEvent() {
     return false;
 }
 
-void GameWorld::ShowStopDialog(StopDialogKind kind, Stop* /*stop*/) {
+void GameWorld::ShowStopDialog(StopDialogKind kind, Stop* stop) {
+    Dialog* dialog = nullptr;
+    if (kind == DIALOG_STOP) dialog = dialogStop;
+    if (dialog && stop) {
+        dialog->Show(stop);
+        return;
+    }
     // Without the screen, the dialog is answered as closing it would.
     Counter* p = CurrentPlayer();
     if (kind == DIALOG_NO_MONEY && p && p->money < 0) {
@@ -278,7 +302,11 @@ void GameWorld::ShowStopDialog(StopDialogKind kind, Stop* /*stop*/) {
     QueueNextPlayer();
 }
 
-void GameWorld::ShowUseCardDialog(CardDef* /*card*/) {
+void GameWorld::ShowUseCardDialog(CardDef* card) {
+    if (useCardDialog) {
+        useCardDialog->Show(card);
+        return;
+    }
     // Without the offer the card stays unused and the stop's dialog follows.
     Queue("", 1.0f);
     Queue("show_standart_dialog", 0.0f);
@@ -286,20 +314,35 @@ void GameWorld::ShowUseCardDialog(CardDef* /*card*/) {
 
 // ---------------------------------------------------------------- notes
 
-void GameWorld::ShowBuyStopNote(const std::wstring& text, Stop* /*stop*/) {
+void GameWorld::ShowBuyStopNote(const std::wstring& text, Stop* stop) {
     Log(text);
+    if (!noteBuyStop) return;
+    noteBuyStop->SetText(text);
+    noteBuyStop->Show(stop);
 }
 
-bool GameWorld::StartSaleNote(const std::wstring& /*text*/, Stop* /*stop*/, bool ownLayout) {
-    (void)ownLayout;
-    // Without a note to show it, the sale is paid when the decision ends.
-    return false;
+bool GameWorld::StartSaleNote(const std::wstring& text, Stop* stop, bool ownLayout) {
+    auto* note = new SaleNote(ownLayout ? "note_sell_stop" : "note_buystop");
+    note->LayoutWrapper::Show();
+    if (!note->GetLayout() || !note->GetLayout()->FindObject("pos")) {
+        // A note that cannot be seen would never end: the sale pays when the decision ends.
+        delete note;
+        return false;
+    }
+    note->SetText(text);
+    note->Show(stop);
+    saleNotes.push_back(note);
+    return true;
 }
 
 void GameWorld::NoteSaleWaiting(Counter* c, const std::wstring& text, Stop* stop, bool ownLayout) {
     if (IsHuman(c)) return;  // a human's sale pays at once
     if (!StartSaleNote(text, stop, ownLayout)) return;
     waitingSoldStops = true;
+    if (noteStartTurn) noteStartTurn->Hide();
+    if (noteBuyStop) noteBuyStop->Hide();
+    if (noteStartStop) noteStartStop->Hide();
+    if (noteRent) noteRent->StartTimedHide(2.0f);
 }
 
 void GameWorld::OnStopBought(Counter* c, Stop* s) {

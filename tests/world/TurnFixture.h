@@ -85,6 +85,7 @@ public:
     void Frame(float dt) {
         for (Counter* c : players) c->Update(dt);
         ComandManager::Instance()->Update(dt);
+        UpdateSaleNotes(dt);
     }
 
     // The names in the queue, head first.

@@ -41,7 +41,8 @@ TEST_F(TurnTest, AComputersVisitEndsWithThePauseHalvedWhenItDidNothing) {
         g_fastMode = k.fast ? 1 : 0;
         g_pauseDelay = k.fast ? 1.5f : 4.5f;
         Stop* stop = world->GetStop(1);
-        if (stop->GetOwner()) c->RemoveOwnership(stop), stop->SetOwner(nullptr);
+        c->ownerships.clear();
+        stop->SetOwner(nullptr);
         c->money = k.money;
         c->flThereWereSomeActions = false;
         c->stationId = 1;
