@@ -79,6 +79,9 @@ struct GoodsOffer;
 
 // The heads-up display: one instance while a game world is entered (null otherwise).
 extern UserInterface* g_userInterface;
+// Seconds a turn rests after a visit (shorter in fast mode) and the fast-mode switch.
+extern float g_pauseDelay;
+extern int g_fastMode;
 
 // A computer rival's face and names, from "competitors.xml".
 struct CompetitorFace {
@@ -262,7 +265,7 @@ public:
     void AnimateMoneyChange(Counter* counter, int amount, bool animate) override;
     void HideStatusIcon(Counter* counter) override;
     void AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) override;
-    bool IsFastMode() override;
+    bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;

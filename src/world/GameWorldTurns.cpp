@@ -2,6 +2,9 @@
 #include "board/Counter.h"
 #include "world/GameWorld.h"
 
+float g_pauseDelay = 4.5f;
+int g_fastMode = 0;
+
 Counter* GameWorld::CurrentPlayer() {
     if (curPlayer < 0 || curPlayer >= static_cast<int>(players.size())) return nullptr;
     return players[curPlayer];
