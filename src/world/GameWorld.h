@@ -324,6 +324,18 @@ public:
     void UpdateEffect(ActionEffect* effect, float dt) override;
     void DrawEffect(ActionEffect* effect) override;
     void DeleteEffect(ActionEffect* effect) override;
+    // Answered by the heads-up display while there is one.
+    void ShowPlayerMoney(Counter* counter) override;
+    void AnimateMoneyChange(Counter* counter, int amount, bool animate) override;
+    void HideStatusIcon(Counter* counter) override;
+    void AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) override;
+    // The wheel's and the heads-up display's requests, answered by the notes
+    // and dialogs the world owns.
+    void WheelOfferCards(CardDef* first, CardDef* second) override;
+    void HideTurnNotes() override;
+    void ShowStartTurnNote() override;
+    void ShowCardDialog() override;
+    bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;
