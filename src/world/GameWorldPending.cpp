@@ -1,8 +1,7 @@
-// Bodies of world operations that land with their own sources (saving, goals,
+// Bodies of world operations that land with their own sources (goals,
 // events). Whoever lands the real body deletes its line here.
 #include "world/GameWorld.h"
 
-void GameWorld::SaveGameWorld() {}
 void GameWorld::OnLevelFinished(Counter* /*winner*/) {}
 void GameWorld::RefreshGoals() {}
 void GameWorld::ExecuteEvent() {}
