@@ -19,6 +19,7 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "layout/Image.h"
+#include "layout/Layout.h"
 #include "layout/ImageManager.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySound.h"
@@ -42,6 +43,7 @@
 #include "world/ActionEffect.h"
 #include "world/GameScreen.h"
 #include "world/LoadingScreen.h"
+#include "world/MyHint.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -98,7 +100,6 @@ void DeleteEmitter(engParticleEmitterRef*& emitter) {
     emitter = nullptr;
 }
 
-// One scale value from `from` to `to`, eased in, filed under `name`.
 // A screen of the world is made once and set up on every entry.
 template <typename T>
 void MakeScreen(T*& screen) {
@@ -112,6 +113,7 @@ void DeleteScreen(T*& screen) {
     screen = nullptr;
 }
 
+// One scale value from `from` to `to`, eased in, filed under `name`.
 void AddScaleAnimation(const char* name, float from, float to, float seconds) {
     engLayoutAnimation* animation = new engLayoutAnimation();
     engLayoutAnimation::Value* value = animation->AddValue(engLayoutAnimation::kScale, "SineIn");
@@ -150,6 +152,10 @@ GameWorld::GameWorld() {
 GameWorld::~GameWorld() {
     g_gameWorld = nullptr;
     if (g_world == this) g_world = nullptr;
+    // The stops leave their hint pop-ups through the link as they go.
+    if (level) level->StopMusic();
+    delete level;
+    level = nullptr;
     if (GetWorldLink() == this) SetWorldLink(nullptr);
     DeleteEmitter(stopHighlight);
     DeleteEmitter(counterHighlight);
@@ -186,6 +192,8 @@ GameWorld::~GameWorld() {
     humanCardDialog = nullptr;
     delete cardLayout;
     cardLayout = nullptr;
+    delete currentEvent;
+    currentEvent = nullptr;
     // Owned screens leave the screen manager as they go (LayoutWrapper's
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
@@ -203,9 +211,6 @@ GameWorld::~GameWorld() {
     varAnimation = nullptr;
     delete camera;
     camera = nullptr;
-    if (level) level->StopMusic();
-    delete level;
-    level = nullptr;
 }
 
 void GameWorld::Init() {
@@ -266,6 +271,8 @@ void GameWorld::Init() {
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;
+    // The stops of the map join the pop-ups as they are built.
+    GlobalData::Instance()->CreateHintPopups();
 
     // A new heads-up display for every game entered.
     delete g_userInterface;
@@ -530,8 +537,20 @@ void GameWorld::PlaceOnCamera() {
     if (storm) storm->PlaceEmitter();
 }
 
-void GameWorld::OnScaleChanged(engPointF /*scale*/) {
+void GameWorld::PlaceNotes(const engPointF* scale) {
+    auto place = [scale](auto* note) {
+        if (!note) return;
+        if (scale && note->GetLayout()) note->GetLayout()->SetScaleXY(scale->x, scale->y);
+        note->PlaceOverStop();
+    };
+    place(noteBuyStop);
+    place(noteStartStop);
+    place(noteRent);
+}
+
+void GameWorld::OnScaleChanged(engPointF scale) {
     PlaceOnCamera();
+    PlaceNotes(&scale);
     level->PlaceLayers();
 }
 
@@ -541,6 +560,7 @@ void GameWorld::OnShiftChanged(engPointF /*shift*/) {
         const engPoint at = lightStop->position;
         stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
     }
+    PlaceNotes(nullptr);
     level->PlaceLayers();
 }
 
@@ -591,6 +611,67 @@ void GameWorld::Zoom(float steps, bool towardPointer) {
         camera->FlyTo(std::nullopt, engPointF{s, s}, 0.2f, false);
     }
     zoomLastTarget = target;
+}
+
+// ---- the hint pop-ups ----
+
+namespace {
+
+MyHint* Popup(int popup) {
+    GlobalData* data = GlobalData::Instance();
+    switch (popup) {
+        case HINT_FREE_STOP: return data->stopHint;
+        case HINT_SPECIAL_STOP: return data->publicHint;
+        case HINT_OWN_STOP: return data->myStopHint;
+        case HINT_RIVAL_STOP: return data->ownerHint;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+MyHint* GameWorld::CreateGameHint(const char* screenName, const char* layoutName, const char* showAnimation,
+                                  const char* hideAnimation) {
+    return new MyHint(screenName ? screenName : "", showAnimation ? showAnimation : "",
+                      hideAnimation ? hideAnimation : "", layoutName ? layoutName : "");
+}
+
+void GameWorld::SetGameHintDelay(MyHint* hint, float seconds) {
+    if (hint) hint->SetDelay(seconds);
+}
+
+void GameWorld::HideGameHint(MyHint* hint) {
+    if (hint) hint->Hide();
+}
+
+engLayout::Listener* GameWorld::AddHintListener(int popup) {
+    MyHint* hint = Popup(popup);
+    return hint ? hint->AddListener() : nullptr;
+}
+
+int GameWorld::HintListenerIndex(int popup, engLayout::Listener* listener) {
+    MyHint* hint = Popup(popup);
+    return hint ? hint->IndexOf(listener) : -1;
+}
+
+void GameWorld::RemoveHintListener(int popup, int index) {
+    if (MyHint* hint = Popup(popup)) hint->RemoveListener(index);
+}
+
+void GameWorld::HintSetOwner(engLayout::Listener* listener, Counter* owner) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetOwner(owner);
+}
+
+void GameWorld::HintSetPrice(engLayout::Listener* listener, int price) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetPrice(price);
+}
+
+void GameWorld::HintSetRent(engLayout::Listener* listener, int rent) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetRent(rent);
+}
+
+void GameWorld::HintSetText1(engLayout::Listener* listener, const std::wstring& text) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetText1(text);
 }
 
 // ---- the board's hooks that read the level and the camera ----
