@@ -830,10 +830,6 @@ void GameWorld::HideTurnNotes() {
     if (noteStartStop) noteStartStop->Hide();
 }
 
-void GameWorld::ShowStartTurnNote() {
-    if (noteStartTurn) noteStartTurn->Show();
-}
-
 void GameWorld::ShowCardDialog() {
     if (cardDialog) cardDialog->Show();
 }

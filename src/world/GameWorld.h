@@ -300,8 +300,8 @@ public:
     void LoadGameWorld5();
     // The first player's share of the stops' value, in whole percent.
     int HumanShare();
-    // The start-of-turn note names the current player.
-    void ShowStartTurnNote();
+    // The start-of-turn note names the current player (also the wheel's hook).
+    void ShowStartTurnNote() override;
 
     // ---- new game, restart, reload (GameWorldStart.cpp) ----
     void StartWorld();
@@ -403,9 +403,7 @@ public:
     // and dialogs the world owns.
     void WheelOfferCards(CardDef* first, CardDef* second) override;
     void HideTurnNotes() override;
-    void ShowStartTurnNote() override;
     void ShowCardDialog() override;
-    bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;
