@@ -152,6 +152,7 @@ protected:
         Platform::rand_seed(4321);
 
         // Texts of our own, so that tests read what was filled in.
+        buildResources = ResourceDir();
         const std::string res = ScratchDir() + "res/";
         support::WriteFile(res + "data/local.xml", kTexts);
         engine->SetString(ENG_STR_RESOURCE_DIR, std::wstring(res.begin(), res.end()).c_str());
@@ -203,5 +204,6 @@ protected:
 </local>)";
 
     Gameplay savedGameplay;
+    std::string buildResources;  // the game's own resources, ending in '/'
     std::unique_ptr<TurnWorld> world;
 };

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "TurnFixture.h"
+#include "board/ProfileTestUtil.h"
+#include "layout/LayoutAnimation.h"
 #include "app/Local.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
@@ -326,6 +328,50 @@ TEST_F(TurnTest, AHumansSalePaysAtOnceAndNeverWaits) {
     EXPECT_TRUE(GlobalData::Instance()->pendingSales.empty());
     ASSERT_EQ(world->history.size(), 1u);
     EXPECT_EQ(world->historyColours[0].g, 102);
+}
+
+// The real note layouts, and the shrink the world adds when it starts.
+class SaleWaitTest : public TurnFixture {
+protected:
+    void SetUp() override {
+        TurnFixture::SetUp();
+        const std::string res = ResourceDir();
+        for (const char* name : {"note_sell_stop", "note_buystop"})
+            support::WriteFile(res + "Layouts/" + name + ".xml",
+                               boardtest::ReadText(buildResources + "Layouts/" + name + ".xml"));
+        auto* shrink = new engLayoutAnimation();
+        engLayoutAnimation::Value* value = shrink->AddValue(engLayoutAnimation::kScale, "SineIn");
+        value->SetBeginUniform(1.0f);
+        value->SetEndUniform(0.0f);
+        value->SetTime(0.3f);
+        shrink->RecalcDuration();
+        engAnimationLibrary::Instance()->AddAnimation("hide_dialog", shrink);
+        g_gameplay.DialogNoMoney.morgage = 0.5f;
+    }
+};
+
+TEST_F(SaleWaitTest, AComputersSaleIsPaidWhenItsNoteHasPlayedAndTheTurnThenPasses) {
+    world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE});
+    Competitor* owner = world->AddPlayer(L"Ada", 0, 0);
+    Competitor* c = world->AddPlayer(L"Bea", 100, 1);
+    owner->AddOwnership(world->GetStop(1));  // rent 2000
+    c->AddOwnership(world->GetStop(2));
+    const int raised = world->GetStop(2)->GetMorgageValue();
+    world->curPlayer = 1;
+
+    world->VisitStop(world->GetStop(1), c);
+    EXPECT_TRUE(world->GetStop(2)->IsMortgaged());
+    EXPECT_TRUE(world->waitingSoldStops);
+    EXPECT_EQ(world->saleNotes.size(), 1u);
+    EXPECT_EQ(c->money, -1900);  // not paid before its note has played
+    EXPECT_TRUE(TurnWorld::Queued().empty());
+
+    for (int i = 0; i < 20 && world->waitingSoldStops; ++i) world->Frame(0.5f);
+    EXPECT_FALSE(world->waitingSoldStops);
+    EXPECT_TRUE(world->saleNotes.empty());
+    EXPECT_TRUE(GlobalData::Instance()->pendingSales.empty());
+    EXPECT_EQ(c->money, -1900 + raised);
+    EXPECT_EQ(TurnWorld::Queued(), (Strings{"next_player", "prepare_action"}));
 }
 
 // ---------------------------------------------------------------- bankruptcy
