@@ -74,23 +74,26 @@ void GlobalData::CreateHints() {
     mainTextFont = engFontManager::Instance()->NewMainTextFontRef();
     if (mainTextFont) mainTextFont->SetScale(50.0f);
 
-    WorldLink* world = GetWorldLink();
-    const auto create = [world](const char* name, const char* layout) {
-        return world->CreateGameHint(name, layout, "HintAnim", "HintHide");
-    };
-    stopHint = create("stopHint", "hint");
-    myStopHint = create("myStopHint", "hint_you");
-    ownerHint = create("ownerHint", "hint_owner");
-    publicHint = create("publicHint", "hint_public");
-    missionHint = create("missionHint", "dialog_goal_hint");
-    cardshopHint = create("cardshopHint", "hint_cardshop");
-    for (MyHint* hint : {publicHint, stopHint, ownerHint})
-        if (hint) world->SetGameHintDelay(hint, 0.0f);
-
+    CreateHintPopups();
     ResetTables();
 
     menuSound = MySoundManager::Instance()->Find("main_menu");
     if (menuSound) menuSound->SetGroup(MySoundManager::GROUP_MUSIC);
+}
+
+void GlobalData::CreateHintPopups() {
+    WorldLink* world = GetWorldLink();
+    const auto create = [world](MyHint*& hint, const char* name, const char* layout) {
+        if (!hint) hint = world->CreateGameHint(name, layout, "HintAnim", "HintHide");
+    };
+    create(stopHint, "stopHint", "hint");
+    create(myStopHint, "myStopHint", "hint_you");
+    create(ownerHint, "ownerHint", "hint_owner");
+    create(publicHint, "publicHint", "hint_public");
+    create(missionHint, "missionHint", "dialog_goal_hint");
+    create(cardshopHint, "cardshopHint", "hint_cardshop");
+    for (MyHint* hint : {publicHint, stopHint, ownerHint})
+        if (hint) world->SetGameHintDelay(hint, 0.0f);
 }
 
 void GlobalData::HideHints() {

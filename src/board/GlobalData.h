@@ -60,6 +60,9 @@ public:
 
     // Start-up: fonts, hint pop-ups, screen times, colour table, triggers, menu sound.
     void CreateHints();
+    // The six hint pop-ups that do not exist yet; only a link that can make
+    // screens (the game world) makes them.
+    void CreateHintPopups();
     void HideHints();
     void LoadCompetitorsData();
     // Reads profiles.xml into curProfileId and profiles.

@@ -110,6 +110,8 @@ private:
     // Drops objects of the screen layout that were deleted since the last frame.
     void ForgetDeleted();
 
+protected:
+    // Game hints built on this listener place and fill their bubbles themselves.
     float delay = 1.0f;
     float countdown = 0.0f;
     engLayout hintLayout;

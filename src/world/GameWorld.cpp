@@ -40,6 +40,7 @@
 #include "world/ActionEffect.h"
 #include "world/GameScreen.h"
 #include "world/LoadingScreen.h"
+#include "world/MyHint.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -148,6 +149,10 @@ GameWorld::GameWorld() {
 GameWorld::~GameWorld() {
     g_gameWorld = nullptr;
     if (g_world == this) g_world = nullptr;
+    // The stops leave their hint pop-ups through the link as they go.
+    if (level) level->StopMusic();
+    delete level;
+    level = nullptr;
     if (GetWorldLink() == this) SetWorldLink(nullptr);
     DeleteEmitter(stopHighlight);
     DeleteEmitter(counterHighlight);
@@ -184,6 +189,8 @@ GameWorld::~GameWorld() {
     humanCardDialog = nullptr;
     delete cardLayout;
     cardLayout = nullptr;
+    delete currentEvent;
+    currentEvent = nullptr;
     // Owned screens leave the screen manager as they go (LayoutWrapper's
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
@@ -198,9 +205,6 @@ GameWorld::~GameWorld() {
     varAnimation = nullptr;
     delete camera;
     camera = nullptr;
-    if (level) level->StopMusic();
-    delete level;
-    level = nullptr;
 }
 
 void GameWorld::Init() {
@@ -261,6 +265,8 @@ void GameWorld::Init() {
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;
+    // The stops of the map join the pop-ups as they are built.
+    GlobalData::Instance()->CreateHintPopups();
 
     allProducts.clear();
     levelProducts.clear();
@@ -577,6 +583,67 @@ void GameWorld::Zoom(float steps, bool towardPointer) {
         camera->FlyTo(std::nullopt, engPointF{s, s}, 0.2f, false);
     }
     zoomLastTarget = target;
+}
+
+// ---- the hint pop-ups ----
+
+namespace {
+
+MyHint* Popup(int popup) {
+    GlobalData* data = GlobalData::Instance();
+    switch (popup) {
+        case HINT_FREE_STOP: return data->stopHint;
+        case HINT_SPECIAL_STOP: return data->publicHint;
+        case HINT_OWN_STOP: return data->myStopHint;
+        case HINT_RIVAL_STOP: return data->ownerHint;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+MyHint* GameWorld::CreateGameHint(const char* screenName, const char* layoutName, const char* showAnimation,
+                                  const char* hideAnimation) {
+    return new MyHint(screenName ? screenName : "", showAnimation ? showAnimation : "",
+                      hideAnimation ? hideAnimation : "", layoutName ? layoutName : "");
+}
+
+void GameWorld::SetGameHintDelay(MyHint* hint, float seconds) {
+    if (hint) hint->SetDelay(seconds);
+}
+
+void GameWorld::HideGameHint(MyHint* hint) {
+    if (hint) hint->Hide();
+}
+
+engLayout::Listener* GameWorld::AddHintListener(int popup) {
+    MyHint* hint = Popup(popup);
+    return hint ? hint->AddListener() : nullptr;
+}
+
+int GameWorld::HintListenerIndex(int popup, engLayout::Listener* listener) {
+    MyHint* hint = Popup(popup);
+    return hint ? hint->IndexOf(listener) : -1;
+}
+
+void GameWorld::RemoveHintListener(int popup, int index) {
+    if (MyHint* hint = Popup(popup)) hint->RemoveListener(index);
+}
+
+void GameWorld::HintSetOwner(engLayout::Listener* listener, Counter* owner) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetOwner(owner);
+}
+
+void GameWorld::HintSetPrice(engLayout::Listener* listener, int price) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetPrice(price);
+}
+
+void GameWorld::HintSetRent(engLayout::Listener* listener, int rent) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetRent(rent);
+}
+
+void GameWorld::HintSetText1(engLayout::Listener* listener, const std::wstring& text) {
+    if (auto* hint = dynamic_cast<MyHintListener*>(listener)) hint->SetText1(text);
 }
 
 // ---- the board's hooks that read the level and the camera ----

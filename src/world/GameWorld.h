@@ -54,6 +54,7 @@ class Level;
 class LoadingScreen;
 class MessageDialog;
 class Mission;
+class MyHint;
 class MySound;
 class Newspaper;
 class NewsLayout;
@@ -262,7 +263,6 @@ public:
     void AdvanceBuyingGoal(Counter* counter);
     void OnStopUpgraded(Counter* counter, Stop* stop);
     void OnGoodsTransported(Counter* counter, int goodsId, int amount);
-    void StopsToHospital();
 
     // ---- end of the day and of the game (GameWorldEnd.cpp) ----
     void EndOfDay();
@@ -293,21 +293,64 @@ public:
     void PickRandomRival();
 
     // ---- goals (GameWorldGoals.cpp) ----
-    // With the board's hooks AddGoal, FindActiveGoal, CompleteGoal,
-    // FindPendingGoal and RemoveQueuedGoal.
+    void AddGoal(Mission* mission) override;
+    int FindActiveGoal(int type) override;
+    void CompleteGoal(int slot) override;
+    int FindPendingGoal(int type) override;
+    void RemoveQueuedGoal(int index) override;
+    void OnVehicleBought(Counter* counter) override;
     void RefreshGoals();
+    // The level ends with this player (null: the current one) as its winner.
     void OnLevelFinished(Counter* winner);
+    // Slots 0..n-1 take the queue's head; clearTail empties the others.
+    void FillGoalSlots(bool clearTail);
+    // The display's goal panel, flashing a slot (-1 none) and opening the list then.
+    void ShowGoalPanel(int flashSlot);
+    void ShowHumanShare();
+    // The mission-complete dialog shows the goal just reached.
+    void ShowCompletedMission(Mission* mission);
+    // "1" and a digit per distinction of the won level.
+    std::string StarsText() const;
+    // The profile keeps the won level: state 2, share, stars and rival names.
+    void RecordWonLevel(int share);
+    void AnnounceLevelEnd(const std::wstring& text, const std::string& command, bool won);
 
     // ---- random events and cards (GameWorldEvents.cpp) ----
     void RandomEvent();
     void ExecuteEvent();
-    void ReceiveCard(CardDef* card);
+    void ReceiveCard(Counter* counter, CardDef* card);
+    void WheelRandomEvent() { RandomEvent(); }
+    void WheelGiveCard(Counter* counter, CardDef* card);
+    // The card flies from the point on the display; the turn goes on when it lands.
+    void ShowReceivedCard(engPointF from);
+    bool EventAllowed(const EventDef& event, const Counter* p) const;
+    // An event the current player can have, or null when none can happen.
+    EventDef* DrawEvent(const Counter* p) const;
+    std::wstring RaisePrices(std::wstring text);
+    std::wstring RaiseEstate(std::wstring text, Counter* p);
+    // True when the player drives to a hospital and the visit goes on with the turn.
+    bool SendToHospital(Counter* p);
+    void FinishEvent();
+    // Stops from the player's stop to the next hospital ahead; -1 when the
+    // route comes back without one.
+    int StopsToHospital(Counter* counter);
 
     // ---- the board's link (others in the groups above; the heads-up
     // display's hooks go with it) ----
     const Vehicle* GetVehicleRow(int index) override;
     int GetVehicleCount() override { return static_cast<int>(vehicles.size()); }
     const Product* GetProduct(int goodsId) override;
+    MyHint* CreateGameHint(const char* name, const char* layout, const char* showAnimation,
+                           const char* hideAnimation) override;
+    void SetGameHintDelay(MyHint* hint, float seconds) override;
+    void HideGameHint(MyHint* hint) override;
+    engLayout::Listener* AddHintListener(int popup) override;
+    int HintListenerIndex(int popup, engLayout::Listener* listener) override;
+    void RemoveHintListener(int popup, int index) override;
+    void HintSetOwner(engLayout::Listener* listener, Counter* owner) override;
+    void HintSetPrice(engLayout::Listener* listener, int price) override;
+    void HintSetRent(engLayout::Listener* listener, int rent) override;
+    void HintSetText1(engLayout::Listener* listener, const std::wstring& text) override;
     Stop* GetStop(int index) override;
     int GetStopCount() override;
     Stop* StopAhead(int index, int n) override;
