@@ -247,4 +247,41 @@ TEST_F(GameWorldLevel, DeveloperKeysAndDrawSwitchesNeedTheirModes) {
     app->SetDebug(false);
 }
 
+TEST_F(GameWorldLevel, AScriptedHumanBuysTheFirstCityToTheWinningShareAndTheProfileKeepsTheWin) {
+    WriteProfiles(
+        "<profiles curProfileId='0' version='1'><profile name='Ann' color='0' face='0' isEmpty='0'>"
+        "<level0 state='0'><compaign/><custom/></level0><level1 state='0'><compaign/><custom/></level1>"
+        "</profile></profiles>");
+    GlobalData* data = GlobalData::Instance();
+    data->CreateHints();
+    data->LoadCompetitorsData();
+    data->LoadProfiles();
+    data->gameType = GlobalData::kGameCampaign;
+    data->curLevel = 0;
+    data->newGame = true;
+
+    GameWorld world;
+    world.curLevel = 0;
+    ASSERT_GT(EnterAndLoad(world), 0);
+    ASSERT_GE(world.players.size(), 2u);
+    Counter* ann = world.players[0];
+    ASSERT_EQ(ann->owner, Counter::OWNER_HUMAN);
+    ann->money = 100000000;
+    for (Stop* stop : world.level->stops) {
+        if (world.winner) break;
+        if (!stop->IsBuyable() || stop->GetOwner()) continue;
+        ASSERT_TRUE(ann->BuyStop(stop)) << engine::WideToUtf8(stop->GetName());
+        world.OnStopBought(ann, stop);
+    }
+    ASSERT_EQ(world.winner, ann);
+    const double share = ann->GetOwnershipsValue() / world.TotalStopsValue();
+    EXPECT_GE(share, world.level->winPercent);
+
+    const std::string profile = DumpProfileAt(0);
+    EXPECT_NE(profile.find("level0[state=2,"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("stars=15"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("name0="), std::string::npos) << profile;
+    EXPECT_EQ(data->GetCurrentProfile()->GetLevel(0)->state, 2);
+}
+
 }  // namespace
