@@ -18,6 +18,7 @@
 #include "engine/IEngine.h"
 #include "layout/Layout.h"
 #include "media/MySound.h"
+#include "screens/CardScreens.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #if __has_include("screens/UserInterface.h")
@@ -79,9 +80,14 @@ void GameWorld::ReceiveCard(Counter* counter, CardDef* card) {
     ShowReceivedCard(from);
 }
 
-void GameWorld::ShowReceivedCard(engPointF /*from*/) {
-    // Without the card's flight the card is settled at once.
-    ComandManager::Instance()->AddComand("card_received", 0.0f);
+void GameWorld::ShowReceivedCard(engPointF from) {
+    if (!cardLayout) {
+        // Without the card's flight the card is settled at once.
+        ComandManager::Instance()->AddComand("card_received", 0.0f);
+        return;
+    }
+    CardLayout::FillCard(&receivedCard, cardLayout);
+    cardLayout->Show(from.x, from.y);
 }
 
 // ---- random events ----

@@ -17,6 +17,7 @@
 #include "board/Stop.h"
 #include "media/MySound.h"
 #include "media/ParticleEmitterRef.h"
+#include "screens/DialogMissionComplete.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #if __has_include("screens/UserInterface.h")
@@ -90,7 +91,9 @@ void GameWorld::ShowHumanShare() {
 #endif
 }
 
-void GameWorld::ShowCompletedMission(Mission* /*mission*/) {}
+void GameWorld::ShowCompletedMission(Mission* mission) {
+    if (dialogMissionComplete) dialogMissionComplete->SetMission(mission);
+}
 
 void GameWorld::AddGoal(Mission* mission) {
     if (!mission || std::find(goalQueue.begin(), goalQueue.end(), mission) != goalQueue.end()) return;

@@ -12,6 +12,9 @@
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "media/ParticleEmitterRef.h"
+#include "screens/DialogTips.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/StopNotes.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
@@ -145,7 +148,11 @@ void GameWorld::ChooseTipOrTutorial() {
     if (states[kStateNoMouse1] != 0) ShowTipIfWanted();
 }
 
-void GameWorld::ShowTipIfWanted() {}
+void GameWorld::ShowTipIfWanted() {
+    if (touring || !dialogTips) return;
+    const Profile* profile = GlobalData::Instance()->GetCurrentProfile();
+    if (profile && profile->bShowTip) dialogTips->ShowTip();
+}
 
 void GameWorld::UpdateStopHighlight(float dt) {
     if (!stopHighlight) return;
@@ -183,8 +190,9 @@ void GameWorld::UpdateSaleNotes(float dt) {
     if (saleNotes.empty() || ScreenManager::Instance()->IsShown(ScreenName::kNoteRent)) return;
     LayoutWrapper* note = saleNotes.front();
     note->Update(dt);
-    // A sale note deactivates itself once it has played.
-    if (note->IsActive()) return;
+    bool done = !note->IsActive();
+    if (auto* sale = dynamic_cast<NoteSellStop*>(note)) done = done || sale->IsClosed();
+    if (!done) return;
     delete note;
     saleNotes.pop_front();
     GlobalData* data = GlobalData::Instance();
@@ -232,7 +240,10 @@ void GameWorld::UpdateTour(float dt) {
 void GameWorld::OnTourEnded() {
     // The first city of the campaign opens with its tutorial instead.
     const bool tutorialCity = GlobalData::Instance()->gameType == GlobalData::kGameCampaign && level->name == "Seattle";
-    if (!tutorialCity) SetTrigger(kTriggerWheelWaits, 0);
+    if (!tutorialCity) {
+        if (noteStartTurn) noteStartTurn->Show();
+        SetTrigger(kTriggerWheelWaits, 0);
+    }
     if (!Trigger(kTriggerTutorial)) ShowTipIfWanted();
 }
 

@@ -247,6 +247,10 @@ TEST_F(EventsTest, AComputerPlayersCardIsSettledWhenItLands) {
     EXPECT_EQ(rex->numTurnsWithoutCard, 0);
     EXPECT_EQ(world->receivedCard.type, card->type);
     EXPECT_EQ(world->receivedCard.value, card->value);
+    ASSERT_NE(world->cardLayout, nullptr);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown(world->cardLayout->GetName()));
+    EXPECT_TRUE(QueuedCommands().empty()) << "settled when the card has landed";
+    for (int frame = 0; frame < 400 && QueuedCommands().empty(); ++frame) ScreenManager::Instance()->Update(0.02f);
     EXPECT_EQ(QueuedCommands(), (std::vector<std::string>{"card_received"}));
     world->ReceiveCard(rex, nullptr);
     EXPECT_EQ(QueuedCommands().size(), 1u);
