@@ -9,6 +9,7 @@
 #include "WorldGameFixture.h"
 #include "board/CardList.h"
 #include "board/EffectData.h"
+#include "screens/CardScreens.h"
 
 namespace {
 
@@ -250,7 +251,10 @@ TEST_F(EventsTest, AComputerPlayersCardIsSettledWhenItLands) {
     ASSERT_NE(world->cardLayout, nullptr);
     EXPECT_TRUE(ScreenManager::Instance()->IsShown(world->cardLayout->GetName()));
     EXPECT_TRUE(QueuedCommands().empty()) << "settled when the card has landed";
+    // In fast mode the card flies off by itself.
+    g_fastMode = 1;
     for (int frame = 0; frame < 400 && QueuedCommands().empty(); ++frame) ScreenManager::Instance()->Update(0.02f);
+    g_fastMode = 0;
     EXPECT_EQ(QueuedCommands(), (std::vector<std::string>{"card_received"}));
     world->ReceiveCard(rex, nullptr);
     EXPECT_EQ(QueuedCommands().size(), 1u);

@@ -9,6 +9,7 @@
 #include "app/GameApp.h"
 #include "app/Input.h"
 #include "board/ComandManager.h"
+#include "board/Counter.h"
 #include "board/GameObject.h"
 #include "board/GlobalData.h"
 #include "board/Level.h"

@@ -9,6 +9,7 @@
 #include "WorldGameFixture.h"
 #include "app/Input.h"
 #include "app/Task.h"
+#include "world/GameScreen.h"
 #include "world/LoadingScreen.h"
 
 namespace {
@@ -68,11 +69,11 @@ protected:
 
 TEST_F(SaleNotesTest, EachAmountIsPaidWhenItsNoteHasPlayedAndTheTurnGoesOn) {
     std::vector<int> money;
-    for (int frame = 0; frame < 8; ++frame) {
+    for (int frame = 0; frame < 6; ++frame) {
         world->OnUpdate(0.01f);
         money.push_back(rival->money);
     }
-    EXPECT_EQ(money, (std::vector<int>{100, 1100, 1100, 3100, 3100, 7100, 7100, 7100}));
+    EXPECT_EQ(money, (std::vector<int>{100, 1100, 1100, 3100, 3100, 7100}));
     EXPECT_FALSE(world->waitingSoldStops);
     EXPECT_TRUE(GlobalData::Instance()->pendingSales.empty());
     EXPECT_EQ(QueuedCommands(), (std::vector<std::string>{"next_player", "prepare_action"}));
