@@ -19,6 +19,7 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "layout/Image.h"
+#include "layout/Layout.h"
 #include "layout/ImageManager.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySound.h"
@@ -522,8 +523,20 @@ void GameWorld::PlaceOnCamera() {
     if (storm) storm->PlaceEmitter();
 }
 
-void GameWorld::OnScaleChanged(engPointF /*scale*/) {
+void GameWorld::PlaceNotes(const engPointF* scale) {
+    auto place = [scale](auto* note) {
+        if (!note) return;
+        if (scale && note->GetLayout()) note->GetLayout()->SetScaleXY(scale->x, scale->y);
+        note->PlaceOverStop();
+    };
+    place(noteBuyStop);
+    place(noteStartStop);
+    place(noteRent);
+}
+
+void GameWorld::OnScaleChanged(engPointF scale) {
     PlaceOnCamera();
+    PlaceNotes(&scale);
     level->PlaceLayers();
 }
 
@@ -533,6 +546,7 @@ void GameWorld::OnShiftChanged(engPointF /*shift*/) {
         const engPoint at = lightStop->position;
         stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
     }
+    PlaceNotes(nullptr);
     level->PlaceLayers();
 }
 

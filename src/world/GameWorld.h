@@ -164,6 +164,8 @@ public:
     engPointF ToScreen(engPointF mapPoint) const;
     // Stops, effects and the storm follow a new camera shift or scale.
     void PlaceOnCamera();
+    // The notes over stops follow the camera; with a scale, their layouts take it first.
+    void PlaceNotes(const engPointF* scale);
     // The click that pays every pending sale of a computer player at once.
     void PaySalesAtOnce();
     // Developer key: the wheel's next result (the wheel does it once it exists).
