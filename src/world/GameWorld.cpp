@@ -98,7 +98,6 @@ void DeleteEmitter(engParticleEmitterRef*& emitter) {
     emitter = nullptr;
 }
 
-// One scale value from `from` to `to`, eased in, filed under `name`.
 // A screen of the world is made once and set up on every entry.
 template <typename T>
 void MakeScreen(T*& screen) {
@@ -112,6 +111,7 @@ void DeleteScreen(T*& screen) {
     screen = nullptr;
 }
 
+// One scale value from `from` to `to`, eased in, filed under `name`.
 void AddScaleAnimation(const char* name, float from, float to, float seconds) {
     engLayoutAnimation* animation = new engLayoutAnimation();
     engLayoutAnimation::Value* value = animation->AddValue(engLayoutAnimation::kScale, "SineIn");
