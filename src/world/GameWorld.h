@@ -265,7 +265,6 @@ public:
     void AdvanceBuyingGoal(Counter* counter);
     void OnStopUpgraded(Counter* counter, Stop* stop);
     void OnGoodsTransported(Counter* counter, int goodsId, int amount);
-    void StopsToHospital();
 
     // ---- end of the day and of the game (GameWorldEnd.cpp) ----
     void EndOfDay();

@@ -67,10 +67,12 @@ protected:
         data->pendingSales.clear();
         Counter::ResetIds();
         Counter::ClearPoints();
-        MissionManager::Instance()->Load();
-        EventList::Instance()->Load();
         g_gameplay = savedGameplay;
         delete app;
+        // Read again without this test's pictures, which went with its image manager.
+        CardList::Instance()->Load();
+        MissionManager::Instance()->Load();
+        EventList::Instance()->Load();
         MySoundManager::ResetInstance();
         engSoundCache::ResetInstance();
         engSetAppServices(engAppServices());
