@@ -284,13 +284,35 @@ public:
     bool IsCrisis() override { return !states.empty() && states[kStateCrisis] != 0; }
 
     // ---- saved game (GameWorldSave.cpp) ----
+    // Units each goods offer of a stop holds after a load.
+    static constexpr int kLoadedUnits = 100000;
+    // Into `document`, once a turn; the disk write comes later (WriteProfiles).
     void SaveGameWorld();
+    // Resets the world and queues the five load stages.
     void LoadGameWorld();
+    void LoadGameWorld1();
+    void LoadGameWorld2();
+    void LoadGameWorld3();
+    void LoadGameWorld4();
+    void LoadGameWorld5();
+    // The first player's share of the stops' value, in whole percent.
+    int HumanShare();
 
     // ---- new game, restart, reload (GameWorldStart.cpp) ----
     void StartWorld();
+    // Resets the world and queues the five new-game stages.
     void ReloadWorld();
-    void PickRandomRival();
+    void ReloadWorld1();
+    void ReloadWorld2();
+    void ReloadWorld3();
+    void ReloadWorld4();
+    void ReloadWorld5();
+    // Appends a seat for a random rival; false when colours or unused rivals
+    // ran out and the seat repeats one.
+    bool PickRandomRival();
+    // A rival's character from the level's difficulty letters.
+    static int CharacterFromDifficulty(const std::string& difficulty, int rival);
+    void DeletePlayers();
 
     // ---- goals (GameWorldGoals.cpp) ----
     // With the board's hooks AddGoal, FindActiveGoal, CompleteGoal,

@@ -20,6 +20,7 @@
 #include "media/ParticleManager.h"
 #include "world/BlackoutScreen.h"
 #include "world/CameraView.h"
+#include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
 #include "world/ScreenManager.h"
 
@@ -59,6 +60,9 @@ bool ShownAndDrawn(const std::string& name) {
 }  // namespace
 
 MyApp::MyApp(MyAppHooks appHooks) : hooks(std::move(appHooks)) {
+    // The game being played reaches the disk when the program closes.
+    if (!hooks.savedGameDocument)
+        hooks.savedGameDocument = []() -> engXml* { return g_gameWorld ? &g_gameWorld->document : nullptr; };
     if (hooks.createMainMenu) startLayout = hooks.createMainMenu();
     SetVideoSize(1024, 768);
     SetWindowed(true);

@@ -1,0 +1,409 @@
+// Saving the game after every turn into the in-memory profiles document,
+// writing it to disk now and then, and loading a saved game back in stages.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "app/Log.h"
+#include "board/CardList.h"
+#include "board/ComandManager.h"
+#include "board/Competitor.h"
+#include "board/Counter.h"
+#include "board/EffectData.h"
+#include "board/GlobalData.h"
+#include "board/Level.h"
+#include "board/Mission.h"
+#include "board/ProfileFile.h"
+#include "board/Stop.h"
+#include "layout/Image.h"
+#include "world/BlackoutScreen.h"
+#include "world/GameScreen.h"
+#include "world/GameWorld.h"
+#include "world/MyApp.h"
+
+namespace {
+
+void Trace(const char* text) { engLog::Instance()->Write(engLogRecord(LOG_TRACE, text)); }
+
+// The held-back end-of-game newspaper travels on "saves_data".
+constexpr const char* kNewspaperCaption = "playerWinNewspaperCapture";
+constexpr const char* kNewspaperComand = "playerWinNewspaperComand";
+
+engXmlElement ChildOrNew(engXmlElement parent, const char* name) {
+    engXmlElement child = parent.FirstChildNamed(name);
+    return child.IsValid() ? child : parent.AddChild(name);
+}
+
+int IndexOfStop(const Level* level, const Stop* stop) {
+    if (!level || !stop) return -1;
+    for (size_t i = 0; i < level->stops.size(); ++i)
+        if (level->stops[i] == stop) return static_cast<int>(i);
+    return -1;
+}
+
+// A float attribute read as a double, as mission values are written.
+bool ReadDouble(const engXmlElement& e, const char* name, double& out) {
+    const char* text = e.GetAttributeText(name);
+    if (!text) return false;
+    out = std::strtod(text, nullptr);
+    return true;
+}
+
+}  // namespace
+
+int GameWorld::HumanShare() {
+    if (players.empty() || !players[0]) return 0;
+    const double total = TotalStopsValue();
+    if (total <= 0) return 0;
+    return static_cast<int>(players[0]->GetOwnershipsValue() / total * 100.0);
+}
+
+void GameWorld::SaveGameWorld() {
+    // A fade switches screens under the turn: what it leaves behind is not a turn's end.
+    if (BlackoutScreen::Instance()->active) return;
+    savePending = true;
+    GlobalData* data = GlobalData::Instance();
+    if (!document.IsParsed()) document.Load(ProfileFile::GetPath());
+    Profile* profile = data->GetCurrentProfile();
+    if (!profile) return;
+    engXmlElement profileElement = profiles::FindProfile(document, profile->name);
+    if (profileElement.IsNull()) return;
+    profileElement.SetInt("bShowTip", profile->bShowTip);
+    profileElement.SetInt("curTip", profile->curTip);
+
+    engXmlElement levelElement = ChildOrNew(profileElement, profiles::LevelElementName(curLevel).c_str());
+    const int share = HumanShare();
+    const bool campaign = data->gameType == GlobalData::kGameCampaign;
+    if (campaign) {
+        int state = 0;
+        levelElement.GetInt("state", state);
+        levelElement.SetInt("state", state == 2 ? 2 : 1);
+        levelElement.SetInt("numComp", numComp);
+        levelElement.SetFloat("playTime", g_timeDuration);
+        levelElement.SetInt("property", share);
+        if (ProfileLevel* record = profile->GetLevel(data->curLevel)) {
+            record->property = static_cast<float>(share);
+            record->playTime = static_cast<int>(g_timeDuration);
+        }
+    }
+    levelElement.SetFloat("required", level ? level->winPercent : 0.0f);
+    // Loading reads the newspaper from the save itself, so the level keeps none.
+    if (TiXmlElement* e = levelElement.GetElement()) {
+        e->RemoveAttribute(kNewspaperCaption);
+        e->RemoveAttribute(kNewspaperComand);
+    }
+
+    engXmlElement slot = ChildOrNew(levelElement, profiles::SlotName(data->gameType));
+    slot.Clear();
+    engXmlElement save = slot.AddChild("saves_data");
+    save.SetInt("curLevel", curLevel);
+    save.SetInt("laps", laps);
+    save.SetInt("gameType", data->gameType);
+    save.SetInt("stopBrokenWithShtorm", data->stopBrokenWithShtorm);
+    save.SetInt("lightStop", IndexOfStop(level, lightStop));
+    save.SetFloat("timeDuration", g_timeDuration);
+    save.SetWString(kNewspaperCaption, data->pendingEndCaption);
+    save.SetString(kNewspaperComand, data->pendingEndCommand);
+
+    engXmlElement playersElement = save.AddChild("players");
+    playersElement.SetInt("curPlayer", curPlayer);
+    playersElement.SetInt("prevPlayer", prevPlayer);
+    playersElement.SetInt("numPlayers", numPlayers);
+    for (Counter* player : players)
+        if (player) player->Save(playersElement.AddChild("player"));
+
+    engXmlElement missions = save.AddChild("missions");
+    engXmlElement queue = missions.AddChild("Queue");
+    for (const Mission* mission : goalQueue) {
+        if (!mission) continue;
+        engXmlElement e = queue.AddChild("mission");
+        e.SetInt("type", mission->type);
+        e.SetFloat("value", mission->value);
+        e.SetInt("counter", mission->counter);
+    }
+    engXmlElement completedElement = missions.AddChild("completed");
+    std::vector<Mission*> completed;
+    MissionManager::Instance()->CollectCompleted(completed);
+    for (const Mission* mission : completed) {
+        engXmlElement e = completedElement.AddChild("mission");
+        e.SetInt("type", mission->type);
+        e.SetFloat("value", mission->value);
+    }
+
+    if (storm)
+        storm->Save(save);
+    else
+        save.AddChild("Storm");
+
+    engXmlElement stateElement = save.AddChild("gw_states");
+    for (size_t i = 0; i < states.size(); ++i) stateElement.SetInt(("st" + std::to_string(i)).c_str(), states[i]);
+
+    save.AddChild("wheel");
+    save.AddChild("UI");
+    save.AddChild("NoteStartTurn");
+
+    engXmlElement cameraElement = save.AddChild("camera");
+    if (camera) {
+        cameraElement.SetPoint("scale", camera->GetScale());
+        cameraElement.SetPoint("shift", camera->GetShift());
+    }
+
+    engXmlElement modified = save.AddChild("modifiedProduct");
+    for (int id : modifiedProducts) {
+        if (id < 0 || id >= static_cast<int>(allProducts.size())) continue;
+        engXmlElement e = modified.AddChild("prod");
+        e.SetInt("id", id);
+        e.SetInt("min", allProducts[id].min);
+        e.SetInt("max", allProducts[id].max);
+    }
+
+    engXmlElement goods = save.AddChild("stops_goods");
+    for (size_t i = 0; level && i < level->stops.size(); ++i) {
+        auto* stop = dynamic_cast<TradeStop*>(level->stops[i]);
+        if (!stop || !stop->hasGoods) continue;
+        engXmlElement e = goods.AddChild("stop");
+        e.SetInt("id", static_cast<int>(i));
+        e.SetInt("price", stop->GetBasePrice());
+        for (const GoodsOffer& offer : stop->offers) {
+            engXmlElement good = e.AddChild("good");
+            good.SetInt("id", offer.goodsId);
+            good.SetInt("price", offer.price);
+        }
+    }
+
+    ComandManager::Instance()->Save(save.AddChild("comandManager"));
+    save.AddChild("cardPrices");
+    save.AddChild("Tutorial");
+    data->SaveTriggers(save);
+}
+
+void GameWorld::LoadGameWorld() {
+    Trace("GameWorld::LoadGameWorld()");
+    justLoaded = true;
+    states[kStateNoMouse2] = 0;
+    states[kStateNoMouse1] = 1;
+
+    GlobalData* data = GlobalData::Instance();
+    ComandManager::Instance()->Clear();
+    data->ResetTriggers();
+    modifiedProducts.clear();
+    goalSlots.assign(static_cast<size_t>(goalSlotCount), nullptr);
+    goalQueue.clear();
+    MissionManager::Instance()->ResetAll();
+    if (storm) storm->Finish();
+
+    savedGame = engXmlElement();
+    loadDocument.Clear();
+    Profile* profile = data->GetCurrentProfile();
+    if (profile && loadDocument.Load(ProfileFile::GetPath())) {
+        savedGame = profiles::FindProfile(loadDocument, profile->name)
+                        .FirstChildNamed(profiles::LevelElementName(curLevel).c_str())
+                        .FirstChildNamed(profiles::SlotName(data->gameType))
+                        .FirstChildNamed("saves_data");
+    }
+    // Without players a save cannot be played on: the game starts anew, and
+    // the file keeps a copy of what could not be loaded.
+    if (savedGame.FirstChildNamed("players").FirstChildNamed("player").IsNull()) {
+        engLog::Instance()->Write(
+            engLogRecord(LOG_WARNING, "GameWorld::LoadGameWorld() the saved game can't be loaded; a new game starts"));
+        if (savedGame.IsValid()) ProfileFile::BackUpFile();
+        savedGame = engXmlElement();
+        justLoaded = false;
+        ReloadWorld();
+        return;
+    }
+
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadGameWorld1));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadGameWorld2));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadGameWorld3));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadGameWorld4));
+    tasks.Push(new engCallMethodTask<GameWorld>(this, &GameWorld::LoadGameWorld5));
+    loadFrameDrawn = false;
+}
+
+void GameWorld::LoadGameWorld1() {
+    Trace("GameWorld::LoadGameWorld1()");
+    GlobalData* data = GlobalData::Instance();
+    savedGame.GetInt("curLevel", curLevel);
+    savedGame.GetInt("laps", laps);
+    savedGame.GetFloat("timeDuration", g_timeDuration);
+    savedGame.GetInt("lightStop", lightStopIndex);
+    savedGame.GetInt("gameType", data->gameType);
+    if (const wchar_t* caption = savedGame.GetWString(kNewspaperCaption)) data->pendingEndCaption = caption;
+    savedGame.GetString(kNewspaperComand, data->pendingEndCommand);
+    savedGame.GetInt("stopBrokenWithShtorm", data->stopBrokenWithShtorm);
+
+    ComandManager* comands = ComandManager::Instance();
+    comands->Clear();
+    comands->Load(savedGame.FirstChildNamed("comandManager"));
+    comands->paused = false;
+}
+
+void GameWorld::LoadGameWorld2() {
+    Trace("GameWorld::LoadGameWorld2()");
+    // The old pieces own stops of the map that is replaced now.
+    DeletePlayers();
+    LoadLevelMap();
+    numComp = levelNumCompetitors;
+    Counter::SetStartName(levelStartStopName);
+}
+
+void GameWorld::LoadGameWorld3() {
+    Trace("GameWorld::LoadGameWorld3()");
+    EventList::Instance()->Load();
+    MissionManager::Instance()->Load();
+
+    engXmlElement playersElement = savedGame.FirstChildNamed("players");
+    playersElement.GetInt("curPlayer", curPlayer);
+    playersElement.GetInt("numPlayers", numPlayers);
+    playersElement.GetInt("prevPlayer", prevPlayer);
+
+    Counter::ClearPoints();
+    Counter::ResetIds();
+    DeletePlayers();
+    GlobalData* data = GlobalData::Instance();
+    data->seats.clear();
+
+    int owner = Counter::OWNER_HUMAN;
+    for (engXmlElement e = playersElement.FirstChildNamed("player"); e.IsValid(); e = e.NextSiblingNamed("player")) {
+        // An element without an owner is of the same kind as the one before.
+        e.GetInt("owner", owner);
+        const bool human = owner == Counter::OWNER_HUMAN;
+        Counter* player = human ? static_cast<Counter*>(new PlayersCounter()) : new Competitor();
+        players.push_back(player);
+        player->Load(e);
+
+        PlayerSeat seat;
+        seat.isHuman = human;
+        if (auto* rival = dynamic_cast<Competitor*>(player)) seat.character = rival->character;
+        seat.name = player->GetName();
+        seat.faceImage = player->faceImage;
+        seat.face = -1;
+        for (size_t i = 0; i < data->competitors.size(); ++i) {
+            const engImage* portrait = data->competitors[i].portrait;
+            if (portrait && portrait->GetName() == player->GetFaceName()) {
+                seat.face = static_cast<int>(i);
+                break;
+            }
+        }
+        const TBaseColor<int> colour = player->GetColor();
+        seat.colour = data->FindColorIndex(colour.r, colour.g, colour.b, colour.a);
+        data->seats.push_back(seat);
+    }
+    // The players the save holds are the game, whatever count it gives.
+    numPlayers = static_cast<int>(players.size());
+    if (curPlayer < 0 || curPlayer >= numPlayers) curPlayer = 0;
+    if (prevPlayer < 0 || prevPlayer >= numPlayers) prevPlayer = 0;
+}
+
+void GameWorld::LoadGameWorld4() {
+    Trace("GameWorld::LoadGameWorld4()");
+    MissionManager* missions = MissionManager::Instance();
+    engXmlElement missionsElement = savedGame.FirstChildNamed("missions");
+    goalQueue.clear();
+    engXmlElement queue = missionsElement.FirstChildNamed("Queue");
+    for (engXmlElement e = queue.FirstChildNamed("mission"); e.IsValid(); e = e.NextSiblingNamed("mission")) {
+        int type = -1, counter = 0;
+        double value = 0.0;
+        e.GetInt("type", type);
+        ReadDouble(e, "value", value);
+        e.GetInt("counter", counter);
+        // A mission the catalogue no longer holds is dropped.
+        if (Mission* mission = missions->FindByValue(type, static_cast<float>(value))) {
+            mission->counter = counter;
+            goalQueue.push_back(mission);
+        }
+    }
+    RefreshGoals();
+    engXmlElement completed = missionsElement.FirstChildNamed("completed");
+    for (engXmlElement e = completed.FirstChildNamed("mission"); e.IsValid(); e = e.NextSiblingNamed("mission")) {
+        int type = -1;
+        double value = 0.0;
+        e.GetInt("type", type);
+        ReadDouble(e, "value", value);
+        if (Mission* mission = missions->FindByValue(type, static_cast<float>(value))) mission->completed = true;
+    }
+
+    if (storm) storm->Load(savedGame);
+
+    engXmlElement stateElement = savedGame.FirstChildNamed("gw_states");
+    for (size_t i = 0; i < states.size(); ++i) stateElement.GetInt(("st" + std::to_string(i)).c_str(), states[i]);
+    if (states[kStateCrisis] != 0 && level)
+        for (Stop* stop : level->stops)
+            if (auto* bank = dynamic_cast<BankStop*>(stop)) bank->SetCrisisIcon(true);
+
+    engXmlElement cameraElement = savedGame.FirstChildNamed("camera");
+    engPointF scale{0.0f, 0.0f}, shift{0.0f, 0.0f};
+    cameraElement.GetPoint("scale", scale);
+    cameraElement.GetPoint("shift", shift);
+    if (camera) {
+        SetupCamera();
+        touring = false;
+        const engPointF fit = camera->GetMinScale();
+        camera->ApplyScale(fit.x, fit.y);
+        if (scale.x > 0.0f && scale.y > 0.0f) camera->ApplyScale(scale.x, scale.y);
+        camera->SetShift(shift.x, shift.y);
+    }
+}
+
+void GameWorld::LoadGameWorld5() {
+    Trace("GameWorld::LoadGameWorld5()");
+    modifiedProducts.clear();
+    engXmlElement modified = savedGame.FirstChildNamed("modifiedProduct");
+    for (engXmlElement e = modified.FirstChildNamed("prod"); e.IsValid(); e = e.NextSiblingNamed("prod")) {
+        int id = -1;
+        e.GetInt("id", id);
+        if (id < 0 || id >= static_cast<int>(allProducts.size())) continue;
+        modifiedProducts.push_back(id);
+        e.GetInt("min", allProducts[id].min);
+        e.GetInt("max", allProducts[id].max);
+    }
+
+    engXmlElement goods = savedGame.FirstChildNamed("stops_goods");
+    for (engXmlElement e = goods.FirstChildNamed("stop"); e.IsValid(); e = e.NextSiblingNamed("stop")) {
+        int id = -1;
+        e.GetInt("id", id);
+        Stop* stop = level && id >= 0 && id < static_cast<int>(level->stops.size()) ? level->stops[id] : nullptr;
+        if (!stop) continue;
+        int price = stop->GetBasePrice();
+        if (e.GetInt("price", price)) stop->SetPrice(price);
+        auto* trade = dynamic_cast<TradeStop*>(stop);
+        if (!trade) continue;
+        int slot = 0;
+        for (engXmlElement g = e.FirstChildNamed("good"); g.IsValid() && slot < TradeStop::OFFER_SLOTS;
+             g = g.NextSiblingNamed("good"), ++slot) {
+            GoodsOffer& offer = trade->offers[slot];
+            g.GetInt("id", offer.goodsId);
+            g.GetInt("price", offer.price);
+            offer.units = kLoadedUnits;
+            if (offer.goodsId < 0 || offer.goodsId >= static_cast<int>(allProducts.size())) continue;
+            Product& product = allProducts[offer.goodsId];
+            product.min = std::min(product.min, offer.price);
+            product.max = std::max(product.max, offer.price);
+            product.lowestPrice = std::min(product.lowestPrice, offer.price);
+            product.highestPrice = std::max(product.highestPrice, offer.price);
+            product.middlePrice = product.lowestPrice + (product.highestPrice - product.lowestPrice) / 2;
+        }
+    }
+
+    // The saved player is the one whose turn has just ended: the view goes
+    // to the next one still in the game.
+    for (int step = 1; camera && step <= numPlayers; ++step) {
+        const Counter* next = players[static_cast<size_t>((curPlayer + step) % numPlayers)];
+        if (next && !next->flIsBankrupt) {
+            camera->CenterOn(next->pos.x, next->pos.y);
+            break;
+        }
+    }
+
+    GlobalData::Instance()->LoadTriggers(savedGame);
+    PlaceOnCamera();
+    if (level)
+        for (auto& layer : level->effectLayers)
+            for (EffectData* effect : layer) effect->Restart();
+
+    touring = false;
+    states[kStateNoMouse2] = 0;
+    states[kStateNoMouse1] = 1;
+    notReady = false;
+}
