@@ -297,6 +297,8 @@ public:
     void LoadGameWorld5();
     // The first player's share of the stops' value, in whole percent.
     int HumanShare();
+    // The start-of-turn note names the current player.
+    void ShowStartTurnNote();
 
     // ---- new game, restart, reload (GameWorldStart.cpp) ----
     void StartWorld();

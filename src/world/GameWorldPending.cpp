@@ -2,7 +2,6 @@
 // events). Whoever lands the real body deletes its line here.
 #include "world/GameWorld.h"
 
-void GameWorld::SaveGameWorld() {}
 void GameWorld::OnLevelFinished(Counter* /*winner*/) {}
 void GameWorld::RefreshGoals() {}
 void GameWorld::ExecuteEvent() {}

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Local.h"
 #include "app/Log.h"
+#include "app/StringUtil.h"
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/Competitor.h"
@@ -16,6 +18,9 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "layout/Image.h"
+#include "screens/CardDialog.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/TradeDialog.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
@@ -50,6 +55,16 @@ bool ReadDouble(const engXmlElement& e, const char* name, double& out) {
 }
 
 }  // namespace
+
+void GameWorld::ShowStartTurnNote() {
+    const Counter* player = CurrentPlayer();
+    if (!noteStartTurn || !player) return;
+    const bool human = player->owner == Counter::OWNER_HUMAN;
+    std::wstring text = engLocal::Instance()->Localize(human ? "TurnNoteForHuman" : "TurnNoteForComp");
+    FormatWith(text, player->GetName());
+    noteStartTurn->SetText(text);
+    noteStartTurn->ShowEffect(human);
+}
 
 int GameWorld::HumanShare() {
     if (players.empty() || !players[0]) return 0;
@@ -140,7 +155,10 @@ void GameWorld::SaveGameWorld() {
 
     save.AddChild("wheel");
     save.AddChild("UI");
-    save.AddChild("NoteStartTurn");
+    if (noteStartTurn)
+        noteStartTurn->Save(save);
+    else
+        save.AddChild("NoteStartTurn");
 
     engXmlElement cameraElement = save.AddChild("camera");
     if (camera) {
@@ -172,7 +190,10 @@ void GameWorld::SaveGameWorld() {
     }
 
     ComandManager::Instance()->Save(save.AddChild("comandManager"));
-    save.AddChild("cardPrices");
+    if (cardDialog)
+        cardDialog->SaveCardPrices(save);
+    else
+        save.AddChild("cardPrices");
     save.AddChild("Tutorial");
     data->SaveTriggers(save);
 }
@@ -184,6 +205,7 @@ void GameWorld::LoadGameWorld() {
     states[kStateNoMouse1] = 1;
 
     GlobalData* data = GlobalData::Instance();
+    if (tradeDialog) tradeDialog->EnableButtons(true, true);
     ComandManager::Instance()->Clear();
     data->ResetTriggers();
     modifiedProducts.clear();
@@ -332,6 +354,8 @@ void GameWorld::LoadGameWorld4() {
         for (Stop* stop : level->stops)
             if (auto* bank = dynamic_cast<BankStop*>(stop)) bank->SetCrisisIcon(true);
 
+    if (noteStartTurn) noteStartTurn->Load(savedGame);
+
     engXmlElement cameraElement = savedGame.FirstChildNamed("camera");
     engPointF scale{0.0f, 0.0f}, shift{0.0f, 0.0f};
     cameraElement.GetPoint("scale", scale);
@@ -385,6 +409,8 @@ void GameWorld::LoadGameWorld5() {
             product.middlePrice = product.lowestPrice + (product.highestPrice - product.lowestPrice) / 2;
         }
     }
+
+    ShowStartTurnNote();
 
     // The saved player is the one whose turn has just ended: the view goes
     // to the next one still in the game.

@@ -16,6 +16,10 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "engine/Platform.h"
+#include "layout/Layout.h"
+#include "screens/CardDialog.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/TradeDialog.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
@@ -108,8 +112,10 @@ void GameWorld::ReloadWorld() {
     g_timeDuration = 0.0f;
     ComandManager::Instance()->Clear();
     ComandManager::Instance()->paused = false;
+    if (tradeDialog) tradeDialog->EnableButtons(true, true);
     data->ResetTriggers();
     CardList::Instance()->Load();
+    if (cardDialog) cardDialog->Init();
     if (camera) {
         camera->ClearFollow();
         StopCameraMoves(camera);
@@ -312,6 +318,9 @@ void GameWorld::ReloadWorld5() {
     SetTrigger(kTriggerCameraLocked, 1);
     SetTrigger(kTriggerStopsBlind, 1);
     SetTrigger(kTriggerFirstTurn, 1);
+
+    ShowStartTurnNote();
+    if (noteStartTurn && noteStartTurn->GetLayout()) noteStartTurn->GetLayout()->ShowObject("base", false);
 
     curPlayer = 0;
     notReady = false;

@@ -318,6 +318,7 @@ void PlaySomeTurns(GameWorld& world) {
     rival->flIsBankrupt = false;
     world.curPlayer = 1;
     world.prevPlayer = 0;
+    world.ShowStartTurnNote();
     world.laps = 2;
     world.states[GameWorld::kStateCrisis] = 1;
     world.modifiedProducts.push_back(1);
