@@ -19,6 +19,7 @@
 #include "board/Stop.h"
 #include "layout/Image.h"
 #include "screens/CardDialog.h"
+#include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
 #include "world/BlackoutScreen.h"
@@ -205,6 +206,7 @@ void GameWorld::LoadGameWorld() {
     states[kStateNoMouse1] = 1;
 
     GlobalData* data = GlobalData::Instance();
+    if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
     ComandManager::Instance()->Clear();
     data->ResetTriggers();

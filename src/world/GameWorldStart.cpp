@@ -18,6 +18,7 @@
 #include "engine/Platform.h"
 #include "layout/Layout.h"
 #include "screens/CardDialog.h"
+#include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
 #include "world/GameScreen.h"
@@ -112,6 +113,7 @@ void GameWorld::ReloadWorld() {
     g_timeDuration = 0.0f;
     ComandManager::Instance()->Clear();
     ComandManager::Instance()->paused = false;
+    if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
     data->ResetTriggers();
     CardList::Instance()->Load();
