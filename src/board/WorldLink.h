@@ -11,6 +11,7 @@
 #include "layout/Layout.h"
 
 class ActionEffect;
+struct CardDef;
 class Counter;
 class Mission;
 class MyHint;
@@ -139,6 +140,38 @@ public:
     // ---- Command queue and the storm ----
     // The game world's command dispatcher runs the named command now.
     virtual void SetComand(const std::string& /*name*/) {}
+
+    // ---- Wheel of fortune and heads-up display ----
+    // What the wheel and the heads-up display ask of the game world.
+    // A random event for the current player (the wheel's event section).
+    virtual void WheelRandomEvent() {}
+    // A card drawn by the wheel for the player; null when the deck had none,
+    // and the turn goes on all the same.
+    virtual void WheelGiveCard(Counter* /*counter*/, CardDef* /*card*/) {}
+    // The human's choice between two cards (the second may be null).
+    virtual void WheelOfferCards(CardDef* /*first*/, CardDef* /*second*/) {}
+    // The value of all buyable stops and the highest share any owner holds.
+    virtual double StopsValueTotal() { return 0.0; }
+    virtual float BestOwnerShareOfStops() { return 0.0f; }
+    // Marks the stop a move will reach; the highlight moves there over `seconds`.
+    virtual void MarkTargetStop(Stop* /*stop*/, float /*seconds*/) {}
+    // A piece's panel was clicked: the world focuses on that player.
+    virtual void FocusOnPlayer(Counter* /*counter*/) {}
+    // The newspaper with a finance news text, and the same in the ticker.
+    virtual void ShowFinanceNews(const std::wstring& /*text*/) {}
+    // The start-of-turn note and the three stop notes over the map.
+    virtual void HideTurnNotes() {}
+    virtual void ShowStartTurnNote() {}
+    // The stop hint pop-up goes away (the wheel's button is under the pointer).
+    virtual void HideStopHint() {}
+    // The statistics and the card dialogs of the world.
+    virtual void ShowStatistics() {}
+    virtual void ShowCardDialog() {}
+    // The tutorial: whether its screen is active, its current item (-1 none),
+    // and marking one of its steps done.
+    virtual bool IsTutorialActive() { return false; }
+    virtual int TutorialCurrentItem() { return -1; }
+    virtual void TutorialSetDone(int /*step*/) {}
 
     // ---- Map effects ----
     // Size of the level's map picture; (0, 0) without a level.

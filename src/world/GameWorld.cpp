@@ -37,6 +37,8 @@
 #include "screens/ScreenShadow.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
+#include "screens/UserInterface.h"
+#include "screens/Wheel.h"
 #include "world/ActionEffect.h"
 #include "world/GameScreen.h"
 #include "world/LoadingScreen.h"
@@ -194,6 +196,9 @@ GameWorld::~GameWorld() {
     DeleteScreen(dialogStop);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);
+    delete wheel;
+    wheel = nullptr;
+    delete g_userInterface;  // clears the pointer
     delete varAnimation;
     varAnimation = nullptr;
     delete camera;
@@ -261,6 +266,13 @@ void GameWorld::Init() {
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;
+
+    // A new heads-up display for every game entered.
+    delete g_userInterface;
+    g_userInterface = new UserInterface();
+    g_userInterface->Show();
+    if (!wheel) wheel = new Wheel();
+    wheel->Show();
 
     allProducts.clear();
     levelProducts.clear();
@@ -686,3 +698,21 @@ void GameWorld::OnMessageResult(std::string messageName, std::string answer) {
         }
     }
 }
+
+void GameWorld::ShowPlayerMoney(Counter* counter) {
+    if (g_userInterface) g_userInterface->ShowPlayerMoney(counter);
+}
+
+void GameWorld::AnimateMoneyChange(Counter* counter, int amount, bool animate) {
+    if (g_userInterface) g_userInterface->AnimateMoneyChange(counter, amount, animate);
+}
+
+void GameWorld::HideStatusIcon(Counter* counter) {
+    if (g_userInterface) g_userInterface->HideStatusIcon(counter);
+}
+
+void GameWorld::AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) {
+    if (g_userInterface) g_userInterface->AddHistoryMessage(text, colour);
+}
+
+bool GameWorld::IsFastMode() { return g_fastMode != 0; }

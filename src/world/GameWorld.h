@@ -324,6 +324,12 @@ public:
     void UpdateEffect(ActionEffect* effect, float dt) override;
     void DrawEffect(ActionEffect* effect) override;
     void DeleteEffect(ActionEffect* effect) override;
+    // Answered by the heads-up display while there is one.
+    void ShowPlayerMoney(Counter* counter) override;
+    void AnimateMoneyChange(Counter* counter, int amount, bool animate) override;
+    void HideStatusIcon(Counter* counter) override;
+    void AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) override;
+    bool IsFastMode() override;
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;
