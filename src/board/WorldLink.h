@@ -164,8 +164,8 @@ public:
     virtual void ShowStartTurnNote() {}
     // The stop hint pop-up goes away (the wheel's button is under the pointer).
     virtual void HideStopHint() {}
-    // The statistics and the card dialogs of the world.
-    virtual void ShowStatistics() {}
+    // The statistics and the card dialogs of the world; false when there is none.
+    virtual bool ShowStatistics() { return false; }
     virtual void ShowCardDialog() {}
     // The tutorial: whether its screen is active, its current item (-1 none),
     // and marking one of its steps done.

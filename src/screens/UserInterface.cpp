@@ -313,7 +313,8 @@ void UserInterface::EnableButtons(bool goals, bool statistics, bool regim, bool 
 void UserInterface::EnableCardsButton(bool enabled) { Throw(REQUEST_ENABLED, "cards", engVariant(enabled)); }
 
 void UserInterface::OpenStatistic() {
-    GetWorldLink()->ShowStatistics();
+    // The sounds pause while the statistics are open; with none they play on.
+    if (!GetWorldLink()->ShowStatistics()) return;
     MySoundManager::Instance()->PauseSounds(true);
     Trigger(10) = 0;
 }
