@@ -72,7 +72,8 @@ void GlobalData::CreateHints() {
     delete mainTextFont;
     defaultFont = engFontManager::Instance()->NewDefaultFontRef();
     mainTextFont = engFontManager::Instance()->NewMainTextFontRef();
-    if (mainTextFont) mainTextFont->SetScale(50.0f);
+    // Fifty pixels tall: a scale of fifty would cover the screen with one text.
+    if (mainTextFont) mainTextFont->SetHeight(50.0f);
 
     WorldLink* world = GetWorldLink();
     const auto create = [world](const char* name, const char* layout) {

@@ -25,8 +25,6 @@
 #include "world/ScreenNames.h"
 
 int goalsSwitch = 1;
-int g_fastMode = 0;
-float g_pauseEndTurn = 4.5f;
 
 const char* const UserInterface::kTurnCardButtons[kTurnCardSlots] = {"but_-1", "but_-2", "but_+1", "but_+2"};
 const char* const UserInterface::kTurnCardImages[kTurnCardSlots] = {"card_-1", "card_-2", "card_1", "card_2"};
@@ -334,7 +332,7 @@ void UserInterface::OnEvent(LayoutRequest* request) {
         if (LayoutRequest::IsNamed(*request, "regim")) {
             if (LayoutRequest::GetIntValue(*request, value)) {
                 g_fastMode = value != 0 ? 1 : 0;
-                g_pauseEndTurn = value != 0 ? kPauseFast : kPauseNormal;
+                g_pauseDelay = value != 0 ? kPauseFast : kPauseNormal;
             }
         } else if (LayoutRequest::IsNamed(*request, "goals") && LayoutRequest::GetIntValue(*request, value)) {
             OnGoalsSwitch(value);

@@ -24,10 +24,6 @@ class Stop;
 
 // The last value of the goal-list switch; 1 at program start.
 extern int goalsSwitch;
-// The fast mode of the "regim" switch (pieces drive faster) and the pause the
-// game world waits at the end of a turn; both outlive the display.
-extern int g_fastMode;
-extern float g_pauseEndTurn;
 
 class UserInterface : public LayoutWrapper, public AnimationListener {
 public:

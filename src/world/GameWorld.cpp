@@ -714,5 +714,3 @@ void GameWorld::HideStatusIcon(Counter* counter) {
 void GameWorld::AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) {
     if (g_userInterface) g_userInterface->AddHistoryMessage(text, colour);
 }
-
-bool GameWorld::IsFastMode() { return g_fastMode != 0; }

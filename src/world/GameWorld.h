@@ -329,7 +329,7 @@ public:
     void AnimateMoneyChange(Counter* counter, int amount, bool animate) override;
     void HideStatusIcon(Counter* counter) override;
     void AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) override;
-    bool IsFastMode() override;
+    bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;

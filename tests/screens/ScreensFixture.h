@@ -21,6 +21,7 @@
 #include "layout/TextWidget.h"
 #include "screens/UserInterface.h"
 #include "support/EngineFixture.h"
+#include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 
 namespace scrtest {
@@ -77,7 +78,7 @@ protected:
         data->gameType = GlobalData::kGameCampaign;
         data->triggers.assign(GlobalData::kTriggerCount, 0);
         g_fastMode = 0;
-        g_pauseEndTurn = 4.5f;
+        g_pauseDelay = 4.5f;
 
         Counter::ResetIds();
         Counter::ClearPoints();
@@ -96,7 +97,7 @@ protected:
         data->gameType = savedGameType;
         data->triggers.assign(GlobalData::kTriggerCount, 0);
         g_fastMode = 0;
-        g_pauseEndTurn = 4.5f;
+        g_pauseDelay = 4.5f;
         Counter::ResetIds();
         Counter::ClearPoints();
         app.reset();

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
+#include "board/BoardImage.h"
 #include "board/Mission.h"
+#include "layout/FontManager.h"
 #include "screens/Wheel.h"
 #include "world/GameWorld.h"
 
@@ -13,7 +15,20 @@ namespace {
 
 using scrtest::ScreensFixture;
 
-class HudLookTest : public ScreensFixture {};
+class HudLookTest : public ScreensFixture {
+protected:
+    void SetUp() override {
+        ScreensFixture::SetUp();
+        // The texts draw in the game's fonts, the floating money in its main-text font.
+        engFontManager::Instance()->Load();
+        GlobalData::Instance()->CreateHints();
+        GlobalData::Instance()->triggers.assign(GlobalData::kTriggerCount, 0);
+    }
+    void Run(LayoutWrapper& screen, float seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 60.0f + 0.5f); i < n; ++i) screen.Update(1.0f / 60.0f);
+    }
+    static void Face(Counter& p, const char* picture) { p.SetFace(LoadBoardImage(std::string(picture))); }
+};
 
 TEST_F(HudLookTest, AGameInProgressReadsOnTheHud) {
     auto ann = Human(L"Ann", 150000);
@@ -27,6 +42,10 @@ TEST_F(HudLookTest, AGameInProgressReadsOnTheHud) {
     dot->flIsBankrupt = true;
     cid->state = Counter::STATE_HOSPITAL;
     world.current = ann.get();
+    Face(*ann, "gfx/Players/face03");
+    Face(*bob, "gfx/Players/face07");
+    Face(*cid, "gfx/Players/face11");
+    Face(*dot, "gfx/Players/face05");
 
     UserInterface hud;
     hud.Show();
@@ -47,13 +66,16 @@ TEST_F(HudLookTest, AGameInProgressReadsOnTheHud) {
     hud.FillGoals({&buy, &cards}, 1);
     hud.ShowGoalList();
     hud.AddHistoryMessage(L"Ann bought Harbour Market for $40,000", TBaseColor<int>(255, 255, 255, 255));
+    Run(hud, 4.5f);  // the welcome line has scrolled in; the purchase follows it
     ann->money -= 40000;
     hud.AnimateMoneyChange(ann.get(), -40000, true);
+    bob->money += 12000;
+    hud.AnimateMoneyChange(bob.get(), 12000, true);
     ann->AddCard(Card(CARD_TURNS, -1.0f), false);
     ann->AddCard(Card(CARD_TURNS, 2.0f), false);
     ann->AddCard(Card(CARD_TURNS, 2.0f), false);
     hud.ShowTurnCards(ann.get(), 3);
-    for (int i = 0; i < 60; ++i) hud.Update(1.0f / 60.0f);
+    Run(hud, 0.9f);
 
     const engine::test::Frame frame = Render([&] { hud.Draw(); });
     frame.SavePng(UserDir() + "hud_game.png");
@@ -62,6 +84,12 @@ TEST_F(HudLookTest, AGameInProgressReadsOnTheHud) {
     EXPECT_GT(bar.r + bar.g + bar.b, 60);
     EXPECT_EQ(hud.historyQueue.size(), 1u);
     EXPECT_TRUE(hud.flTurnCardsShowing);
+    EXPECT_TRUE(hud.GetLayout()->FindObject("goal_list")->IsVisible());
+    EXPECT_EQ(hud.moneyAnimations.Texts().size(), 2u);
+    // The floating texts stand fifty pixels tall, not fifty times the font.
+    ASSERT_NE(GlobalData::Instance()->mainTextFont, nullptr);
+    EXPECT_FLOAT_EQ(GlobalData::Instance()->mainTextFont->GetHeight(), 50.0f);
+    EXPECT_LT(GlobalData::Instance()->mainTextFont->GetScale().y, 5.0f);
 }
 
 TEST_F(HudLookTest, TheWheelShowsWhereItStoppedUnderThePointer) {
@@ -83,7 +111,7 @@ TEST_F(HudLookTest, TheWheelShowsWhereItStoppedUnderThePointer) {
     stopped.SavePng(UserDir() + "wheel_stop.png");
     ASSERT_EQ(wheel.curSection, 3);
     // Between the section's number and the rim, right under the pointer.
-    const EngineColor under = stopped.At(512, 650 - 112);
+    const EngineColor under = stopped.At(540, 650 - 118);
     EXPECT_NEAR(under.r, colours[3].r, 40);
     EXPECT_NEAR(under.g, colours[3].g, 40);
     EXPECT_NEAR(under.b, colours[3].b, 40);

@@ -126,10 +126,10 @@ TEST_F(UserInterfaceTest, GainsRiseInGreenAndLossesSinkInRedFromThePanel) {
 TEST_F(UserInterfaceTest, TheFastSwitchSetsTheFlagAndTheEndOfTurnPause) {
     ValueEvent("regim", engVariant(true));
     EXPECT_EQ(g_fastMode, 1);
-    EXPECT_FLOAT_EQ(g_pauseEndTurn, 1.5f);
+    EXPECT_FLOAT_EQ(g_pauseDelay, 1.5f);
     ValueEvent("regim", engVariant(false));
     EXPECT_EQ(g_fastMode, 0);
-    EXPECT_FLOAT_EQ(g_pauseEndTurn, 4.5f);
+    EXPECT_FLOAT_EQ(g_pauseDelay, 4.5f);
 }
 
 TEST_F(UserInterfaceTest, HistoryLinesAreStampedWithTheLocalHourAndMinute) {
