@@ -389,9 +389,9 @@ void UserInterface::OnClick(const LayoutRequest& request) {
     }
     if (!Trigger(0) && g_world) {
         if (LayoutRequest::IsNamed(request, "zoom_in"))
-            g_world->Zoom(1.0f);
+            g_world->Zoom(1.0f, false);
         else if (LayoutRequest::IsNamed(request, "zoom_out"))
-            g_world->Zoom(-1.0f);
+            g_world->Zoom(-1.0f, false);
     }
 }
 

@@ -519,7 +519,9 @@ void GameWorld::OnKey(int key, bool down) {
         ForceWheelSection(kForcedSections[key - kKeyNumpad1]);
 }
 
-void GameWorld::ForceWheelSection(int /*section*/) {}
+void GameWorld::ForceWheelSection(int section) {
+    if (wheel) wheel->SpinToSection(section);
+}
 
 void GameWorld::PlaceOnCamera() {
     for (Stop* stop : level->stops) stop->PlaceOnScreen();
