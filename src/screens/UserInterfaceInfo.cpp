@@ -369,8 +369,8 @@ int UserInterface::OnMouse(int action, int x, int y) {
         if (!enlargedCard.empty()) ScaleCard(enlargedCard, 1.0f);
         enlargedCard = std::string("card_") + IntToString(d);
         ScaleCard(enlargedCard, kCardGrow);
-        FrameStops(g_world ? g_world->camera : nullptr, target, here);
-        return 1;
+        // Both stops already in view: the camera stays and the map keeps the mouse.
+        return FrameStops(g_world ? g_world->camera : nullptr, target, here) ? 1 : 0;
     }
     Stop* target = player->startTurns < 0 ? nullptr : world->StopAhead(player->stationId, player->startTurns);
     if (target == previewStop) return 0;

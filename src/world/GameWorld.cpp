@@ -716,3 +716,25 @@ void GameWorld::HideStatusIcon(Counter* counter) {
 void GameWorld::AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) {
     if (g_userInterface) g_userInterface->AddHistoryMessage(text, colour);
 }
+
+void GameWorld::WheelOfferCards(CardDef* first, CardDef* second) {
+    if (!humanCardDialog) return;
+    humanCardDialog->SetCard1(first);
+    humanCardDialog->SetCard2(second);
+    humanCardDialog->Show();
+}
+
+void GameWorld::HideTurnNotes() {
+    if (noteStartTurn) noteStartTurn->Hide();
+    if (noteBuyStop) noteBuyStop->Hide();
+    if (noteRent) noteRent->Hide();
+    if (noteStartStop) noteStartStop->Hide();
+}
+
+void GameWorld::ShowStartTurnNote() {
+    if (noteStartTurn) noteStartTurn->Show();
+}
+
+void GameWorld::ShowCardDialog() {
+    if (cardDialog) cardDialog->Show();
+}

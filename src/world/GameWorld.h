@@ -329,6 +329,12 @@ public:
     void AnimateMoneyChange(Counter* counter, int amount, bool animate) override;
     void HideStatusIcon(Counter* counter) override;
     void AddHistoryMessage(const std::wstring& text, const TBaseColor<int>& colour) override;
+    // The wheel's and the heads-up display's requests, answered by the notes
+    // and dialogs the world owns.
+    void WheelOfferCards(CardDef* first, CardDef* second) override;
+    void HideTurnNotes() override;
+    void ShowStartTurnNote() override;
+    void ShowCardDialog() override;
     bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----

@@ -379,6 +379,38 @@ TEST_F(UserInterfaceTest, HoveringAPreviewWithBothStopsOnOnePointLeavesTheCamera
     EXPECT_TRUE(camera.IsFlying());
 }
 
+TEST_F(UserInterfaceTest, HoveringACardMarksItsStopAndGrowsItAndLeavingRestoresTheMove) {
+    auto ann = Human(L"Ann", 1000);
+    world.current = ann.get();
+    ann->AddCard(Card(CARD_TURNS, 2.0f), false);
+    ann->MoveSteps(2);
+    hud->ShowTurnCards(ann.get(), 2);
+    layout->Update(1.0f);
+    hud->Update(0.0f);  // the panel has slid in: its buttons' rectangles are known
+    const engRect plus2 = hud->turnCardRects[3];
+    ASSERT_GT(plus2.w, 0);
+    for (int slot = 0; slot < 3; ++slot) EXPECT_EQ(hud->turnCardFlags[slot], 0);
+    // The stops of the ring stand 200 units apart on one line: all in view.
+    g_cameraShift = {200.0f, 400.0f};
+    g_cameraScale = {0.5f, 0.5f};
+
+    EXPECT_EQ(hud->OnMouse(512, plus2.x + plus2.w / 2, plus2.y + plus2.h / 2), 0);
+    EXPECT_EQ(hud->previewStop, world.StopAhead(0, 4));
+    EXPECT_EQ(world.Last("MarkTargetStop")->a, world.StopAhead(0, 4));
+    EXPECT_EQ(hud->enlargedCard, "card_2");
+    EXPECT_TRUE(layout->HasAnimation(layout->FindObject("card_2")));
+    // Resting on it changes nothing more.
+    world.calls.clear();
+    EXPECT_EQ(hud->OnMouse(512, plus2.x + 2, plus2.y + 2), 1);
+    EXPECT_EQ(world.Count("MarkTargetStop"), 0);
+
+    EXPECT_EQ(hud->OnMouse(512, 5, 300), 0);
+    EXPECT_EQ(hud->previewStop, world.StopAhead(0, 2));
+    EXPECT_TRUE(hud->enlargedCard.empty());
+    g_cameraShift = {0.0f, 0.0f};
+    g_cameraScale = {1.0f, 1.0f};
+}
+
 TEST_F(UserInterfaceTest, SaveAndLoadKeepTheTurnCardPanelWithItsSteps) {
     auto ann = Human(L"Ann", 1000);
     world.current = ann.get();
