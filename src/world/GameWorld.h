@@ -335,7 +335,6 @@ public:
     void HideTurnNotes() override;
     void ShowStartTurnNote() override;
     void ShowCardDialog() override;
-    bool IsFastMode() override { return g_fastMode != 0; }
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;

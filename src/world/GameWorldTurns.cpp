@@ -54,9 +54,6 @@ CardDef* OwnCardDef(Counter* c, const CardDef& card) {
 
 }  // namespace
 
-float g_pauseDelay = 4.5f;
-int g_fastMode = 0;
-
 Counter* GameWorld::CurrentPlayer() {
     if (curPlayer < 0 || curPlayer >= static_cast<int>(players.size())) return nullptr;
     return players[curPlayer];
