@@ -20,7 +20,7 @@ void DialogBuyPlace::Show(Stop* stop) {
     boughtStop = stop;
     Fill(stop);
     // The stop dialog beneath already dims the board.
-    TakeInputOverBoard(false);
+    TakeInputOverBoard(Veil::kNone);
     HideHintPopups();
     Opened();
     handOver = false;

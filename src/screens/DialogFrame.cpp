@@ -159,9 +159,11 @@ void FrameDialog::TakeInput() {
     screens->SetFlagExclusive(name, SCREEN_FLAG_KEY, 1);
 }
 
-void FrameDialog::TakeInputOverBoard(bool withShadow) {
+void FrameDialog::TakeInputOverBoard(Veil veil) {
     ScreenManager::Instance()->SaveState(savedState);
-    if (withShadow) ShowShadow();
+    if (veil == Veil::kIfHidden) ShowShadow();
+    ScreenShadow* shadow = Shadow();
+    if (veil == Veil::kRestart && shadow) shadow->Show(std::string());
     TakeInput();
     KeepHudLive();
 }

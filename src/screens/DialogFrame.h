@@ -103,9 +103,12 @@ protected:
     void FadeOut(const char* easing = "SineIn");
     // The dialog goes directly below "UI" and alone takes the mouse and keys.
     void TakeInput();
-    // The stack saved, the shadow shown when asked, the input taken and the
-    // display kept live: the middle of most shows.
-    void TakeInputOverBoard(bool withShadow);
+    // How a show treats the shadow: not at all, shown unless already up, or
+    // always started afresh.
+    enum class Veil { kNone, kIfHidden, kRestart };
+    // The stack saved, the shadow, the input taken and the display kept
+    // live: the middle of most shows.
+    void TakeInputOverBoard(Veil veil);
     // The fade-in starts and the dialog counts as open.
     void Opened();
     // "UI" keeps updating and hearing the mouse.

@@ -52,7 +52,7 @@ void DialogStop::Show(Stop* stop) {
     HideHintPopups();
     currentStop = stop;
     Fill(stop);
-    TakeInputOverBoard(true);
+    TakeInputOverBoard(Veil::kIfHidden);
     KeepTutorialLive();
     HideHintPopups();
     Opened();

@@ -27,14 +27,20 @@
 #include "media/ParticleManager.h"
 #include "screens/CardDialog.h"
 #include "screens/CardScreens.h"
+#include "screens/DialogAutoshop.h"
 #include "screens/DialogBuyPlace.h"
+#include "screens/DialogHospitalIn.h"
 #include "screens/DialogMissionComplete.h"
+#include "screens/DialogNoMoney.h"
+#include "screens/DialogPayRent.h"
+#include "screens/DialogRivalsStop.h"
 #include "screens/DialogStop.h"
 #include "screens/DialogTips.h"
 #include "screens/MessageDialog.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
+#include "screens/StandartDialog.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
 #include "world/ActionEffect.h"
@@ -192,6 +198,12 @@ GameWorld::~GameWorld() {
     storm = nullptr;
     DeleteScreen(messageDialog);
     DeleteScreen(dialogStop);
+    DeleteScreen(dialogRivalsStop);
+    DeleteScreen(dialogAutoshop);
+    DeleteScreen(standartDialog);
+    DeleteScreen(dialogHospitalIn);
+    DeleteScreen(dialogPayRent);
+    DeleteScreen(dialogNoMoney);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);
     delete varAnimation;
@@ -256,6 +268,12 @@ void GameWorld::Init() {
     }
     if (!cardLayout) cardLayout = new CardLayout();
     MakeScreen(dialogStop);
+    MakeScreen(dialogRivalsStop);
+    MakeScreen(dialogAutoshop);
+    MakeScreen(standartDialog);
+    MakeScreen(dialogHospitalIn);
+    MakeScreen(dialogPayRent);
+    MakeScreen(dialogNoMoney);
     MakeScreen(dialogBuyPlace);
     MakeScreen(screenShadow);
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");

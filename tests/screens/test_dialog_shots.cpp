@@ -1,0 +1,132 @@
+// Pictures of the dialogs filled as in a game, for looking at them:
+// VELMORA_SHOTS=<dir> test_screens --gtest_filter=DialogShots.* writes one
+// PNG per dialog. Without the variable there is nothing to do.
+#include <cstdlib>
+#include <functional>
+
+#include "DialogTestUtil.h"
+#include "engine/EngineTest.h"
+#include "layout/FontManager.h"
+#include "screens/DialogAutoshop.h"
+#include "screens/DialogBuyPlace.h"
+#include "screens/DialogHospitalIn.h"
+#include "screens/DialogNoMoney.h"
+#include "screens/DialogPayRent.h"
+#include "screens/DialogRivalsStop.h"
+#include "screens/DialogStop.h"
+#include "screens/MessageDialog.h"
+#include "screens/StandartDialog.h"
+
+namespace {
+
+class DialogShots : public dlgtest::DialogTest {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("VELMORA_SHOTS");
+        if (!dir || !*dir) GTEST_SKIP() << "VELMORA_SHOTS is not set";
+        out = dir;
+        if (out.back() != '/') out += '/';
+        DialogTest::SetUp();
+        engFontManager::Instance()->Load();
+        stop = AddStop(STOP_TRADE, L"Harbour Cafe", 120000);
+        if (!world->allProducts.empty()) {
+            auto* trade = dynamic_cast<TradeStop*>(stop);
+            for (int k = 0; k < 5 && k < static_cast<int>(world->allProducts.size()); ++k)
+                trade->offers[k] = GoodsOffer{k, world->allProducts[k].min + 1000 * k, 4, 0};
+            trade->offers[3].goodsId = -1;
+        }
+        if (GlobalData::Instance()->imageManager) {
+            stop->picture = GlobalData::Instance()->imageManager->LoadImageA("gfx/Stops/pic_cafe", nullptr);
+            stop->infoText = L"A cafe by the water.";
+        }
+        player = AddPlayer(L"Ann", 250000);
+        rival = AddPlayer(L"Rex", 400000, false);
+        rival->colour = TBaseColor<int>(85, 170, 255, 255);
+        if (engImageManager* images = GlobalData::Instance()->imageManager) {
+            player->SetFace(images->LoadImageA("gfx/Players/face03", nullptr));
+            rival->SetFace(images->LoadImageA("gfx/Players/face07", nullptr));
+        }
+    }
+
+    void Shoot(const std::string& name) {
+        Run(1.0f);
+        const engine::test::Frame frame = Render([] {
+            SetDrawColor(60, 90, 70, 255);
+            DrawFullScreenQuad();
+            ScreenManager::Instance()->Draw();
+        });
+        EXPECT_TRUE(frame.SavePng(out + name + ".png"));
+    }
+
+    std::string out;
+    Stop* stop = nullptr;
+    Counter* player = nullptr;
+    Counter* rival = nullptr;
+};
+
+TEST_F(DialogShots, StopDialogs) {
+    world->dialogStop->Show(stop);
+    Shoot("dialog_stop_free");
+    Click(world->dialogStop, "but_buy_place");
+    Shoot("dialog_buy_place");
+    Click(world->dialogBuyPlace, "but_buy");
+    Shoot("dialog_stop_own");
+    Click(world->dialogStop, "but_build");
+    Shoot("dialog_stop_warning");
+}
+
+TEST_F(DialogShots, RentAndNoMoney) {
+    Own(rival, stop, 2);
+    player->stationId = 0;
+    world->dialogPayRent->Show(stop);
+    Shoot("dialog_pay_rent");
+    world->dialogRivalsStop->Show(stop);
+    Shoot("dialog_rivals_stop");
+    Click(world->dialogRivalsStop, "but_close");
+    Run(1.0f);
+    Stop* mill = AddStop(STOP_TRADE, L"Old Mill", 80000);
+    Own(player, mill, 2);
+    player->money = -25000;
+    world->dialogNoMoney->Show(mill);
+    Shoot("dialog_nomoney");
+}
+
+TEST_F(DialogShots, SpecialStops) {
+    g_gameplay.moneyOperations.startstopmoney = 200000;
+    g_gameplay.HospitalStop.daysInHosp = 3;
+    g_gameplay.HospitalStop.treatmentPice = 10000;
+    Stop* start = AddStop(STOP_START, L"Central Station", 0);
+    if (GlobalData::Instance()->imageManager)
+        start->picture = GlobalData::Instance()->imageManager->LoadImageA("gfx/Stops/pic_start", nullptr);
+    world->standartDialog->Show(start);
+    Shoot("dialog_hospital");
+    Click(world->standartDialog, "but_close");
+    Run(1.0f);
+
+    Stop* hospital = AddStop(STOP_HOSPITAL, L"St. Mary Hospital", 0);
+    if (GlobalData::Instance()->imageManager)
+        hospital->picture = GlobalData::Instance()->imageManager->LoadImageA("gfx/Stops/pic_hospital", nullptr);
+    player->state = Counter::STATE_HOSPITAL;
+    player->dayInHospital = 1;
+    world->dialogHospitalIn->Show(hospital);
+    Shoot("dialog_hospital_in");
+    Click(world->dialogHospitalIn, "but_close");
+    Run(1.0f);
+
+    if (world->vehicles.size() >= 2) {
+        Stop* dealer = AddStop(STOP_AUTOSHOP, L"Car Dealer", 0);
+        world->dialogAutoshop->Show(dealer);
+        Shoot("dialog_autoshop");
+    }
+}
+
+TEST_F(DialogShots, Questions) {
+    for (const char* layout : {"message_restart", "message_end_level"}) {
+        MessageDialog dialog(layout, layout);
+        static_cast<LayoutWrapper&>(dialog).Show();
+        dialog.Show(nullptr);
+        Shoot(layout);
+    }
+}
+
+}  // namespace
