@@ -48,6 +48,10 @@ protected:
         }
     }
 
+    void TearDown() override {
+        if (!out.empty()) DialogTest::TearDown();
+    }
+
     void Shoot(const std::string& name) {
         Run(1.0f);
         const engine::test::Frame frame = Render([] {
