@@ -274,13 +274,14 @@ void CardDialog::OnEvent(LayoutRequest* event) {
         } else if (LayoutRequest::IsNamed(*event, "close")) {
             screens::FadeLayout(layout, 1.0f, 0.0f, kFadeTime, "SineOut");
             hidden = true;
+            closePending = true;
         } else {
             for (int s = 0; s < kSlots; ++s)
                 if (LayoutRequest::IsNamed(*event, Slot("but_buy", s))) BuyCard(s);
         }
     }
-    if (hidden && LayoutRequest::IsAnimEnd(*event)) {
-        if (!ScreenManager::Instance()->IsShown(name)) return;
+    if (hidden && closePending && LayoutRequest::IsAnimEnd(*event)) {
+        closePending = false;
         ScreenManager::Instance()->RestoreState(savedState);
         dialoglinks::DialogHidden(name);
         dialoglinks::RefreshHud();

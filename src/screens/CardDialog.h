@@ -71,4 +71,6 @@ private:
     MySound* sound = nullptr;
     engLayoutHint* hint = nullptr;
     bool hidden = true;
+    // The close's fade runs; its end gives the input back.
+    bool closePending = false;
 };

@@ -80,7 +80,9 @@ void DialogTips::OnEvent(LayoutRequest* event) {
     if (LayoutRequest::IsAnimEnd(*event)) {
         if (!closing) {
             GlobalData::Instance()->HideHints();
-        } else if (ScreenManager::Instance()->IsShown(name)) {
+        } else {
+            // Once: a later animation end is no second close.
+            closing = false;
             ScreenManager::Instance()->RestoreState(savedState);
             ComandManager::Instance()->paused = false;
             dialoglinks::DialogHidden(name);
