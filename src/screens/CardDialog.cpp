@@ -14,6 +14,7 @@
 #include "layout/Layout.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogLinks.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/ScreenTools.h"
@@ -28,7 +29,6 @@ constexpr int kTriggerTutorial = 18;
 constexpr int kTriggerCardsSeen = 20;
 constexpr int kTriggerCardsHandOver = 21;
 constexpr int kTriggerMoneyAtOnce = 36;
-constexpr float kFadeTime = 0.3f;
 constexpr float kHintDelay = 0.3f;
 
 std::string Slot(const char* stem, int slot) { return stem + std::to_string(slot); }
@@ -100,24 +100,24 @@ void CardDialog::Show() {
     SetCards(counter);
     SetCardOnLayout(0);
     screens::Trace("cardDialog3");
-    if (screens::Trigger(kTriggerCardsHandOver) != 0) {
-        screens::SetTrigger(kTriggerCardsHandOver, 0);
+    if (dialogframe::Trigger(kTriggerCardsHandOver) != 0) {
+        dialogframe::SetTrigger(kTriggerCardsHandOver, 0);
         dialoglinks::EnableHudButtons();
-        screens::SetTrigger(kTriggerTutorialCardsOpen, 0);
+        dialogframe::SetTrigger(kTriggerTutorialCardsOpen, 0);
         if (g_world && g_world->noteStartTurn) g_world->noteStartTurn->Show();
     }
     screens::Trace("cardDialog4");
-    if (screens::Trigger(kTriggerCardsSeen) == 0) screens::SetTrigger(kTriggerCardsSeen, 1);
+    if (dialogframe::Trigger(kTriggerCardsSeen) == 0) dialogframe::SetTrigger(kTriggerCardsSeen, 1);
     screens::Trace("cardDialog5");
     GlobalData::Instance()->HideHints();
-    screens::FadeLayout(layout, 0.0f, 1.0f, kFadeTime, "SineOut");
+    dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineOut");
     hidden = false;
     screens::Trace("cardDialog6");
     FillShopCard(0);
 
     ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedState);
-    if (screens::Trigger(kTriggerTutorial) != 0)
+    if (dialogframe::Trigger(kTriggerTutorial) != 0)
         screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);
     else
         screens->Show(name, 1, 1, 1, 1, 1);
@@ -227,14 +227,14 @@ void CardDialog::BuyCard(int slot) {
     if (!counter || slot < 0 || slot >= kSlots || index < 0 || index >= static_cast<int>(shop.size())) return;
     CardDef* card = shop[index];
     if (counter->money < card->price) {
-        dialoglinks::ShowWarning("DialogTrade4", 5.0f);
+        dialogframe::Warn("DialogTrade4");
         layout->Update(0.0f);
         return;
     }
     if (sound) sound->Play();
-    screens::SetTrigger(kTriggerMoneyAtOnce, 1);
+    dialogframe::SetTrigger(kTriggerMoneyAtOnce, 1);
     counter->ChangeMoney(-card->price, true);
-    screens::SetTrigger(kTriggerMoneyAtOnce, 0);
+    dialogframe::SetTrigger(kTriggerMoneyAtOnce, 0);
     counter->AddCard(card, true);
     SetCards(counter);
     SetCardOnLayout(heldStart);
@@ -272,7 +272,7 @@ void CardDialog::OnEvent(LayoutRequest* event) {
         } else if (LayoutRequest::IsNamed(*event, "shop_right")) {
             FillShopCard(shopStart + 1);
         } else if (LayoutRequest::IsNamed(*event, "close")) {
-            screens::FadeLayout(layout, 1.0f, 0.0f, kFadeTime, "SineOut");
+            dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineOut");
             hidden = true;
             closePending = true;
         } else {
@@ -285,7 +285,7 @@ void CardDialog::OnEvent(LayoutRequest* event) {
         ScreenManager::Instance()->RestoreState(savedState);
         dialoglinks::DialogHidden(name);
         dialoglinks::RefreshHud();
-        if (screens::Trigger(kTriggerTutorial) != 0) ComandManager::Instance()->paused = false;
+        if (dialogframe::Trigger(kTriggerTutorial) != 0) ComandManager::Instance()->paused = false;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySound.h"
+#include "screens/DialogFrame.h"
 #include "screens/ScreenTools.h"
 #include "screens/StopNotes.h"
 #include "world/GameWorld.h"
@@ -282,7 +283,7 @@ void UseCardDialog::Show(const CardDef* offered) {
             root->SetScaleUniform(1.0f);
             root->SetAngle(0.0f);
         }
-        screens::FadeLayout(layout, 0.0f, 1.0f, 0.3f, "SineOut");
+        dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineOut");
         layout->ShowObject("but_use", true);
     }
     hidden = false;
@@ -295,7 +296,7 @@ void UseCardDialog::Show(const CardDef* offered) {
 }
 
 void UseCardDialog::Hide() {
-    if (layout) screens::FadeLayout(layout, 1.0f, 0.0f, 0.3f, "SineOut");
+    if (layout) dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineOut");
     hidden = true;
 }
 

@@ -1,27 +1,45 @@
 #include "screens/DialogLinks.h"
 
+#include "app/Local.h"
+#include "layout/Layout.h"
+#include "screens/MessageDialog.h"
+#include "screens/Prompt.h"
+#include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 
 namespace dialoglinks {
 
-MessageDialog* AskYesNo(const char* /*screenName*/, const char* /*layoutName*/, MessageListener* /*listener*/) {
-    return nullptr;
+MessageDialog* AskYesNo(const char* screenName, const char* layoutName, MessageListener* listener) {
+    MessageDialog* box = new MessageDialog(layoutName, screenName);
+    box->LayoutWrapper::Show();
+    box->Show(listener);
+    return box;
 }
 
-void DeleteMessage(MessageDialog*& box) { box = nullptr; }
+void DeleteMessage(MessageDialog*& box) {
+    delete box;
+    box = nullptr;
+}
 
-void DialogHidden(const std::string& /*screenName*/) {}
+void DialogHidden(const std::string& screenName) {
+    if (g_gameWorld) g_gameWorld->OnDialogHidden(screenName);
+}
+
 void GoodsTransported(Counter* /*counter*/, int /*goodsId*/, int /*amount*/) {}
 
-void HideGoalList() {}
 void ShowGoalList() {}
-void EnableCardsButton(bool /*on*/) {}
 void EnableHudButtons() {}
 void RefreshHud() {}
-void FadeOutShadow() {}
-void ShowWarning(const char* /*textKey*/, float /*seconds*/) {}
-void ShowHelpAt(const char* /*textKey*/, const char* /*objectName*/) {}
+
+void ShowHelpAt(const char* textKey, const char* objectName) {
+    Prompt* prompt = Prompt::Find(ScreenName::kPromptHelp);
+    LayoutWrapper* trade = ScreenManager::Instance()->Find(ScreenName::kTradeDialog);
+    engLayoutObject* target = trade && trade->GetLayout() ? trade->GetLayout()->FindObject(objectName) : nullptr;
+    if (!prompt) return;
+    prompt->SetText(engLocal::Instance()->Localize(textKey));
+    prompt->PointAt(target);
+}
 
 void HidePrompts() {
     ScreenManager::Instance()->Hide(ScreenName::kPromptWarning);

@@ -9,6 +9,7 @@
 #include "layout/Layout.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogLinks.h"
 #include "screens/ScreenTools.h"
 #include "world/GameWorld.h"
@@ -44,11 +45,11 @@ void DialogMissionComplete::SetMission(Mission* m) {
     if (!m) return;
     if (!reentry) {
         queue.push_back(m);
-        dialoglinks::HideGoalList();
+        dialogframe::HideGoalList();
     }
     if (shown) return;
     reentry = false;
-    screens::SetTrigger(kTriggerDialogOpen, 1);
+    dialogframe::SetTrigger(kTriggerDialogOpen, 1);
     GlobalData::Instance()->HideHints();
     ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedState);
@@ -74,7 +75,7 @@ void DialogMissionComplete::SetMission(Mission* m) {
     layout->ThrowRequest(REQUEST_VALUE, "dialog_glow", engVariant(1));
     layout->ShowObject("stars_down", true);
     layout->ShowObject("dialog_glow", true);
-    screens::FadeLayout(layout, 0.0f, 1.0f, 0.3f, "SineIn");
+    dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineIn");
     closing = false;
     shown = true;
 }
@@ -100,9 +101,9 @@ void DialogMissionComplete::GrantAward() {
 }
 
 void DialogMissionComplete::Hide() {
-    screens::SetTrigger(kTriggerDialogOpen, 0);
+    dialogframe::SetTrigger(kTriggerDialogOpen, 0);
     if (!layout) return;
-    screens::FadeLayout(layout, 1.0f, 0.0f, 0.3f, "SineIn");
+    dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineIn");
     closing = true;
     layout->ThrowRequest(REQUEST_VALUE, "stars_down", engVariant(0));
     layout->ThrowRequest(REQUEST_VALUE, "dialog_glow", engVariant(0));

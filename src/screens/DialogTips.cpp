@@ -4,6 +4,7 @@
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
 #include "layout/Layout.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogLinks.h"
 #include "screens/ScreenTools.h"
 #include "world/ScreenNames.h"
@@ -38,16 +39,16 @@ void DialogTips::StoreTip() {
 }
 
 void DialogTips::ShowTip() {
-    dialoglinks::HideGoalList();
+    dialogframe::HideGoalList();
     GlobalData::Instance()->HideHints();
-    screens::SetTrigger(kTriggerDialogOpen, 1);
+    dialogframe::SetTrigger(kTriggerDialogOpen, 1);
     ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedState);
     screens->ShowBelow(ScreenName::kUI, name, 1, 1, 1, 1, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
     screens->SetScreenFlag(ScreenName::kUI, SCREEN_FLAG_UPDATE, 1);
     screens->SetScreenFlag(ScreenName::kUI, SCREEN_FLAG_MOUSE, 1);
-    if (layout) screens::FadeLayout(layout, 0.0f, 1.0f, 0.3f, "SineIn");
+    if (layout) dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineIn");
     closing = false;
 
     Profile* profile = GlobalData::Instance()->GetCurrentProfile();
@@ -63,9 +64,9 @@ void DialogTips::ShowTip() {
 }
 
 void DialogTips::Hide() {
-    screens::SetTrigger(kTriggerDialogOpen, 0);
+    dialogframe::SetTrigger(kTriggerDialogOpen, 0);
     if (layout) {
-        screens::FadeLayout(layout, 1.0f, 0.0f, 0.3f, "SineIn");
+        dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineIn");
         if (engLayoutObject* root = layout->GetRoot()) root->SetEnabled(false);
     }
     closing = true;

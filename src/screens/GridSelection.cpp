@@ -14,6 +14,7 @@
 #include "layout/Layout.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogLinks.h"
 #include "screens/ScreenTools.h"
 #include "screens/TradeDialog.h"
@@ -155,7 +156,7 @@ void GridSelection::ShowDetails() {
 
 void GridSelection::OnMouseButton(int button, bool pressed) {
     if (busy) return;
-    if (screens::Trigger(kTriggerNoSelling) != 0) return;
+    if (dialogframe::Trigger(kTriggerNoSelling) != 0) return;
     if (button != 0 || !pressed || hovered < 0 || cells[hovered].empty) return;
     Counter* counter = Player();
     TradeStop* stop = counter ? Trading(counter->CurrentStop()) : nullptr;

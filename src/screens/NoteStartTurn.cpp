@@ -1,6 +1,7 @@
 #include "screens/NoteStartTurn.h"
 
 #include "layout/Layout.h"
+#include "screens/DialogFrame.h"
 #include "screens/ScreenTools.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -24,7 +25,7 @@ void NoteStartTurn::Show() {
     layout->ClearAnimations();
     screens::AnimateValue(layout, nullptr, engLayoutAnimation::kScale, 0.0f, kBannerScale, 0.6f, "SineIn");
     ScreenManager* screens = ScreenManager::Instance();
-    const bool tutorial = screens::Trigger(kTriggerTutorial) != 0;
+    const bool tutorial = dialogframe::Trigger(kTriggerTutorial) != 0;
     // The banner never takes the mouse.
     if (tutorial)
         screens->ShowBelow(ScreenName::kTutorial, name, 0, 1, 1, 1, 1);

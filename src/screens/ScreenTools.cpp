@@ -2,7 +2,6 @@
 
 #include "app/Local.h"
 #include "app/Log.h"
-#include "board/GlobalData.h"
 #include "layout/Image.h"
 
 namespace screens {
@@ -23,16 +22,6 @@ void AnimateValue(engLayout* layout, engLayoutObject* object, int type, float fr
 engPointF ObjectCenter(engLayout* layout, const char* var, engPointF fallback) {
     engLayoutObject* object = layout ? layout->FindObject(var) : nullptr;
     return object ? object->GetOBB().GetCenter() : fallback;
-}
-
-int Trigger(int index) {
-    const std::vector<int>& t = GlobalData::Instance()->triggers;
-    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : 0;
-}
-
-void SetTrigger(int index, int value) {
-    std::vector<int>& t = GlobalData::Instance()->triggers;
-    if (index >= 0 && index < static_cast<int>(t.size())) t[index] = value;
 }
 
 std::wstring Text(const char* key) { return engLocal::Instance()->Localize(key); }

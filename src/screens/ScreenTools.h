@@ -17,15 +17,8 @@ namespace screens {
 // One eased value on the object (the layout's root when null), started now.
 void AnimateValue(engLayout* layout, engLayoutObject* object, int type, float from, float to, float seconds,
                   const char* easing, float delay = 0.0f);
-// Alpha of the whole layout.
-inline void FadeLayout(engLayout* layout, float from, float to, float seconds, const char* easing) {
-    AnimateValue(layout, nullptr, engLayoutAnimation::kFade, from, to, seconds, easing);
-}
 // The centre of an object found by var, or the fallback when it is missing.
 engPointF ObjectCenter(engLayout* layout, const char* var, engPointF fallback);
-// The program-wide trigger flags; an index outside them reads 0 and is not written.
-int Trigger(int index);
-void SetTrigger(int index, int value);
 // The named text of data/local.xml.
 std::wstring Text(const char* key);
 void Trace(const std::string& text);

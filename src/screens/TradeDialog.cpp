@@ -16,6 +16,7 @@
 #include "layout/Layout.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogLinks.h"
 #include "screens/GridSelection.h"
 #include "screens/ScreenTools.h"
@@ -30,8 +31,6 @@ constexpr int kTriggerTutorialBuy = 3;
 constexpr int kTriggerNoSelling = 4;
 constexpr int kTriggerTutorial = 18;
 constexpr int kGoalUseDiscount = 4;
-constexpr float kFadeTime = 0.3f;
-constexpr float kWarningTime = 5.0f;
 
 Counter* Player() { return g_world ? g_world->CurrentPlayer() : nullptr; }
 
@@ -89,13 +88,13 @@ void TradeDialog::Init() {
 }
 
 void TradeDialog::Show(Stop* stop) {
-    screens::SetTrigger(kTriggerDialogOpen, 1);
-    dialoglinks::HideGoalList();
+    dialogframe::SetTrigger(kTriggerDialogOpen, 1);
+    dialogframe::HideGoalList();
     closing = 0;
     back = false;
     GlobalData::Instance()->HideHints();
     Fill(stop, false);
-    if (layout) screens::FadeLayout(layout, 0.0f, 1.0f, kFadeTime, "SineIn");
+    if (layout) dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineIn");
 
     ScreenManager* screens = ScreenManager::Instance();
     screens->ShowBelow(ScreenName::kUI, name, 1, 1, 1, 1, 1);
@@ -200,13 +199,13 @@ void TradeDialog::BuyGood(int i) {
     const GoodsOffer& offer = stop->offers[i];
     if (offer.goodsId < 0) return;
     const int moneyBefore = counter->money;
-    if (screens::Trigger(kTriggerTutorialBuy) != 0 && !IsBargain(ProductOf(offer.goodsId), offer.price)) return;
+    if (dialogframe::Trigger(kTriggerTutorialBuy) != 0 && !IsBargain(ProductOf(offer.goodsId), offer.price)) return;
 
     int entry = -1;
     if (!stop->BuyGoods(counter, i, &entry)) {
         screens::Trace("cant buy");
         const bool full = counter->cargoCount >= counter->vehicle.cargoCapacity;
-        dialoglinks::ShowWarning(full ? "DialogTrade3" : "DialogTrade4", kWarningTime);
+        dialogframe::Warn(full ? "DialogTrade3" : "DialogTrade4");
         return;
     }
     screens::Trace("Buy one good.");
@@ -291,7 +290,7 @@ void TradeDialog::Back() {
     Hide();
     dialoglinks::HidePrompts();
     if (openSound) openSound->Stop();
-    if (screens::Trigger(kTriggerTutorialBuy) != 0) screens::SetTrigger(kTriggerTutorialBuy, 0);
+    if (dialogframe::Trigger(kTriggerTutorialBuy) != 0) dialogframe::SetTrigger(kTriggerTutorialBuy, 0);
 }
 
 void TradeDialog::Close() {
@@ -300,22 +299,22 @@ void TradeDialog::Close() {
     back = false;
     Hide();
     if (Counter* counter = Player()) counter->cardsDiscount = 0.0f;
-    dialoglinks::FadeOutShadow();
+    dialogframe::FadeOutShadow();
     if (openSound) openSound->Stop();
-    if (screens::Trigger(kTriggerTutorialBuy) != 0) {
-        screens::SetTrigger(kTriggerTutorialBuy, 0);
-        screens::SetTrigger(kTriggerNoSelling, 0);
+    if (dialogframe::Trigger(kTriggerTutorialBuy) != 0) {
+        dialogframe::SetTrigger(kTriggerTutorialBuy, 0);
+        dialogframe::SetTrigger(kTriggerNoSelling, 0);
         EnableButtons(true, true);
-        screens::SetTrigger(12, 1);
+        dialogframe::SetTrigger(12, 1);
     }
-    if (screens::Trigger(kTriggerTutorial) != 0 && g_world) g_world->TutorialSetItem(-1);
-    if (GlobalData::Instance()->gameType == GlobalData::kGameCustom) dialoglinks::EnableCardsButton(false);
+    if (dialogframe::Trigger(kTriggerTutorial) != 0 && g_world) g_world->TutorialSetItem(-1);
+    if (GlobalData::Instance()->gameType == GlobalData::kGameCustom) dialogframe::EnableCardsButton(false);
 }
 
 void TradeDialog::Hide() {
-    screens::SetTrigger(kTriggerDialogOpen, 0);
+    dialogframe::SetTrigger(kTriggerDialogOpen, 0);
     textAnimations.Clear();
-    if (layout) screens::FadeLayout(layout, 1.0f, 0.0f, kFadeTime, "SineOut");
+    if (layout) dialogframe::FadeLayout(layout, 1.0f, 0.0f, "SineOut");
     shown = false;
     closing = 1;
     dialoglinks::HidePrompts();

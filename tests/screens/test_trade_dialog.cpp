@@ -6,6 +6,7 @@
 #include "GameScreensFixture.h"
 #include "app/Local.h"
 #include "screens/GridSelection.h"
+#include "screens/Prompt.h"
 #include "screens/TradeDialog.h"
 #include "world/ScreenNames.h"
 
@@ -165,6 +166,57 @@ TEST_F(TradeDialogTest, AYesToTheDeleteQuestionThrowsOneUnitAwayForNothing) {
     EXPECT_TRUE(grid->Cell(1).empty);
     EXPECT_FALSE(grid->Cell(0).empty);
     EXPECT_EQ(Param(L(), "cargo"), L"1");
+}
+
+TEST_F(TradeDialogTest, ARefusedPurchaseSaysWhyForFiveSeconds) {
+    Prompt* warning = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
+    struct Case {
+        int money, capacity;
+        const char* text;
+    } cases[] = {{100000, 1, "DialogTrade3"}, {5000, 10, "DialogTrade4"}};
+    for (const Case& c : cases) {
+        TradeStop* stop = AddStop({{0, 9000}});
+        Counter* player = AddPlayer(c.money, c.capacity, static_cast<int>(world->stops.size()) - 1);
+        world->curPlayer = static_cast<int>(world->players.size()) - 1;
+        player->cargo[0] = CargoEntry{1, c.capacity == 1 ? 1 : 0, 5000};
+        player->cargoCount = player->cargo[0].count;
+        dialog->Show(stop);
+        ScreenManager::Instance()->Hide(ScreenName::kPromptWarning);
+        Send(dialog, Click("buy0"));
+        EXPECT_EQ(player->money, c.money);
+        EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning)) << c.text;
+        EXPECT_EQ(Param(warning->GetLayout(), "text"), engLocal::Instance()->Localize(c.text));
+        EXPECT_TRUE(warning->autoHide);
+        EXPECT_FLOAT_EQ(warning->limit, 5.0f);
+    }
+    ScreenManager::Instance()->Hide(ScreenName::kPromptWarning);
+}
+
+TEST_F(TradeDialogTest, GoodsBoughtAtOneStopSellAtAProfitAtAnother) {
+    TradeStop* market = AddStop({{0, 12000}, {1, 30000}});
+    TradeStop* harbour = AddStop({{2, 9000}, {0, 20000}});
+    Counter* player = AddPlayer(50000, 6, 0);
+    dialog->Show(market);
+    Send(dialog, Click("buy0"));
+    Send(dialog, Click("buy0"));
+    EXPECT_EQ(player->money, 26000);
+    EXPECT_EQ(player->cargoCount, 2);
+    Send(dialog, Click("but_close"));
+    Send(dialog, AnimEnd("base"));
+
+    player->stationId = 1;  // the move ends at the harbour
+    dialog->Show(harbour);
+    GridSelection* grid = dialog->GetGrid();
+    for (int unit = 0; unit < 2; ++unit) {
+        const engPointF box = grid->CellPosition(unit);
+        grid->OnMouseMove(static_cast<int>(box.x), static_cast<int>(box.y));
+        EXPECT_EQ(Param(L(), "income"), L"$8K");
+        grid->OnMouseButton(0, true);
+        grid->OnUpdate(0.5f);
+    }
+    EXPECT_EQ(player->money, 66000);
+    EXPECT_EQ(player->cargoCount, 0);
+    EXPECT_EQ(harbour->offers[1].units, 12);
 }
 
 }  // namespace
