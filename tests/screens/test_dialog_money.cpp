@@ -54,7 +54,6 @@ TEST_F(RentTest, PayingHandsOverByWhatIsLeftAndNeverEndsTheMoveItself) {
         ScreenManager::Instance()->Show(ScreenName::kGameWorld, 1, 1, 1, 1, 1);
         ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
         ComandManager::Instance()->Clear();
-        world->history.clear();
         if (c.ownsAStop && own->GetOwner() != player) Own(player, own);
         if (!c.ownsAStop && own->GetOwner() == player) {
             player->RemoveOwnership(own);
@@ -62,7 +61,7 @@ TEST_F(RentTest, PayingHandsOverByWhatIsLeftAndNeverEndsTheMoveItself) {
         }
         player->money = c.money;
         rival->money = 50000;
-        const std::vector<std::string> before = scrtest::Stack();
+        world->history.clear();
 
         payRent->Show(stop);
         Run(0.5f);
@@ -76,14 +75,16 @@ TEST_F(RentTest, PayingHandsOverByWhatIsLeftAndNeverEndsTheMoveItself) {
             // The next dialog takes over in the same frame.
             EXPECT_FALSE(Shown(ScreenName::kDialogPayRent)) << label;
             EXPECT_TRUE(Shown(c.next)) << label;
+            EXPECT_TRUE(Commands().empty()) << label;
+            EXPECT_FALSE(player->flIsBankrupt) << label;
         } else {
             Run(1.0f);
             EXPECT_FALSE(Shown(ScreenName::kDialogPayRent)) << label;
             EXPECT_FALSE(Shown(ScreenName::kDialogNoMoney)) << label;
             EXPECT_FALSE(Shown(ScreenName::kDialogRivalsStop)) << label;
-            EXPECT_EQ(scrtest::Stack(), before) << label;
+            // The bankruptcy check of the world takes the turn on from here.
+            EXPECT_TRUE(player->flIsBankrupt) << label;
         }
-        EXPECT_TRUE(Commands().empty()) << label;
     }
 }
 
@@ -183,13 +184,12 @@ TEST_F(NoMoneyTest, NoMoneyAndNoStopsEndsInTheBankruptcyCheck) {
         ScreenManager::Instance()->HideAll();
         ScreenManager::Instance()->Show(ScreenName::kGameWorld, 1, 1, 1, 1, 1);
         ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
-        const std::vector<std::string> before = scrtest::Stack();
         Open(money);
         Run(1.0f);
         EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kDialogNoMoney)) << money;
-        EXPECT_EQ(scrtest::Stack(), before) << money;
-        EXPECT_TRUE(Commands().empty()) << money;
+        EXPECT_TRUE(player->flIsBankrupt) << money;
         EXPECT_EQ(GlobalData::Instance()->triggers[0], 0) << money;
+        player->flIsBankrupt = false;
     }
 }
 
