@@ -81,12 +81,13 @@ void BM_LayoutUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutUpdate)->Unit(benchmark::kMicrosecond);
 
-// The same, drawn each frame through the headless engine's software renderer.
+// The same, drawn each frame through the headless engine's software renderer
+// (the frame is presented, not read back).
 void BM_LayoutUpdateAndDraw(benchmark::State& state) {
     Scene scene;
     for (auto _ : state) {
         scene.Step();
-        engine::test::RenderOnce([&] { scene.layout.Draw(); });
+        engine::test::DrawOnce([&] { scene.layout.Draw(); });
     }
     state.counters["objects"] = 501;
 }

@@ -1,6 +1,7 @@
 // 10,000 live particles, updated (one 1/30 s step and the quads per frame) and
 // drawn through the headless engine. Reported as nanoseconds per particle per
-// frame; the drawing case includes the software renderer's own cost.
+// frame of this thread's CPU time; the drawing case includes the software
+// renderer's own cost.
 #include <benchmark/benchmark.h>
 #include <tinyxml.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "CpuClock.h"
 #include "app/Engine.h"
 #include "engine/EngineTest.h"
 #include "engine/Platform.h"
@@ -68,7 +70,7 @@ struct Scene {
     }
 };
 
-using Clock = std::chrono::steady_clock;
+using Clock = CpuClock;
 
 void Report(benchmark::State& state, long long particleFrames, Clock::duration spent) {
     const double frames = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
@@ -90,14 +92,15 @@ void BM_ParticlesUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParticlesUpdate)->Unit(benchmark::kMicrosecond);
 
-// The same, drawn each frame through the headless engine's software renderer.
+// The same, drawn each frame through the headless engine's software renderer
+// (the frame is presented, not read back).
 void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
     Scene scene;
     long long particleFrames = 0;
     const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         scene.ref->Update(0.034f);
-        engine::test::RenderOnce([&] { scene.ref->Draw(); });
+        engine::test::DrawOnce([&] { scene.ref->Draw(); });
         particleFrames += scene.ref->GetParticleCount();
     }
     Report(state, particleFrames, Clock::now() - start);
