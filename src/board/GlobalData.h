@@ -90,6 +90,8 @@ public:
     engFontRef* mainTextFont = nullptr;
     std::vector<CompetitorInfo> competitors;
     std::vector<PlayerSeat> seats;
+    // The custom-game seat whose window gets the typed keys.
+    int keyboardSeat = 0;
     std::vector<TBaseColor<int>> colors;
     std::vector<int> colorTaken;
     std::vector<int> triggers;

@@ -8,8 +8,10 @@ MyAppHooks FrontEndHooks() {
     hooks.createMainMenu = [] { return new StartLayout(); };
     hooks.createLogo = [] { return new Logo(); };
     hooks.showCustomGameTip = [] {
-        if (auto* menu = dynamic_cast<StartLayout*>(g_myApp ? g_myApp->GetMainMenu() : nullptr))
-            menu->ShowCustomGameTip();
+        if (StartLayout* menu = StartLayout::Find()) menu->ShowCustomGameTip();
+    };
+    hooks.fillLevels = [] {
+        if (StartLayout* menu = StartLayout::Find()) menu->GetChooseLevel().FillLevels();
     };
     return hooks;
 }

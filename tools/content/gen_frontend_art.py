@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Pictures of the front-end screens: level tiles (a thumbnail of each city's
+map), the lock overlay, the completed badge, the dim star slot, the tile
+highlight, colour swatches and the menu's title plate. Writes SVG under
+data/art/gfx/UI/frontend/; the build rasterises them."""
+import os
+import re
+
+ROOT = os.path.join(os.path.dirname(__file__), '..', '..', 'data', 'art', 'gfx')
+OUT = os.path.join(ROOT, 'UI', 'frontend')
+TILE_W, TILE_H = 240, 150
+
+
+def write(name, text):
+    path = os.path.join(OUT, name + '.svg')
+    with open(path, 'w') as f:
+        f.write(text.strip() + '\n')
+
+
+def thumbnail(index):
+    src = open(os.path.join(ROOT, 'Maps', 'city%d.svg' % index)).read()
+    body = re.sub(r'^<svg[^>]*>', '', src.strip(), count=1)
+    body = re.sub(r'</svg>\s*$', '', body)
+    vb = re.search(r'viewBox="([^"]+)"', src).group(1)
+    return f'''
+<svg xmlns="http://www.w3.org/2000/svg" width="{TILE_W}" height="{TILE_H}" viewBox="0 0 {TILE_W} {TILE_H}">
+  <defs><clipPath id="r"><rect x="3" y="3" width="{TILE_W-6}" height="{TILE_H-6}" rx="12"/></clipPath></defs>
+  <g clip-path="url(#r)"><svg x="3" y="3" width="{TILE_W-6}" height="{TILE_H-6}" viewBox="{vb}" preserveAspectRatio="xMidYMid slice">{body}</svg></g>
+  <rect x="1.5" y="1.5" width="{TILE_W-3}" height="{TILE_H-3}" rx="13" fill="none" stroke="#e8c15a" stroke-width="3"/>
+</svg>'''
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for i in (1, 2, 3):
+        write('city%d' % i, thumbnail(i))
+    write('lock', f'''
+<svg xmlns="http://www.w3.org/2000/svg" width="{TILE_W}" height="{TILE_H}" viewBox="0 0 {TILE_W} {TILE_H}">
+  <rect x="3" y="3" width="{TILE_W-6}" height="{TILE_H-6}" rx="12" fill="#0c1322" fill-opacity="0.72"/>
+  <rect x="1.5" y="1.5" width="{TILE_W-3}" height="{TILE_H-3}" rx="13" fill="none" stroke="#7d7d7d" stroke-width="3"/>
+  <path d="M104 72 v-14 a16 16 0 0 1 32 0 v14" fill="none" stroke="#c9c9c9" stroke-width="8"/>
+  <rect x="94" y="70" width="52" height="40" rx="7" fill="#c9c9c9"/>
+  <circle cx="120" cy="86" r="6" fill="#3a3a3a"/><rect x="117" y="88" width="6" height="12" fill="#3a3a3a"/>
+</svg>''')
+    write('tile', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">
+  <rect x="3" y="5" width="92" height="90" rx="18" fill="#000000" fill-opacity="0.35"/>
+  <rect x="1.5" y="1.5" width="91" height="91" rx="18" fill="#22324d" stroke="#8aa0c4" stroke-width="2"/>
+</svg>''')
+    write('highlight', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">
+  <rect x="4" y="4" width="88" height="88" rx="20" fill="none" stroke="#ffe27a" stroke-width="8" stroke-opacity="0.9"/>
+  <rect x="9" y="9" width="78" height="78" rx="16" fill="none" stroke="#fff6c8" stroke-width="2"/>
+</svg>''')
+    write('badge', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="200" height="40" viewBox="0 0 200 40">
+  <path d="M10 4 H190 L180 20 L190 36 H10 L20 20 Z" fill="#b8322c" stroke="#e8c15a" stroke-width="3" stroke-linejoin="round"/>
+</svg>''')
+    write('star_slot', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64" viewBox="0 0 64 64">
+  <path d="M32 4 L40.2 22.7 L60.5 24.6 L45.2 38.1 L49.6 58 L32 47.6 L14.4 58 L18.8 38.1 L3.5 24.6 L23.8 22.7 Z"
+        fill="#2a3856" stroke="#6f80a3" stroke-width="3" stroke-linejoin="round"/>
+</svg>''')
+    write('swatch', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="28" height="28" viewBox="0 0 28 28">
+  <rect x="3" y="3" width="22" height="22" rx="5" fill="#ffffff" stroke="#1c2a40" stroke-width="2"/>
+</svg>''')
+    write('swatch_on', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="28" height="28" viewBox="0 0 28 28">
+  <rect x="1.5" y="1.5" width="25" height="25" rx="6" fill="none" stroke="#ffffff" stroke-width="3"/>
+</svg>''')
+    write('colour_plate', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="60" height="24" viewBox="0 0 60 24">
+  <rect x="1.5" y="1.5" width="57" height="21" rx="8" fill="#ffffff" stroke="#1c2a40" stroke-width="2"/>
+</svg>''')
+    write('face_frame', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="96" height="96" viewBox="0 0 96 96">
+  <rect x="2" y="2" width="92" height="92" rx="14" fill="#eef2f8" stroke="#e8c15a" stroke-width="4"/>
+</svg>''')
+    write('row', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="360" height="44" viewBox="0 0 360 44">
+  <rect x="1.5" y="1.5" width="357" height="41" rx="9" fill="#2a3d5e" stroke="#5d7398" stroke-width="2"/>
+</svg>''')
+    write('row_hover', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="360" height="44" viewBox="0 0 360 44">
+  <rect x="1.5" y="1.5" width="357" height="41" rx="9" fill="#36507a" stroke="#8aa0c4" stroke-width="2"/>
+</svg>''')
+    write('row_on', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="360" height="44" viewBox="0 0 360 44">
+  <rect x="1.5" y="1.5" width="357" height="41" rx="9" fill="#3f8fd8" stroke="#e8c15a" stroke-width="3"/>
+</svg>''')
+    write('title_plate', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="420" height="90" viewBox="0 0 420 90">
+  <rect x="4" y="8" width="412" height="78" rx="20" fill="#000000" fill-opacity="0.35"/>
+  <rect x="2" y="2" width="414" height="80" rx="20" fill="#1c2a40" stroke="#e8c15a" stroke-width="4"/>
+  <text x="210" y="58" font-family="DejaVu Serif" font-size="46" font-weight="bold" fill="#f2c440" text-anchor="middle" letter-spacing="6">VELMORA</text>
+</svg>''')
+
+
+if __name__ == '__main__':
+    main()
