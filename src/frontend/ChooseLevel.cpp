@@ -1,6 +1,7 @@
 #include "frontend/ChooseLevel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/StringUtil.h"
 #include "board/ComandManager.h"
@@ -25,9 +26,9 @@ const TBaseColor<int> kWhite(255, 255, 255, 255);
 const TBaseColor<int> kGrey(128, 128, 128, 255);
 constexpr float kMusicFade = 0.5f;
 
-// A stored fraction as whole per cent, truncated: 0.7 shows as 69 like the
-// rest of the game's figures.
-int Percent(float fraction) { return static_cast<int>(static_cast<double>(fraction) * 100.0); }
+// A stored fraction as whole per cent. Rounded, not cut: 0.35 is stored as
+// 0.3499999, and a city that needs 35 % must not say 34 %.
+int Percent(float fraction) { return static_cast<int>(std::floor(static_cast<double>(fraction) * 100.0 + 0.5)); }
 
 std::string Obj(const char* base, int l) { return base + IntToString(l); }
 std::string Star(int s, int k) { return "star" + IntToString(s) + "_" + IntToString(k); }

@@ -148,6 +148,8 @@ void ChoosePlayerWindow::ShowColour() {
     const engVariant value(Data()->colors[static_cast<size_t>(colour)]);
     layout->ThrowRequest(REQUEST_COLOR, "color", value);
     layout->ThrowRequest(REQUEST_COLOR, "counter_color", value);
+    // The swatch of the held colour shows as chosen.
+    layout->ThrowRequest(REQUEST_VALUE, "color_group", engVariant(IntToString(colour)));
 }
 
 void ChoosePlayerWindow::SetColour(int index) {
@@ -450,7 +452,11 @@ void ChoosePlayer::Warn(const char* key) {
     if (!warningPrompt) return;
     warningPrompt->SetText(frontend::Text(key));
     warningPrompt->SetAutoHide(kWarningTime);
-    warningPrompt->Show();
+    // The bubble points at the play button; without it, it shows where it stands.
+    if (engLayoutObject* play = layout ? layout->FindObject("play") : nullptr)
+        warningPrompt->PointAt(play);
+    else
+        warningPrompt->Show();
 }
 
 void ChoosePlayer::StartGame() {

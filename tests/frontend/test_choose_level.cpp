@@ -48,7 +48,7 @@ TEST_F(ChooseLevelTest, AFreshCampaignOpensOnlyTheFirstCity) {
     LevelSummary summary;
     ASSERT_TRUE(LevelList::Instance()->LoadLevelData(0, summary));
     EXPECT_EQ(Param("num_comp0", 1), std::to_wstring(summary.competitors));
-    EXPECT_EQ(Param("required0", 1), std::to_wstring(static_cast<int>(static_cast<double>(summary.winPercent) * 100.0)));
+    EXPECT_EQ(Param("required0", 1), L"35");  // Port Alder
     EXPECT_EQ(Param("time0", 1), L"--");
     EXPECT_EQ(Param("time0", 2), L"--");
     EXPECT_EQ(Param("property0", 1), L"0");
@@ -103,7 +103,7 @@ TEST_F(ChooseLevelTest, AWonLevelShowsItsStarsAndEveryStarHintNamesACriterion) {
             << k;
 }
 
-TEST_F(ChooseLevelTest, RecordFiguresShowHoursMinutesAndTruncatedShares) {
+TEST_F(ChooseLevelTest, RecordFiguresShowHoursMinutesAndWholeShares) {
     AddProfile(L"Anna");
     ProfileLevel& level = ProfileAt(0).levels[0];
     struct Case {
@@ -113,7 +113,9 @@ TEST_F(ChooseLevelTest, RecordFiguresShowHoursMinutesAndTruncatedShares) {
     };
     const Case cases[] = {
         {125, 0.6f, 41.9f, L"2", L"05", L"41", L"60"},
-        {50, 0.7f, 0.0f, L"0", L"50", L"0", L"69"},
+        // Shares stored just below a whole per cent show that per cent.
+        {50, 0.7f, 0.0f, L"0", L"50", L"0", L"70"},
+        {0, 0.35f, 100.0f, L"0", L"00", L"100", L"35"},
     };
     for (const Case& c : cases) {
         level.state = 1;

@@ -91,7 +91,7 @@ def choose_level():
     for l in range(3):
         x = -330 + l * 330
         s = l + 1
-        tile = [o('image', f'highlight{l}', '0|0', 'visible="0" image0="gfx/UI/frontend/highlight" resize="1"', '316|560'),
+        tile = [o('image', f'highlight{l}', '0|0', 'visible="0" image0="gfx/UI/frontend/highlight" resize="1"', '312|552'),
                 o('image', f'tile_bg{l}', '0|0', 'image0="gfx/UI/frontend/tile" resize="1"', '296|540', var=False),
                 text(f'caption{l}', '0|-240', '280|36', 518 + l, font='title'),
                 o('checkbox', f'city{l}', '0|-140', 'enabled="0" image0="gfx/UI/frontend/city%d" image1="gfx/UI/frontend/city%d" '
@@ -114,8 +114,8 @@ def choose_level():
             tile.append(o('image', f'star_hitn_{s}_{k}', f'{sx}|182', 'visible="0" hint="0" scale="0.55|0.55" '
                           'image0="gfx/UI/frontend/star_slot"'))
             tile.append(o('image', f'star{s}_{k}', f'{sx}|182', 'visible="0" scale="0.55|0.55" image0="gfx/UI/widgets/star"'))
-        tile.append(button(f'play{l}', '0|235', None, scale='1.2|1'))
-        tile.append(text(f'txt_play{l}', '0|233', '180|30', 0, font='VL.MainText'))
+        tile.append(o('button', f'play{l}', '0|235', BTN + ' scale="1.2|1"', children=[
+            text(f'txt_play{l}', '0|-2', '150|30', 0, font='VL.MainText')]))
         tile.append(button(f'new_game{l}', '0|-62', 512, extra='visible="0" hint="526"'))
         kids.append(o('object', f'tile{l}', f'{x}|20', '', '300|560', tile, var=False))
     kids.append(button('back', '0|330', 511))
@@ -162,15 +162,15 @@ def won_game():
 def change_player():
     rows = []
     for i in range(5):
-        rows.append(o('button', f'but{i}', f'0|{-100 + i * 52}',
+        rows.append(o('button', f'but{i}', f'0|{-104 + i * 52}',
                       f'checkable="1" value="{i}" image0="gfx/UI/frontend/row" image1="gfx/UI/frontend/row_hover" '
                       f'image2="gfx/UI/frontend/row_on" sound1="sounds/ui_click"', children=[
                           text(f'name{i}', '0|-1', '330|30', 0, font='VL.MainText')]))
     kids = [text('players_title', '0|-200', '400|40', 550, font='title', extra='color="255|230|150"', var=False),
-            o('group', 'profiles', '0|4', 'role="1"', '380|260', rows),
-            button('choose_player', '-95|190', 551), button('new_player', '95|190', 554),
-            button('rename', '-95|245', 553), button('delete_player', '95|245', 552)]
-    write('change_player', 'Profile list: five rows, choose, new, rename, delete.', [panel('bg', '512|384', '480|560', kids)])
+            o('group', 'profiles', '0|-20', 'role="1"', '380|260', rows),
+            button('choose_player', '-95|160', 551), button('new_player', '95|160', 554),
+            button('rename', '-95|215', 553), button('delete_player', '95|215', 552)]
+    write('change_player', 'Profile list: five rows, choose, new, rename, delete.', [panel('bg', '512|430', '480|500', kids)])
 
 
 def name_field(y):
@@ -180,20 +180,20 @@ def name_field(y):
 
 
 def new_player():
-    kids = [text('np_title', '0|-215', '400|40', 560, font='title', extra='color="255|230|150"', var=False),
-            text('np_hint', '0|-165', '320|26', 561, extra='color="190|200|220"', var=False)] + name_field(-130) + [
-        o('image', 'face_bg', '-95|10', 'image0="gfx/UI/frontend/face_frame"', var=False),
-        o('image', 'face', '-95|10', 'scale="2|2" image0="gfx/Players/face01"'),
-        o('button', 'left_face', '-175|10', ARROW_L),
-        o('button', 'right_face', '-15|10', ARROW_R),
-        text('face_label', '-95|-55', '150|26', 563, var=False),
-        o('image', 'counter_color', '95|-5', 'scale="1.3|1.3" image0="gfx/Players/truck_base"'),
-        o('image', 'color', '95|45', 'image0="gfx/UI/frontend/colour_plate"'),
-        o('button', 'left_color', '30|20', ARROW_L),
-        o('button', 'right_color', '160|20', ARROW_R),
-        text('color_label', '95|-55', '150|26', 562, var=False),
-        button('ok', '-90|190', 564), button('cancel', '90|190', 565)]
-    write('new_player', 'New profile: name, colour and face.', [panel('base', '512|384', '460|500', kids)])
+    kids = [text('np_title', '0|-165', '400|40', 560, font='title', extra='color="255|230|150"', var=False),
+            text('np_hint', '0|-118', '320|26', 561, extra='color="190|200|220"', var=False)] + name_field(-85) + [
+        text('face_label', '-95|-30', '150|26', 563, var=False),
+        o('image', 'face_bg', '-95|35', 'image0="gfx/UI/frontend/face_frame"', var=False),
+        o('image', 'face', '-95|35', 'scale="2|2" image0="gfx/Players/face01"'),
+        o('button', 'left_face', '-175|35', ARROW_L),
+        o('button', 'right_face', '-15|35', ARROW_R),
+        text('color_label', '95|-30', '150|26', 562, var=False),
+        o('image', 'counter_color', '95|20', 'scale="1.3|1.3" image0="gfx/Players/truck_base"'),
+        o('image', 'color', '95|65', 'image0="gfx/UI/frontend/colour_plate"'),
+        o('button', 'left_color', '30|35', ARROW_L),
+        o('button', 'right_color', '160|35', ARROW_R),
+        button('ok', '-90|145', 564), button('cancel', '90|145', 565)]
+    write('new_player', 'New profile: name, colour and face.', [panel('base', '512|384', '460|410', kids)])
 
 
 def new_player_name():
@@ -220,41 +220,42 @@ def new_game_person():
         swatches.append(o('button', f'col{i}', f'{-72 + (i % 5) * 36}|{0 if i < 5 else 34}',
                           f'checkable="1" value="{i}" color="{c}" image0="gfx/UI/frontend/swatch" '
                           f'image1="gfx/UI/frontend/swatch" image2="gfx/UI/frontend/swatch_on" sound1="sounds/ui_click"'))
-    person = o('object', 'choose_player', '0|0', '', '180|340', [
-        o('button', 'left_arrow', '-70|-70', ARROW_L + ' scale="0.8|0.8"'),
-        o('button', 'right_arrow', '70|-70', ARROW_R + ' scale="0.8|0.8"'),
-        o('button', 'left_color', '-70|30', ARROW_L + ' scale="0.7|0.7"'),
-        o('button', 'right_color', '70|30', ARROW_R + ' scale="0.7|0.7"'),
-        o('group', 'color_group', '0|95', 'role="1"', '180|70', swatches),
+    person = o('object', 'choose_player', '0|0', '', '190|400', [
+        o('image', 'field', '0|-125', 'image0="gfx/UI/widgets/field" resize="1"', '176|36', var=False),
+        o('input', 'name', '0|-125', 'font="system" align="32769" width="160" color="40|40|60" maxlen="32" '
+          'caret="gfx/UI/widgets/caret" string="0"', '160|26'),
+        o('button', 'textEnter', '0|-125', 'hint="583"', '176|36'),
+        o('image', 'face_bg', '0|-40', 'image0="gfx/UI/frontend/face_frame" scale="0.8|0.8"', var=False),
+        o('image', 'face', '0|-40', 'scale="1.6|1.6" image0="gfx/Players/face01"'),
+        o('button', 'left_arrow', '-70|-40', ARROW_L + ' scale="0.8|0.8"'),
+        o('button', 'right_arrow', '70|-40', ARROW_R + ' scale="0.8|0.8"'),
+        o('image', 'counter_color', '-22|40', 'image0="gfx/Players/truck_base"'),
+        o('image', 'color', '32|40', 'image0="gfx/UI/frontend/colour_plate" scale="0.6|0.8"'),
+        o('button', 'left_color', '-72|40', ARROW_L + ' scale="0.7|0.7"'),
+        o('button', 'right_color', '72|40', ARROW_R + ' scale="0.7|0.7"'),
+        o('group', 'color_group', '0|110', 'role="1"', '180|70', swatches),
     ])
-    diffs = [o('button', f'diff{i}', f'0|{-40 + i * 44}', BTN + f' checkable="1" value="{i}" scale="0.9|0.85"' +
+    diffs = [o('button', f'diff{i}', f'0|{-44 + i * 44}', BTN + f' checkable="1" value="{i}" scale="0.9|0.85"' +
                (' checked="1"' if i == 1 else ''), children=[text(f'diff_caption{i}', '0|-2', '140|28', 578 + i, var=False)])
              for i in range(3)]
-    computer = o('object', 'choose_computer', '0|0', '', '180|340', [
-        text('diff_label', '0|-90', '170|26', 582, extra='color="190|200|220"', var=False),
-        o('group', 'gr_diff', '0|25', 'role="1"', '170|140', diffs)])
-    kinds = o('group', 'but_gr', '0|-128', 'role="1"', '176|40', [
-        o('button', 'person', '-44|0', BTN + ' checkable="1" checked="1" value="0" scale="0.55|0.8"', children=[
-            text('person_caption', '0|-2', '90|26', 576, font='small', var=False)]),
-        o('button', 'computer', '44|0', BTN + ' checkable="1" value="1" scale="0.55|0.8"', children=[
-            text('computer_caption', '0|-2', '90|26', 577, font='small', var=False)])])
-    base = o('object', 'base', '0|0', '', '190|380', [
-        o('image', 'face_bg', '0|-70', 'image0="gfx/UI/frontend/face_frame" scale="0.8|0.8"', var=False),
-        o('image', 'face', '0|-70', 'scale="1.6|1.6" image0="gfx/Players/face01"'),
-        o('image', 'counter_color', '-30|-2', 'image0="gfx/Players/truck_base"'),
-        o('image', 'color', '35|-2', 'image0="gfx/UI/frontend/colour_plate" scale="0.8|0.8"'),
-        o('image', 'field', '0|-164', 'image0="gfx/UI/widgets/field" resize="1"', '176|36', var=False),
-        o('input', 'name', '0|-164', 'font="system" align="32769" width="160" color="40|40|60" maxlen="32" '
-          'caret="gfx/UI/widgets/caret" string="0"', '160|26'),
-        o('button', 'textEnter', '0|-164', 'hint="583"', '176|36'),
-        kinds, person, computer])
-    add = o('object', 'window_add', '0|0', '', '190|380', [
+    computer = o('object', 'choose_computer', '0|0', '', '190|400', [
+        o('image', 'cpu_bg', '0|-90', 'image0="gfx/UI/frontend/face_frame" scale="0.8|0.8"', var=False),
+        text('cpu_mark', '0|-92', '60|40', 584, font='title', extra='color="60|70|100"', var=False),
+        text('diff_label', '0|-10', '170|26', 582, extra='color="190|200|220"', var=False),
+        o('group', 'gr_diff', '0|70', 'role="1"', '170|140', diffs)])
+    kinds = o('group', 'but_gr', '0|-172', 'role="1"', '180|40', [
+        o('button', 'person', '-45|0', BTN + ' checkable="1" checked="1" value="0" scale="0.56|0.8"', children=[
+            text('person_caption', '0|-2', '90|26', 576, var=False)]),
+        o('button', 'computer', '45|0', BTN + ' checkable="1" value="1" scale="0.56|0.8"', children=[
+            text('computer_caption', '0|-2', '90|26', 577, var=False)])])
+    base = o('object', 'base', '0|0', '', '190|400', [kinds, person, computer])
+    add = o('object', 'window_add', '0|0', '', '190|400', [
         o('button', 'add_player', '0|0', BTN + ' scale="0.9|1.4"', children=[
             text('add_caption', '0|-2', '140|30', 575, var=False)])])
-    seat = panel('seat', '0|0', '196|440', [
-        text('caption', '0|-196', '180|28', 581, font='VL.MainText', extra='color="255|230|150"'),
-        o('button', 'close', '78|-196', CLOSE + ' scale="0.6|0.6"'),
-        o('object', 'body', '0|30', '', '190|380', [base, add], var=False)], image='gfx/UI/widgets/panel')
+    seat = panel('seat', '0|0', '196|460', [
+        text('caption', '-10|-205', '150|28', 581, extra='color="255|230|150"'),
+        o('button', 'close', '78|-205', CLOSE + ' scale="0.6|0.6"'),
+        o('object', 'body', '0|20', '', '190|400', [base, add], var=False)], image='gfx/UI/widgets/panel')
     write('new_game_person', 'One seat of a custom game: empty, person or computer.', [seat])
 
 
