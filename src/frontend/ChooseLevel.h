@@ -7,13 +7,14 @@
 
 #include "board/Profile.h"
 #include "world/LayoutWrapper.h"
+#include "world/LevelChoice.h"
 
 class engLayoutHint;
 class GameWorld;
 class MessageDialog;
 class MySound;
 
-class ChooseLevel : public LayoutWrapper, public BlackoutInterface, public MessageListener {
+class ChooseLevel : public LayoutWrapper, public BlackoutInterface, public MessageListener, public LevelChoice {
 public:
     static constexpr int kTiles = 3;
     static constexpr int kStars = 6;
@@ -37,13 +38,9 @@ public:
     void Back();
     void StartSlot(int n);
     // Marks the next level's tile; any other value hides every mark.
-    void HighlightSlot(int n);
+    void HighlightSlot(int n) override;
     void UpdateStars(float dt);
     static void DeleteGameWorld(GameWorld* world);
-
-    // Set by the game world before it fades here after a won level.
-    bool showEndLevelMessage = false;
-    int animLevel = -1;
 
     int GetStarsToShow() const { return starsToShow; }
     int GetStarsShown() const { return starsShown; }

@@ -54,6 +54,7 @@ void StartLayout::Init() {
     ChoosePlayer::Instance()->Show();
     options.Show();
     credits.Show();
+    wonGame.Show();
 
     GlobalData::Instance()->gameType = GlobalData::kGameNone;
 

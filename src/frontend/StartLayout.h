@@ -11,6 +11,7 @@
 #include "frontend/ChooseLevel.h"
 #include "frontend/Credits.h"
 #include "frontend/Options.h"
+#include "frontend/WonGame.h"
 #include "world/LayoutWrapper.h"
 
 class engLayoutHint;
@@ -47,6 +48,7 @@ public:
     ChooseLevel& GetChooseLevel() { return chooseLevel; }
     Options& GetOptions() { return options; }
     Credits& GetCredits() { return credits; }
+    WonGame& GetWonGame() { return wonGame; }
     Level& GetStartMap() { return startMap; }
     bool IsBusy() const { return busy; }
     int GetShowState() const { return showState; }
@@ -65,6 +67,9 @@ private:
     Level startMap;
     Options options;
     Credits credits;
+    // The end of the campaign; registered as "WonGame", where the world fades
+    // after the last city.
+    WonGame wonGame;
     engLayoutHint* hint = nullptr;
     bool tipGuard = false;
     float tipTimer = 0.0f;

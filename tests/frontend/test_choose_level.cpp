@@ -6,6 +6,7 @@
 #include "frontend/ChooseLevel.h"
 #include "frontend/ChoosePlayer.h"
 #include "layout/Hint.h"
+#include "screens/MessageDialog.h"
 #include "layout/TextWidget.h"
 
 using namespace fetest;
@@ -254,6 +255,51 @@ TEST_F(ChooseLevelTest, BackReturnsToTheMenuAsMainMenuGame) {
     FinishFade();
     EXPECT_TRUE(ScreenManager::Instance()->IsShown("start"));
     EXPECT_FALSE(ScreenManager::Instance()->IsShown("ChooseLevel"));
+}
+
+TEST_F(ChooseLevelTest, NewGameYesDropsOnlyTheCustomSaveOfThatLevel) {
+    AddProfile(L"Anna");
+    ProfileAt(0).visitedFirstLevel = 1;
+    engXml save;
+    ASSERT_TRUE(save.Load(ProfileFile::GetPath()));
+    engXmlElement level0 = profiles::FindProfile(save, L"Anna").FirstChildNamed("level0");
+    level0.FirstChildNamed("custom").AddChild("saves_data");
+    level0.FirstChildNamed("compaign").AddChild("saves_data");
+    save.Save(ProfileFile::GetPath());
+    Enter(GlobalData::kGameCustom);
+    ASSERT_TRUE(Visible(Screen(), "new_game0"));
+
+    Click(Screen(), "new_game0");
+    ASSERT_NE(Screen().GetMessageDialog(), nullptr);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("NewGame"));
+    Screen().OnMessageResult("NewGame", "no");
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCustom, 0, L"Anna"));
+    EXPECT_FALSE(BlackoutScreen::Instance()->active);
+
+    Screen().OnMessageResult("NewGame", "yes");
+    EXPECT_FALSE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCustom, 0, L"Anna"));
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Anna"));
+    EXPECT_TRUE(GlobalData::Instance()->newGame);
+    EXPECT_EQ(BlackoutScreen::Instance()->to, static_cast<BlackoutInterface*>(ChoosePlayer::Instance()));
+}
+
+TEST_F(ChooseLevelTest, TheEndOfLevelNoticeOpensOnlyWhileTheSecondCityIsNew) {
+    AddProfile(L"Anna");
+    SetLevels({{2, "1"}, {0, ""}, {0, ""}});
+    Screen().showEndLevelMessage = true;
+    Enter(GlobalData::kGameCampaign);
+    ASSERT_NE(Screen().GetMessageDialog(), nullptr);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown(""));
+    Screen().HideScreen();
+    EXPECT_FALSE(Screen().showEndLevelMessage);
+
+    ScreenManager::Instance()->HideAll();
+    SetLevels({{2, "1"}, {2, "1"}, {0, ""}});
+    Screen().showEndLevelMessage = true;
+    MessageDialog* before = Screen().GetMessageDialog();
+    Enter(GlobalData::kGameCampaign);
+    EXPECT_EQ(Screen().GetMessageDialog(), before);
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown(""));
 }
 
 }  // namespace
