@@ -148,8 +148,6 @@ void ChoosePlayerWindow::ShowColour() {
     const engVariant value(Data()->colors[static_cast<size_t>(colour)]);
     layout->ThrowRequest(REQUEST_COLOR, "color", value);
     layout->ThrowRequest(REQUEST_COLOR, "counter_color", value);
-    // The swatch of the held colour shows as chosen.
-    layout->ThrowRequest(REQUEST_VALUE, "color_group", engVariant(IntToString(colour)));
 }
 
 void ChoosePlayerWindow::SetColour(int index) {
@@ -282,12 +280,9 @@ void ChoosePlayerWindow::OnEvent(LayoutRequest* request) {
     if (LayoutRequest::IsNamed(*request, "name")) {
         if (request->value.GetWString(text)) name = text;
     } else if (LayoutRequest::IsNamed(*request, "color_group")) {
-        // Only a free colour is taken, so two seats never share one.
-        if (request->value.GetInt(value) && value != colour && ColourFree(value)) {
-            SetColour(value);
-        } else if (layout && colour >= 0) {
-            layout->ThrowRequest(REQUEST_VALUE, "color_group", engVariant(IntToString(colour)));
-        }
+        // Only a free colour is taken, so two seats never share one. (Setting
+        // the group from here would report back and loop.)
+        if (request->value.GetInt(value) && value != colour && ColourFree(value)) SetColour(value);
     } else if (LayoutRequest::IsNamed(*request, "but_gr")) {
         if (!request->value.GetInt(value)) return;
         if (!groupSeen) {

@@ -1,7 +1,9 @@
 #include "frontend/FrontEndHooks.h"
 
 #include "frontend/Logo.h"
+#include "board/Level.h"
 #include "frontend/StartLayout.h"
+#include "world/GameWorld.h"
 
 MyAppHooks FrontEndHooks() {
     MyAppHooks hooks;
@@ -12,6 +14,10 @@ MyAppHooks FrontEndHooks() {
     };
     hooks.fillLevels = [] {
         if (StartLayout* menu = StartLayout::Find()) menu->GetChooseLevel().FillLevels();
+    };
+    hooks.savedGameDocument = []() -> engXml* { return g_gameWorld ? &g_gameWorld->document : nullptr; };
+    hooks.resumeLevelMusic = [] {
+        if (g_gameWorld && g_gameWorld->level) g_gameWorld->level->ResumeMusic();
     };
     return hooks;
 }

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "FrontEndFixture.h"
+#include "app/Local.h"
+#include "frontend/ChoosePlayer.h"
+#include "layout/TextWidget.h"
+#include "screens/Prompt.h"
+
+using namespace fetest;
+
+namespace {
+
+class SeatsTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        AddProfile(L"Anna", 3, 5);
+        Menu();
+        GlobalData::Instance()->gameType = GlobalData::kGameCustom;
+        GlobalData::Instance()->colorTaken[3] = 1;
+        Seats().FillSeats();
+    }
+    void TearDown() override {
+        Seats().OnBlackoutHide();
+        if (Prompt* prompt = Seats().GetWarningPrompt()) prompt->Hide();
+        FrontEndTest::TearDown();
+    }
+    ChoosePlayer& Seats() { return *ChoosePlayer::Instance(); }
+    ChoosePlayerWindow& Seat(int i) { return *Seats().GetSeat(i); }
+    std::wstring Caption(int i) {
+        auto* text = dynamic_cast<engLayoutText*>(Find(Seat(i), "caption"));
+        return text ? text->GetParameter(1) + L" " + text->GetParameter(2) : L"<none>";
+    }
+    static std::wstring Word(const char* key) { return engLocal::Instance()->Localize(key); }
+    int TakenCount() {
+        int n = 0;
+        for (int t : GlobalData::Instance()->colorTaken) n += t;
+        return n;
+    }
+    void AddComputer() {
+        for (int i = 0; i < ChoosePlayer::kSeats; ++i)
+            if (Seats().GetSeat(i) && Seat(i).state == ChoosePlayerWindow::kEmpty) {
+                Click(Seat(i), "add_player");
+                return;
+            }
+    }
+};
+
+TEST_F(SeatsTest, EnteringShowsTheProfilesSeatAndOneEmptySeat) {
+    EXPECT_EQ(Seats().SeatCount(), 2);
+    EXPECT_EQ(Seat(0).state, ChoosePlayerWindow::kPerson);
+    EXPECT_EQ(Seat(0).name, L"Anna");
+    EXPECT_EQ(Seat(0).colour, 3);
+    EXPECT_EQ(Seat(0).face, 5);
+    EXPECT_FALSE(Visible(Seat(0), "close"));
+    EXPECT_FALSE(Enabled(Seat(0), "but_gr"));
+    EXPECT_EQ(Seat(1).state, ChoosePlayerWindow::kEmpty);
+    EXPECT_EQ(Caption(0), L"1 " + Word("Person"));
+    EXPECT_EQ(Caption(1), L"2 " + Word("Empty"));
+    EXPECT_EQ(TakenCount(), 1);
+}
+
+TEST_F(SeatsTest, PlayWithOnePlayerWarnsInsteadOfStarting) {
+    Click(Seats(), "play");
+    EXPECT_EQ(g_gameWorld, nullptr);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("prompt_warning"));
+    Click(Seats(), "big_button");
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown("prompt_warning"));
+}
+
+TEST_F(SeatsTest, AddedSeatsAreComputersOfNormalDifficultyFollowedByOneEmptySeat) {
+    AddComputer();
+    EXPECT_EQ(Seat(1).state, ChoosePlayerWindow::kComputer);
+    EXPECT_EQ(Seat(1).difficulty, 1);
+    EXPECT_EQ(Seat(1).colour, -1);
+    EXPECT_EQ(Seats().SeatCount(), 3);
+    AddComputer();
+    AddComputer();
+    AddComputer();
+    EXPECT_EQ(Seats().SeatCount(), 5);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(Seat(i).state, ChoosePlayerWindow::kComputer) << i;
+
+    // Closing seat 2 moves the later seats up and brings the empty seat back.
+    ChoosePlayerWindow* third = &Seat(3);
+    Click(Seat(2), "close");
+    Frames(1);
+    EXPECT_EQ(&Seat(2), third);
+    EXPECT_EQ(Seat(2).seat, 2);
+    EXPECT_EQ(Seat(4).state, ChoosePlayerWindow::kEmpty);
+    EXPECT_EQ(Caption(2).substr(0, 2), L"3 ");
+}
+
+TEST_F(SeatsTest, ColourArrowsSkipTakenColoursAndWrap) {
+    ChoosePlayerWindow& anna = Seat(0);
+    GlobalData::Instance()->colorTaken[4] = 1;
+    Click(anna, "right_color");
+    EXPECT_EQ(anna.colour, 5);
+    for (int i = 0; i < 3; ++i) Click(anna, "right_color");
+    EXPECT_EQ(anna.colour, 8);
+    Click(anna, "right_color");
+    EXPECT_EQ(anna.colour, 0);
+    Click(anna, "left_color");
+    EXPECT_EQ(anna.colour, 8);
+    EXPECT_EQ(TakenCount(), 2);  // Anna's and the one held by nobody here
+    // The group takes only a free colour.
+    Value(anna, "color_group", engVariant("4"));
+    EXPECT_EQ(anna.colour, 8);
+    Value(anna, "color_group", engVariant("2"));
+    EXPECT_EQ(anna.colour, 2);
+    EXPECT_EQ(GlobalData::Instance()->colorTaken[8], 0);
+}
+
+TEST_F(SeatsTest, ThePersonSwitchAndTheFirstGroupReport) {
+    AddComputer();
+    ChoosePlayerWindow& seat = Seat(1);
+    seat.groupSeen = false;
+    Value(seat, "but_gr", engVariant(0));
+    EXPECT_EQ(seat.state, ChoosePlayerWindow::kComputer);
+    Value(seat, "but_gr", engVariant(0));
+    EXPECT_EQ(seat.state, ChoosePlayerWindow::kPerson);
+    EXPECT_TRUE(seat.human);
+    EXPECT_NE(seat.colour, -1);
+    EXPECT_NE(seat.colour, Seat(0).colour);
+    EXPECT_NE(seat.face, Seat(0).face);
+    EXPECT_NE(seat.name, Seat(0).name);
+    EXPECT_EQ(Caption(1), L"2 " + Word("Person"));
+    Value(seat, "gr_diff", engVariant(2));
+    EXPECT_EQ(seat.difficulty, 2);
+}
+
+TEST_F(SeatsTest, BackDiscardsTheSeatsAndFreesTheirColours) {
+    AddComputer();
+    Click(Seat(1), "person");
+    EXPECT_EQ(TakenCount(), 2);
+    Click(Seats(), "back");
+    FinishFade();
+    EXPECT_EQ(Seats().SeatCount(), 0);
+    EXPECT_EQ(TakenCount(), 0);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("ChooseLevel"));
+}
+
+TEST_F(SeatsTest, PlayTurnsTheSeatsIntoPlayersAndEntersTheChosenLevel) {
+    GlobalData::Instance()->curLevel = 1;
+    AddComputer();
+    AddComputer();
+    Click(Seats(), "play");
+    GlobalData* data = GlobalData::Instance();
+    ASSERT_EQ(data->seats.size(), 3u);
+    EXPECT_TRUE(data->seats[0].isHuman);
+    EXPECT_EQ(data->seats[0].name, L"Anna");
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_FALSE(data->seats[static_cast<size_t>(i)].isHuman);
+        EXPECT_EQ(data->seats[static_cast<size_t>(i)].character, 1);
+        EXPECT_GE(data->seats[static_cast<size_t>(i)].colour, 0);
+        EXPECT_FALSE(data->seats[static_cast<size_t>(i)].name.empty());
+    }
+    EXPECT_NE(data->seats[1].colour, data->seats[2].colour);
+    EXPECT_NE(data->seats[1].face, data->seats[2].face);
+    EXPECT_NE(data->seats[1].colour, 3);
+    ASSERT_NE(g_gameWorld, nullptr);
+    EXPECT_EQ(g_gameWorld->curLevel, 1);
+    EXPECT_TRUE(BlackoutScreen::Instance()->endAtSwitch);
+}
+
+TEST_F(SeatsTest, TypedKeysGoToTheSeatThatWasClickedLast) {
+    AddComputer();
+    Click(Seat(1), "person");
+    Click(Seat(1), "textEnter");
+    EXPECT_EQ(GlobalData::Instance()->keyboardSeat, 1);
+    // Entering again keeps the index; with no window there the keys are dropped.
+    Seats().OnBlackoutHide();
+    Seats().FillSeats();
+    AddComputer();
+    GlobalData::Instance()->keyboardSeat = 3;
+    Seats().OnChar('x');
+    EXPECT_EQ(GlobalData::Instance()->keyboardSeat, 3);
+}
+
+}  // namespace
