@@ -55,7 +55,10 @@ void ChooseLevel::Init() {
     hint = new engLayoutHint(layout, "", 0.0f);
     hint->CollectHints();
     animLevel = -1;
-    starSound = MySoundManager::Instance()->Find("star");
+    // The sound is looked up when the first star shows: loading every named
+    // sound belongs to the game's start, not to this screen's set-up.
+    starSound = nullptr;
+    starSoundFound = false;
 }
 
 void ChooseLevel::FillLevels() {
@@ -365,6 +368,10 @@ void ChooseLevel::UpdateStars(float dt) {
     if (starTimer < kStarStep) return;
     starTimer = 0.0f;
     if (starsShown > 0) {
+        if (!starSoundFound) {
+            starSound = MySoundManager::Instance()->Find("star");
+            starSoundFound = true;
+        }
         if (starSound) starSound->Play();
         if (layout) layout->ThrowRequest(REQUEST_VISIBLE, Star(animLevel + 1, starsShown), engVariant(true));
     }

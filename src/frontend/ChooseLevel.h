@@ -64,4 +64,5 @@ private:
     int starsShown = 0;
     float starTimer = 0.0f;
     MySound* starSound = nullptr;
+    bool starSoundFound = false;
 };

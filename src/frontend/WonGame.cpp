@@ -23,20 +23,30 @@ void WonGame::Init() {
     frontend::LoadLayout(layout, "Won_game");
     ScreenManager::Instance()->Register("WonGame", this);
     while (static_cast<int>(fireworks.size()) < kFireworks) fireworks.push_back(new Firework());
-    MySoundManager* sounds = MySoundManager::Instance();
     for (int i = 0; i < kFireworks; ++i) {
         Firework* firework = fireworks[static_cast<size_t>(i)];
-        const std::string digit = IntToString(i);
-        firework->effect = dynamic_cast<engLayoutEffect*>(layout->FindObject("eff" + digit));
+        firework->effect = dynamic_cast<engLayoutEffect*>(layout->FindObject("eff" + IntToString(i)));
         if (firework->effect) firework->effect->SetPlay(false);
-        firework->burstSound = sounds->Find("fireworks" + digit);
-        firework->flySound = sounds->Find("fireworksfly" + digit);
         firework->timer = 0.0f;
         firework->running = false;
+    }
+    soundsFound = false;
+}
+
+// The screen is set up with the menu, long before the sounds are wanted.
+void WonGame::FindSounds() {
+    if (soundsFound) return;
+    soundsFound = true;
+    MySoundManager* sounds = MySoundManager::Instance();
+    for (int i = 0; i < static_cast<int>(fireworks.size()); ++i) {
+        Firework* firework = fireworks[static_cast<size_t>(i)];
+        firework->burstSound = sounds->Find("fireworks" + IntToString(i));
+        firework->flySound = sounds->Find("fireworksfly" + IntToString(i));
     }
 }
 
 void WonGame::OnBlackoutShow() {
+    FindSounds();
     ScreenManager::Instance()->HideAll();
     ScreenManager::Instance()->Show("WonGame", 1, 1, 1, 1, 1);
 }

@@ -41,5 +41,8 @@ public:
     std::vector<Firework*>& GetFireworks() { return fireworks; }
 
 private:
+    void FindSounds();
+
     std::vector<Firework*> fireworks;
+    bool soundsFound = false;
 };
