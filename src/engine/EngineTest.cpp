@@ -35,12 +35,18 @@ void PushSdlEvent(const SDL_Event& event) {
     SDL_PushEvent(&copy);
 }
 
-void RunFrames(int frames, float dt) { SdlEngine::Instance().TestRunFrames(frames, dt, nullptr); }
+void RunFrames(int frames, float dt) { SdlEngine::Instance().TestRunFrames(frames, dt, nullptr, true); }
 
 Frame RenderOnce(const std::function<void()>& draw) {
-    SdlEngine::Instance().TestRunFrames(1, 1.0f / 60.0f, &draw);
+    SdlEngine::Instance().TestRunFrames(1, 1.0f / 60.0f, &draw, true);
     return SdlEngine::Instance().LastFrame();
 }
+
+void DrawOnce(const std::function<void()>& draw) { SdlEngine::Instance().TestRunFrames(1, 1.0f / 60.0f, &draw, false); }
+
+void RecordDraws(std::vector<DrawRecord>* into) { SdlEngine::Instance().TestRecordDraws(into); }
+
+SDL_Renderer* GetRenderer() { return SdlEngine::Instance().TestRenderer(); }
 
 const Frame& LastFrame() { return SdlEngine::Instance().LastFrame(); }
 

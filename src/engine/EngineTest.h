@@ -49,6 +49,25 @@ void RunFrames(int frames, float dt);
 
 // One frame in which `draw` runs after the render callback; returns its pixels.
 Frame RenderOnce(const std::function<void()>& draw);
+// The same frame without reading the pixels back: what benchmarks time.
+void DrawOnce(const std::function<void()>& draw);
+
+// One thing the engine handed to the SDL renderer, as it handed it over.
+struct DrawRecord {
+    enum Kind { COPY, GEOMETRY, FILL, LINE, CLEAR, CLIP };
+    Kind kind = COPY;
+    SDL_Texture* texture = nullptr;  // COPY, GEOMETRY (null: untextured)
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_Color color{255, 255, 255, 255};  // modulation or fill colour
+    SDL_Rect src{};                       // COPY; CLIP (w 0: off)
+    SDL_FRect dst{};                      // COPY, FILL; LINE: x, y to w, h
+    int flip = 0;                         // COPY
+    SDL_Vertex verts[4]{};                // GEOMETRY
+};
+// While `into` is set, every draw the engine makes is appended to it.
+void RecordDraws(std::vector<DrawRecord>* into);
+// The renderer the engine draws with (null before it starts).
+SDL_Renderer* GetRenderer();
 
 // The last frame captured by RunFrames or RenderOnce.
 const Frame& LastFrame();

@@ -221,10 +221,14 @@ void SdlEngine::PumpSdlEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_RENDER_DEVICE_RESET || e.type == SDL_RENDER_TARGETS_RESET) {
             // The textures went with the device: upload them again when drawn.
-            for (auto& [id, t] : textures_) {
-                if (e.type == SDL_RENDER_DEVICE_RESET) t.gpu = nullptr;
-                t.dirty = true;
+            for (auto& t : textures_) {
+                if (!t) continue;
+                if (e.type == SDL_RENDER_DEVICE_RESET) t->gpu = nullptr;
+                t->dirty = true;
+                t->blend = -1;
+                t->modKnown = false;
             }
+            ForgetDrawState();
             continue;
         }
         if (translator_.Translate(e, queue_)) closeRequested_ = true;
@@ -244,7 +248,7 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
 
     if (renderer_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SetDrawState(SDL_Color{0, 0, 0, 255}, drawStateKnown_ ? drawBlend_ : SDL_BLENDMODE_BLEND);
         SDL_RenderClear(renderer_);
         if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
         if (onRender_) onRender_();
@@ -344,11 +348,17 @@ int SdlEngine::GetInt(int id) {
         case ENG_INT_VERTICES: return lastVerts_;
         case ENG_INT_TRIANGLES: return lastTris_;
         case ENG_INT_TEXTURE_BYTES: {
+            // A picture shared by several handles is counted once.
             long long bytes = 0;
-            for (const auto& [id2, t] : textures_) bytes += static_cast<long long>(t.w) * t.h * 4;
+            std::vector<const Texture*> seen;
+            for (const auto& t : textures_) {
+                if (!t || std::find(seen.begin(), seen.end(), t.get()) != seen.end()) continue;
+                seen.push_back(t.get());
+                bytes += static_cast<long long>(t->w) * t->h * 4;
+            }
             return static_cast<int>(std::min<long long>(bytes, 0x7fffffff));
         }
-        case ENG_INT_TEXTURES: return static_cast<int>(textures_.size());
+        case ENG_INT_TEXTURES: return liveTextures_;
         default: {
             auto it = ints_.find(id);
             return it == ints_.end() ? 0 : it->second;
@@ -366,8 +376,8 @@ void SdlEngine::SetBool(int id, bool value) {
         SDL_RenderSetVSync(renderer_, value ? 1 : 0);
         EmitModeChange();
     } else if (id == ENG_BOOL_HIGHRES) {
-        for (auto& [tid, t] : textures_)
-            if (t.gpu) SDL_SetTextureScaleMode(t.gpu, value ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+        for (auto& t : textures_)
+            if (t && t->gpu) SDL_SetTextureScaleMode(t->gpu, value ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         EmitModeChange();
     }
 }
@@ -448,23 +458,38 @@ void SdlEngine::GetVideoMode(int* width, int* height, bool* windowed) {
 
 // ------------------------------------------------------------------- textures
 
-SdlEngine::Texture* SdlEngine::Tex(int tex) {
-    auto it = textures_.find(tex);
-    return it == textures_.end() ? nullptr : &it->second;
+int SdlEngine::AddTexture(std::shared_ptr<Texture> t) {
+    textures_.push_back(std::move(t));
+    ++liveTextures_;
+    return static_cast<int>(textures_.size() - 1);
 }
 
-int SdlEngine::AddTexture(Texture t) {
-    int id = nextTexture_++;
-    textures_.emplace(id, std::move(t));
-    return id;
+SdlEngine::Texture* SdlEngine::Writable(int tex) {
+    Texture* t = Tex(tex);
+    if (!t) return nullptr;
+    std::shared_ptr<Texture>& slot = textures_[static_cast<size_t>(tex)];
+    if (slot.use_count() > 1) {
+        auto own = std::make_shared<Texture>();
+        own->w = t->w;
+        own->h = t->h;
+        own->px = t->px;
+        slot = std::move(own);
+        t = slot.get();
+    } else if (!t->source.empty()) {
+        // Its pixels are about to differ from the file's.
+        auto it = loaded_.find(t->source);
+        if (it != loaded_.end() && it->second.lock().get() == t) loaded_.erase(it);
+    }
+    t->source.clear();
+    return t;
 }
 
 int SdlEngine::CreateTexture(int width, int height) {
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return -1;
-    Texture t;
-    t.w = width;
-    t.h = height;
-    t.px.assign(static_cast<size_t>(width) * height * 4, 0);
+    auto t = std::make_shared<Texture>();
+    t->w = width;
+    t->h = height;
+    t->px.assign(static_cast<size_t>(width) * height * 4, 0);
     return AddTexture(std::move(t));
 }
 
@@ -483,14 +508,21 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
     size_t cut = slash == std::string::npos ? 0 : slash + 1;
     alt = alt.substr(0, cut) + std::string(1, '_') + alt.substr(cut);
     std::vector<uint8_t> bytes;
-    bool found = false;
+    std::string found;
     for (const std::string& candidate : {base, base + ".png", base + ".jpg", alt, alt + ".png"}) {
-        if (files_.Exists(candidate) && files_.ReadAll(candidate, bytes)) {
-            found = true;
+        if (!files_.Exists(candidate)) continue;
+        // A picture already held (the frames of one strip, say) is shared, not decoded again.
+        auto held = loaded_.find(candidate);
+        if (held != loaded_.end()) {
+            if (std::shared_ptr<Texture> t = held->second.lock()) return AddTexture(std::move(t));
+            loaded_.erase(held);
+        }
+        if (files_.ReadAll(candidate, bytes)) {
+            found = candidate;
             break;
         }
     }
-    if (!found) return -1;
+    if (found.empty()) return -1;
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) {
         EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + IMG_GetError());
@@ -499,24 +531,26 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return -1;
-    Texture t;
-    t.w = rgba->w;
-    t.h = rgba->h;
-    t.px.resize(static_cast<size_t>(t.w) * t.h * 4);
+    auto t = std::make_shared<Texture>();
+    t->w = rgba->w;
+    t->h = rgba->h;
+    t->px.resize(static_cast<size_t>(t->w) * t->h * 4);
     SDL_LockSurface(rgba);
-    for (int y = 0; y < t.h; ++y)
-        std::memcpy(&t.px[static_cast<size_t>(y) * t.w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(t.w) * 4);
+    for (int y = 0; y < t->h; ++y)
+        std::memcpy(&t->px[static_cast<size_t>(y) * t->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<size_t>(t->w) * 4);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
+    t->source = found;
+    loaded_[found] = t;
     return AddTexture(std::move(t));
 }
 
 void SdlEngine::ReleaseTexture(int tex) {
-    Texture* t = Tex(tex);
-    if (!t) return;
-    if (t->gpu) SDL_DestroyTexture(t->gpu);
-    textures_.erase(tex);
+    if (!Tex(tex)) return;
+    // The pixels go with the last handle that shares them.
+    textures_[static_cast<size_t>(tex)].reset();
+    --liveTextures_;
     if (cursorTex_ == tex) SetCursor(-1, 0, 0);
 }
 
@@ -542,6 +576,7 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
     EnsureDirs();
     std::string target = files_.WritePath(WideToUtf8(path));
     if (target.empty()) return false;
+    loaded_.clear();  // the file may be one a held picture was read from
     test::Frame f;
     f.width = t->w;
     f.height = t->h;
@@ -552,7 +587,7 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
 }
 
 void SdlEngine::FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) {
-    Texture* t = Tex(tex);
+    Texture* t = Writable(tex);
     if (!t) return;
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(t->w, x + w), y1 = std::min(t->h, y + h);
@@ -564,9 +599,9 @@ void SdlEngine::FillTextureRect(int tex, int r, int g, int b, int a, int x, int 
 }
 
 void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) {
-    Texture* d = Tex(dstTex);
+    if (!Tex(dstTex) || !Tex(srcTex)) return;
+    Texture* d = Writable(dstTex);
     Texture* s = Tex(srcTex);
-    if (!d || !s) return;
     // Clip the source rectangle to the source, then the result to the target.
     if (sx < 0) { dx -= sx; sw += sx; sx = 0; }
     if (sy < 0) { dy -= sy; sh += sy; sy = 0; }
@@ -595,6 +630,8 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
         if (!t.gpu) return nullptr;
         SDL_SetTextureScaleMode(t.gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
         t.dirty = true;
+        t.blend = -1;
+        t.modKnown = false;
     }
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
@@ -616,15 +653,49 @@ void SdlEngine::SetColor(int r, int g, int b, int a) {
                        static_cast<Uint8>(std::clamp(b, 0, 255)), static_cast<Uint8>(std::clamp(a, 0, 255))};
 }
 
+void SdlEngine::SetDrawState(SDL_Color c, SDL_BlendMode blend) {
+    if (drawStateKnown_ && drawBlend_ == blend && drawColor_.r == c.r && drawColor_.g == c.g && drawColor_.b == c.b &&
+        drawColor_.a == c.a)
+        return;
+    if (!drawStateKnown_ || drawBlend_ != blend) SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    drawColor_ = c;
+    drawBlend_ = blend;
+    drawStateKnown_ = true;
+}
+
+void SdlEngine::SetTextureState(Texture& t, SDL_Color mod) {
+    const SDL_BlendMode blend = Blend();
+    if (t.blend != static_cast<int>(blend)) {
+        SDL_SetTextureBlendMode(t.gpu, blend);
+        t.blend = static_cast<int>(blend);
+    }
+    if (!t.modKnown || t.mod.r != mod.r || t.mod.g != mod.g || t.mod.b != mod.b) {
+        SDL_SetTextureColorMod(t.gpu, mod.r, mod.g, mod.b);
+        t.mod.r = mod.r, t.mod.g = mod.g, t.mod.b = mod.b;
+    }
+    if (!t.modKnown || t.mod.a != mod.a) {
+        SDL_SetTextureAlphaMod(t.gpu, mod.a);
+        t.mod.a = mod.a;
+    }
+    t.modKnown = true;
+}
+
 void SdlEngine::Clear() {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::CLEAR;
+        r.color = color_;
+        record_->push_back(r);
+    }
     if (color_.a == 255) {
+        SetDrawState(color_, drawStateKnown_ ? drawBlend_ : SDL_BLENDMODE_BLEND);
         SDL_RenderClear(renderer_);  // clears the whole target, clip or not
     } else {
         // A translucent colour covers what is drawn at that opacity (the screen fade).
         SDL_RenderSetClipRect(renderer_, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SetDrawState(color_, SDL_BLENDMODE_BLEND);
         SDL_RenderFillRect(renderer_, nullptr);
         if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
     }
@@ -633,16 +704,32 @@ void SdlEngine::Clear() {
 
 void SdlEngine::DrawLine(float x1, float y1, float x2, float y2) {
     if (!renderer_) return;
-    SDL_SetRenderDrawBlendMode(renderer_, Blend());
-    SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::LINE;
+        r.blend = Blend();
+        r.color = color_;
+        r.dst = SDL_FRect{x1, y1, x2, y2};
+        record_->push_back(r);
+    }
+    SetDrawState(color_, Blend());
     SDL_RenderDrawLineF(renderer_, x1, y1, x2, y2);
     CountDraw(2, 0);
 }
 
-void SdlEngine::DrawCopy(Texture&, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip) {
-    SDL_SetTextureBlendMode(gpu, Blend());
-    SDL_SetTextureColorMod(gpu, color_.r, color_.g, color_.b);
-    SDL_SetTextureAlphaMod(gpu, color_.a);
+void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip) {
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::COPY;
+        r.texture = gpu;
+        r.blend = Blend();
+        r.color = color_;
+        r.src = src;
+        r.dst = dst;
+        r.flip = flip;
+        record_->push_back(r);
+    }
+    SetTextureState(t, color_);
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(renderer_, gpu, &src, &dst);
     else
@@ -705,7 +792,7 @@ void SdlEngine::DrawTransformed(int tex, const EngineRect* rect, float x, float 
         verts[i].color = color_;
         verts[i].tex_coord = SDL_FPoint{us[i], vs[i]};
     }
-    DrawGeometry(gpu, verts);
+    DrawGeometry(*t, gpu, verts);
 }
 
 void SdlEngine::DrawTexture(int tex, float x, float y, int flags) {
@@ -744,8 +831,15 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
     if (xs[0] == xs[3] && xs[1] == xs[2] && ys[0] == ys[1] && ys[2] == ys[3]) {
         // Axis-aligned: a plain filled rectangle is far cheaper than triangles.
         SDL_FRect r{std::min(xs[0], xs[1]), std::min(ys[0], ys[2]), std::fabs(xs[1] - xs[0]), std::fabs(ys[2] - ys[0])};
-        SDL_SetRenderDrawBlendMode(renderer_, Blend());
-        SDL_SetRenderDrawColor(renderer_, color_.r, color_.g, color_.b, color_.a);
+        if (record_) {
+            test::DrawRecord rec;
+            rec.kind = test::DrawRecord::FILL;
+            rec.blend = Blend();
+            rec.color = color_;
+            rec.dst = r;
+            record_->push_back(rec);
+        }
+        SetDrawState(color_, Blend());
         SDL_RenderFillRectF(renderer_, &r);
         CountDraw(4, 2);
         return;
@@ -753,17 +847,30 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
     SDL_Vertex verts[4];
     for (int i = 0; i < 4; ++i) verts[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color_, SDL_FPoint{0, 0}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetRenderDrawBlendMode(renderer_, Blend());
+    if (record_) {
+        test::DrawRecord rec;
+        rec.kind = test::DrawRecord::GEOMETRY;
+        rec.blend = Blend();
+        std::copy(verts, verts + 4, rec.verts);
+        record_->push_back(rec);
+    }
+    SetDrawState(drawStateKnown_ ? drawColor_ : color_, Blend());
     SDL_RenderGeometry(renderer_, nullptr, verts, 4, indices, 6);
     CountDraw(4, 2);
 }
 
 // Two triangles TL-TR-BR and TL-BR-BL; the colour is in the vertices.
-void SdlEngine::DrawGeometry(SDL_Texture* gpu, const SDL_Vertex verts[4]) {
+void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_SetTextureBlendMode(gpu, Blend());
-    SDL_SetTextureColorMod(gpu, 255, 255, 255);
-    SDL_SetTextureAlphaMod(gpu, 255);
+    if (record_) {
+        test::DrawRecord rec;
+        rec.kind = test::DrawRecord::GEOMETRY;
+        rec.texture = gpu;
+        rec.blend = Blend();
+        std::copy(verts, verts + 4, rec.verts);
+        record_->push_back(rec);
+    }
+    SetTextureState(t, SDL_Color{255, 255, 255, 255});
     SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
     CountDraw(4, 2);
 }
@@ -792,12 +899,18 @@ void SdlEngine::DrawTexturedQuad(const float xs[4], const float ys[4], int tex, 
     }
     SDL_Vertex verts[4];
     for (int i = 0; i < 4; ++i) verts[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color_, SDL_FPoint{us[i], vs[i]}};
-    DrawGeometry(gpu, verts);
+    DrawGeometry(*t, gpu, verts);
 }
 
 void SdlEngine::SetClipRect(int x, int y, int w, int h) {
     clipOn_ = !(x == 0 && y == 0 && w == 0 && h == 0);
     clip_ = SDL_Rect{x, y, std::max(0, w), std::max(0, h)};
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::CLIP;
+        r.src = clipOn_ ? clip_ : SDL_Rect{0, 0, 0, 0};
+        record_->push_back(r);
+    }
     if (renderer_) SDL_RenderSetClipRect(renderer_, clipOn_ ? &clip_ : nullptr);
 }
 
@@ -849,6 +962,7 @@ bool SdlEngine::PollEvent(EngineEvent* out) {
 int SdlEngine::OpenFile(const wchar_t* path, int mode) {
     if (!path) return -1;
     EnsureDirs();
+    if (mode != 1) loaded_.clear();  // a picture file may be rewritten
     return files_.Open(WideToUtf8(path), mode);
 }
 
@@ -886,6 +1000,8 @@ void SdlEngine::FindClose() {
 int SdlEngine::MountPack(const wchar_t* path, int) {
     if (!path) return 0;
     EnsureDirs();
+    // A pack can hide files that held pictures were read from.
+    loaded_.clear();
     return files_.Mount(WideToUtf8(path)) ? 1 : 0;
 }
 
@@ -900,9 +1016,11 @@ int SdlEngine::FileExists(const wchar_t* path) {
 void SdlEngine::TestReset() {
     queue_.clear();
     onFrame_ = onRender_ = onClose_ = nullptr;
-    for (auto& [id, t] : textures_)
-        if (t.gpu) SDL_DestroyTexture(t.gpu);
-    textures_.clear();
+    // Handles stay unique across resets: a test holding an old one finds nothing.
+    for (auto& t : textures_) t.reset();
+    liveTextures_ = 0;
+    loaded_.clear();
+    record_ = nullptr;
     color_ = SDL_Color{255, 255, 255, 255};
     additive_ = false;
     SetClipRect(0, 0, 0, 0);
@@ -940,12 +1058,12 @@ void SdlEngine::TestReset() {
     }
 }
 
-void SdlEngine::TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw) {
+void SdlEngine::TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw, bool capture) {
     if (!initialized_) return;
     float keep = fixedDt_;
     fixedDt_ = dt;
     for (int i = 0; i < frames && !quitRequested_ && !closeRequested_; ++i) {
-        Frame(dt, i == frames - 1, extraDraw);
+        Frame(dt, capture && i == frames - 1, extraDraw);
         if (quitRequested_ || closeRequested_) CloseOnce();
     }
     fixedDt_ = keep;

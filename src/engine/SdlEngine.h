@@ -111,7 +111,9 @@ public:
     // Used by engine::test.
     void TestReset();
     void TestPushEvent(const EngineEvent& e) { queue_.push_back(e); }
-    void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw);
+    void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw, bool capture);
+    void TestRecordDraws(std::vector<test::DrawRecord>* into) { record_ = into; }
+    SDL_Renderer* TestRenderer() const { return renderer_; }
     void TestRunLoop(int frames, float dt);
     const test::Frame& LastFrame() const { return lastFrame_; }
     bool QuitRequested() const { return quitRequested_ || closeRequested_; }
@@ -122,12 +124,26 @@ public:
     }
 
 private:
+    // Pixels and their GPU copy. Handles that loaded one unchanged picture
+    // share one; a write gives the writing handle its own copy first.
     struct Texture {
         int w = 0;
         int h = 0;
         std::vector<uint8_t> px;  // RGBA, the copy every pixel operation uses
         SDL_Texture* gpu = nullptr;
         bool dirty = true;
+        std::string source;  // the file read, while the pixels are still its own
+        // The SDL state last set on gpu: setting it again per quad costs.
+        int blend = -1;
+        SDL_Color mod{0, 0, 0, 0};
+        bool modKnown = false;
+
+        Texture() = default;
+        Texture(const Texture&) = delete;
+        Texture& operator=(const Texture&) = delete;
+        ~Texture() {
+            if (gpu) SDL_DestroyTexture(gpu);
+        }
     };
 
     SdlEngine();
@@ -141,13 +157,21 @@ private:
     void CloseOnce();
     void EmitModeChange();
     void ApplyVideoMode();
-    Texture* Tex(int tex);
+    Texture* Tex(int tex) {
+        return tex > 0 && static_cast<size_t>(tex) < textures_.size() ? textures_[static_cast<size_t>(tex)].get()
+                                                                       : nullptr;
+    }
+    // The handle's texture, made its own before it is written to.
+    Texture* Writable(int tex);
     SDL_Texture* Upload(Texture& t);
-    int AddTexture(Texture t);
+    int AddTexture(std::shared_ptr<Texture> t);
+    void SetTextureState(Texture& t, SDL_Color mod);
+    void SetDrawState(SDL_Color c, SDL_BlendMode blend);
+    void ForgetDrawState() { drawStateKnown_ = false; }
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
-    void DrawGeometry(SDL_Texture* gpu, const SDL_Vertex verts[4]);
+    void DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
     void CountDraw(int vertices, int triangles);
     SDL_BlendMode Blend() const { return additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
@@ -171,8 +195,16 @@ private:
     std::deque<EngineEvent> queue_;
     EventTranslator translator_;
 
-    std::map<int, Texture> textures_;
-    int nextTexture_ = 1;
+    // Indexed by handle; handles are never reused, a released one stays null.
+    std::vector<std::shared_ptr<Texture>> textures_{nullptr};
+    int liveTextures_ = 0;
+    // Pictures loaded and still held, by the file read.
+    std::map<std::string, std::weak_ptr<Texture>> loaded_;
+    // The renderer's draw colour and blend mode as last set.
+    bool drawStateKnown_ = false;
+    SDL_Color drawColor_{0, 0, 0, 0};
+    SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
+    std::vector<test::DrawRecord>* record_ = nullptr;
 
     SDL_Color color_{255, 255, 255, 255};
     bool additive_ = false;

@@ -1,5 +1,6 @@
 #include "layout/Font.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/Input.h"
@@ -19,6 +20,13 @@ int ReadInt(const engXmlElement& e, const char* name, int fallback)
 }
 
 std::string FlagName(int i) { return "CharFlag" + std::to_string(i); }
+
+// Narrow text byte by byte, each byte a signed 8-bit value widened to 16 bits.
+uint16_t CodeOf(char c) { return static_cast<uint16_t>(static_cast<int16_t>(static_cast<int8_t>(c))); }
+uint16_t CodeOf(wchar_t c) { return static_cast<uint16_t>(c); }
+
+// Codes that move the pen without drawing a glyph.
+bool IsSpecial(uint16_t c) { return c == 19 || c == 32 || c == 10 || c == 13 || c == 0xFEFF || c == 0x3000; }
 
 // Offsets and spacings far beyond any glyph; sums of them cannot overflow.
 constexpr int kMaxOffset = 4096;
@@ -75,8 +83,11 @@ bool engFont::Init()
 void engFont::Release()
 {
     Unacquire();
+    ++revision;
     glyphs.clear();
-    glyphIndex.clear();
+    glyphSlot.clear();
+    kerning.clear();
+    kernFirst.clear();
     if (picture) {
         picture->Release();
         delete picture;
@@ -131,9 +142,11 @@ bool engFont::ReadFnt(const std::wstring& path)
     root.GetInt("imgWidth", imgWidth);
     root.GetInt("imgHeight", imgHeight);
 
+    ++revision;
     glyphs.clear();
-    glyphIndex.clear();
+    glyphSlot.clear();
     kerning.clear();
+    kernFirst.clear();
     for (engXmlElement e = root.FirstChildNamed("char"); e.IsValid(); e = e.NextSiblingNamed("char")) {
         const int v[9] = {ReadInt(e, "code", 0), ReadInt(e, "x", 0),  ReadInt(e, "y", 0),
                           ReadInt(e, "w", 0),    ReadInt(e, "h", 0),  ReadInt(e, "dx", 0),
@@ -153,7 +166,6 @@ bool engFont::ReadFnt(const std::wstring& path)
         g.dx = v[5];
         g.dy = v[6];
         g.advance = static_cast<uint8_t>(v[7]);
-        glyphIndex[g.code] = static_cast<int>(glyphs.size());
         glyphs.push_back(g);
     }
     for (engXmlElement e = root.FirstChildNamed("kerning"); e.IsValid(); e = e.NextSiblingNamed("kerning")) {
@@ -173,10 +185,10 @@ bool engFont::ReadFnt(const std::wstring& path)
         engLog::Instance()->Write(engLogRecord(
             LOG_ERROR, L"font '" + path + (glyphs.empty() ? L"' has no glyphs" : L"' has a line height of 0")));
         glyphs.clear();
-        glyphIndex.clear();
         kerning.clear();
         return false;
     }
+    IndexGlyphs();
 
     if (picture) {
         picture->Release();
@@ -229,14 +241,24 @@ bool engFont::WriteFnt(const std::wstring& path)
     return xml.Save(path);
 }
 
-const engFont::Glyph* engFont::FindGlyph(uint16_t code) const
+void engFont::IndexGlyphs()
 {
-    auto it = glyphIndex.find(code);
-    return it == glyphIndex.end() ? nullptr : &glyphs[static_cast<size_t>(it->second)];
+    uint16_t top = 0;
+    for (const Glyph& g : glyphs)
+        top = std::max(top, g.code);
+    glyphSlot.assign(static_cast<size_t>(top) + 1, -1);
+    for (size_t i = 0; i < glyphs.size(); ++i)
+        glyphSlot[glyphs[i].code] = static_cast<int32_t>(i);
+    kernFirst.assign(65536, false);
+    for (const Kerning& k : kerning)
+        kernFirst[k.c1] = true;
 }
 
 int engFont::GetKerning(uint16_t c1, uint16_t c2) const
 {
+    // The search can only answer a pair whose first code is in the list.
+    if (c1 >= kernFirst.size() || !kernFirst[c1])
+        return 0;
     int lo = 0, hi = static_cast<int>(kerning.size()) - 1;
     while (lo <= hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -295,56 +317,61 @@ int engFont::Advance(uint16_t c, uint16_t next) const
     return g->w - g->dx;
 }
 
-int engFont::WidthOf(const std::vector<uint16_t>& codes) const
+template <typename Text>
+int engFont::WidthOf(const Text& text) const
 {
     if (!acquired)
         return 0;
     int width = 0;
-    for (size_t i = 0; i < codes.size(); ++i)
-        width += Advance(codes[i], i + 1 < codes.size() ? codes[i + 1] : 0);
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i)
+        width += Advance(CodeOf(text[i]), i + 1 < n ? CodeOf(text[i + 1]) : 0);
     return width;
 }
 
-int engFont::GetTextWidth(const std::wstring& text) const { return WidthOf(CodesOf(text)); }
-int engFont::GetTextWidthA(const std::string& text) const { return WidthOf(CodesOf(text)); }
+int engFont::GetTextWidth(const std::wstring& text) const { return WidthOf(text); }
+int engFont::GetTextWidthA(const std::string& text) const { return WidthOf(text); }
 engPoint engFont::GetTextSize(const std::wstring& text) const { return {GetTextWidth(text), GetLineHeight()}; }
 engPoint engFont::GetTextSizeA(const std::string& text) const { return {GetTextWidthA(text), GetLineHeight()}; }
 
-bool engFont::DrawCodes(const engPoint& p, const std::vector<uint16_t>& codes)
+template <typename Text>
+bool engFont::DrawCodes(const engPoint& p, const Text& text)
 {
     if (!acquired || !picture)
         return false;
     int penX = p.x;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const uint16_t next = i + 1 < codes.size() ? codes[i + 1] : 0;
-        const bool special = codes[i] == 19 || codes[i] == 32 || codes[i] == 10 || codes[i] == 13 ||
-                             codes[i] == 0xFEFF || codes[i] == 0x3000;
-        if (!special) {
-            if (const Glyph* g = FindGlyph(codes[i]))
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t c = CodeOf(text[i]);
+        const uint16_t next = i + 1 < n ? CodeOf(text[i + 1]) : 0;
+        if (!IsSpecial(c)) {
+            if (const Glyph* g = FindGlyph(c))
                 picture->DrawPartAtInt(engPoint{penX - g->dx, p.y + g->dy}, engRect{g->x, g->y, g->w, g->h}, 0);
         }
-        penX += Advance(codes[i], next);
+        penX += Advance(c, next);
     }
     return true;
 }
 
-bool engFont::Draw(const engPoint& p, const std::wstring& text) { return DrawCodes(p, CodesOf(text)); }
-bool engFont::DrawA(const engPoint& p, const std::string& text) { return DrawCodes(p, CodesOf(text)); }
+bool engFont::Draw(const engPoint& p, const std::wstring& text) { return DrawCodes(p, text); }
+bool engFont::DrawA(const engPoint& p, const std::string& text) { return DrawCodes(p, text); }
 
-bool engFont::DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& codes, float angle,
-                               const engPointF& scale)
+template <typename Text>
+bool engFont::LayOutCodes(const engPointF& p, const Text& text, float angle, const engPointF& scale,
+                          std::vector<PlacedGlyph>& out) const
 {
+    out.clear();
     if (!acquired || !picture)
         return false;
     const float b = 360.0f - angle;
     const float rad = b * 0.017453292f;
     const engPointF d = NormalizeVector(std::cos(rad), std::sin(rad));
     engPointF pen = p;
-    for (size_t i = 0; i < codes.size(); ++i) {
-        const uint16_t c = codes[i];
-        const uint16_t next = i + 1 < codes.size() ? codes[i + 1] : 0;
-        const bool special = c == 19 || c == 32 || c == 10 || c == 13 || c == 0xFEFF || c == 0x3000;
-        const Glyph* g = special ? nullptr : FindGlyph(c);
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        const uint16_t c = CodeOf(text[i]);
+        const uint16_t next = i + 1 < n ? CodeOf(text[i + 1]) : 0;
+        const Glyph* g = IsSpecial(c) ? nullptr : FindGlyph(c);
         if (!g) {
             const float step = c == 0x3000 ? 30.0f : static_cast<float>(Advance(c, next)) * scale.x;
             pen.x += step * d.x;
@@ -354,8 +381,9 @@ bool engFont::DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& 
         // The glyph's offset from the pen turns with the line.
         const float ox = static_cast<float>(-g->dx);
         const float oy = static_cast<float>(g->dy);
-        const engPointF at{pen.x + (ox * d.x - oy * d.y) * scale.x, pen.y + (ox * d.y + oy * d.x) * scale.y};
-        picture->DrawPartExAt(at, b, scale, engPointF{g->w / 2.0f, g->h / 2.0f}, engRect{g->x, g->y, g->w, g->h}, 0);
+        out.push_back(PlacedGlyph{
+            engPointF{pen.x + (ox * d.x - oy * d.y) * scale.x, pen.y + (ox * d.y + oy * d.x) * scale.y},
+            engRect{g->x, g->y, g->w, g->h}});
         const float step = static_cast<float>(Advance(c, next)) * scale.x;
         pen.x += step * d.x;
         pen.y += step * d.y;
@@ -363,14 +391,36 @@ bool engFont::DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& 
     return true;
 }
 
+bool engFont::LayOutRotated(const engPointF& p, const std::wstring& text, float angle, const engPointF& scale,
+                            std::vector<PlacedGlyph>& out) const
+{
+    return LayOutCodes(p, text, angle, scale, out);
+}
+
+bool engFont::DrawPlaced(const std::vector<PlacedGlyph>& placed, float angle, const engPointF& scale)
+{
+    if (!acquired || !picture)
+        return false;
+    const float b = 360.0f - angle;
+    for (const PlacedGlyph& g : placed)
+        picture->DrawPartExAt(g.at, b, scale, engPointF{g.cell.w / 2.0f, g.cell.h / 2.0f}, g.cell, 0);
+    return true;
+}
+
+template <typename Text>
+bool engFont::DrawCodesRotated(const engPointF& p, const Text& text, float angle, const engPointF& scale)
+{
+    return LayOutCodes(p, text, angle, scale, scratch) && DrawPlaced(scratch, angle, scale);
+}
+
 bool engFont::DrawRotated(const engPointF& p, const std::wstring& text, float angle, const engPointF& scale)
 {
-    return DrawCodesRotated(p, CodesOf(text), angle, scale);
+    return DrawCodesRotated(p, text, angle, scale);
 }
 
 bool engFont::DrawRotatedA(const engPointF& p, const std::string& text, float angle, const engPointF& scale)
 {
-    return DrawCodesRotated(p, CodesOf(text), angle, scale);
+    return DrawCodesRotated(p, text, angle, scale);
 }
 
 // ---------------------------------------------------------------------------

@@ -29,6 +29,11 @@ public:
         uint16_t c1 = 0, c2 = 0;
         int32_t offset = 0;
     };
+    // One glyph of laid-out text: the top-left of its cell on screen and the cell.
+    struct PlacedGlyph {
+        engPointF at;
+        engRect cell;
+    };
 
     engFont() : engFileResource(kResourceType) {}
     engFont(const engFont&) = delete;
@@ -52,7 +57,7 @@ public:
     virtual int GetLineHeight() const;
     virtual int GetLineDy() const { return lineDy; }
     virtual const std::string& GetDescription() const { return description; }
-    virtual bool HasGlyph(uint16_t code) const { return glyphIndex.count(code) != 0; }
+    virtual bool HasGlyph(uint16_t code) const { return FindGlyph(code) != nullptr; }
     virtual bool ReadFnt(const std::wstring& path);
     virtual bool WriteFnt(const std::wstring& path);
 
@@ -61,20 +66,40 @@ public:
     int GetCharDx() const { return charDx; }
     const std::vector<Glyph>& GetGlyphs() const { return glyphs; }
     const std::vector<Kerning>& GetKerningList() const { return kerning; }
-    const Glyph* FindGlyph(uint16_t code) const;
+    const Glyph* FindGlyph(uint16_t code) const
+    {
+        const int i = code < glyphSlot.size() ? glyphSlot[code] : -1;
+        return i < 0 ? nullptr : &glyphs[static_cast<size_t>(i)];
+    }
     // Offset for c1 followed by c2, found by bisection of the list as stored.
     int GetKerning(uint16_t c1, uint16_t c2) const;
     engImage* GetPicture() const { return picture; }
+    // Changes whenever the glyphs are read again: layouts made before are stale.
+    unsigned GetRevision() const { return revision; }
 
     // Narrow text byte by byte, each byte a signed 8-bit value widened to 16 bits.
     static std::vector<uint16_t> CodesOf(const std::string& text);
     static std::vector<uint16_t> CodesOf(const std::wstring& text);
 
+    // Where DrawRotated would put each glyph of `text` from p; text drawn
+    // every frame is laid out once and drawn with DrawPlaced. False (and
+    // nothing laid out) when the font cannot draw.
+    bool LayOutRotated(const engPointF& p, const std::wstring& text, float angle, const engPointF& scale,
+                       std::vector<PlacedGlyph>& out) const;
+    bool DrawPlaced(const std::vector<PlacedGlyph>& placed, float angle, const engPointF& scale);
+
 private:
     int Advance(uint16_t c, uint16_t next) const;
-    int WidthOf(const std::vector<uint16_t>& codes) const;
-    bool DrawCodes(const engPoint& p, const std::vector<uint16_t>& codes);
-    bool DrawCodesRotated(const engPointF& p, const std::vector<uint16_t>& codes, float angle, const engPointF& scale);
+    template <typename Text>
+    int WidthOf(const Text& text) const;
+    template <typename Text>
+    bool DrawCodes(const engPoint& p, const Text& text);
+    template <typename Text>
+    bool LayOutCodes(const engPointF& p, const Text& text, float angle, const engPointF& scale,
+                     std::vector<PlacedGlyph>& out) const;
+    template <typename Text>
+    bool DrawCodesRotated(const engPointF& p, const Text& text, float angle, const engPointF& scale);
+    void IndexGlyphs();
 
     std::string description;
     std::string fontName;
@@ -83,8 +108,14 @@ private:
     int fontHeight = 0, fontWidth = 0, fontWeight = 0;
     int borders[4] = {}; // left, right, up, down
     std::vector<Glyph> glyphs;
-    std::map<uint16_t, int> glyphIndex;
+    // Index into glyphs by code (-1: none), the last glyph of a code winning.
+    std::vector<int32_t> glyphSlot;
     std::vector<Kerning> kerning;
+    // Codes that start some kerning pair: the others need no search.
+    std::vector<bool> kernFirst;
+    // Reused by DrawRotated so that drawing allocates nothing.
+    std::vector<PlacedGlyph> scratch;
+    unsigned revision = 0;
     int imgWidth = 0, imgHeight = 0;
     int lineDy = 0;
     int charDx = 0;

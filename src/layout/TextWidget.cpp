@@ -353,7 +353,7 @@ void engLayoutText::OnDraw() {
     const engPointF c = box.GetCenter();
     const engPointF bs = DrawScale();
     const float angle = box.GetAngle();
-    for (const Run& r : runs) {
+    for (Run& r : runs) {
         engPointF scale = bs;
         if (r.style.flags & engTextStyle::HAS_SCALE) {
             scale.x *= r.style.scale;
@@ -368,14 +368,28 @@ void engLayoutText::OnDraw() {
             const engPointF ux = NormalizeVector(ax.x, ax.y), uy = NormalizeVector(ay.x, ay.y);
             const float dx = 2.0f * scale.x, dy = 2.0f * scale.y;
             const engPointF off{Round(ux.x * dx + uy.x * dy), Round(ux.y * dx + uy.y * dy)};
-            font->DrawRotated(engPointF{at.x + off.x, at.y + off.y}, r.text, angle, scale);
+            DrawRun(r.shadowPlaced, engPointF{at.x + off.x, at.y + off.y}, r.text, angle, scale);
         }
         if (r.style.flags & engTextStyle::HAS_COLOR)
             ApplyColorWith(TBaseColor<int>(r.style.color.r, r.style.color.g, r.style.color.b, 255));
         else
             ApplyColor();
-        font->DrawRotated(at, r.text, angle, scale);
+        DrawRun(r.placed, at, r.text, angle, scale);
     }
+}
+
+void engLayoutText::DrawRun(Run::Placed& cache, const engPointF& at, const std::wstring& text, float angle,
+                            const engPointF& scale) {
+    if (!cache.valid || cache.font != font || cache.revision != font->GetRevision() || cache.at.x != at.x ||
+        cache.at.y != at.y || cache.angle != angle || cache.scale.x != scale.x || cache.scale.y != scale.y) {
+        cache.valid = font->LayOutRotated(at, text, angle, scale, cache.glyphs);
+        cache.at = at;
+        cache.angle = angle;
+        cache.scale = scale;
+        cache.font = font;
+        cache.revision = font->GetRevision();
+    }
+    if (cache.valid) font->DrawPlaced(cache.glyphs, angle, scale);
 }
 
 void engLayoutText::OnDrawDebug() {

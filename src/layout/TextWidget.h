@@ -28,6 +28,19 @@ public:
         engTextStyle style;
         bool endsLine = false;
         float lineWidth = 0.0f;
+
+        // The glyphs as last drawn: laid out again only when the run is drawn
+        // somewhere else, turned, scaled or in another font.
+        struct Placed {
+            std::vector<engFont::PlacedGlyph> glyphs;
+            engPointF at;
+            float angle = 0.0f;
+            engPointF scale;
+            const engFont* font = nullptr;
+            unsigned revision = 0;
+            bool valid = false;
+        };
+        Placed placed, shadowPlaced;
     };
 
     engLayoutText();
@@ -89,6 +102,8 @@ protected:
     engPointF TurnAndScale(float x, float y) const;
     // Font scale times box scale.
     engPointF DrawScale() const;
+    void DrawRun(Run::Placed& cache, const engPointF& at, const std::wstring& text, float angle,
+                 const engPointF& scale);
 
     std::string fontName = "system";
     engFont* font = nullptr;

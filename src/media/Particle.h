@@ -9,7 +9,7 @@ struct Particle {
     float rotation = 0.0f;   // degrees
     float x = 0.0f, y = 0.0f;
     float vx = 0.0f, vy = 0.0f;
-    float direction = 0.0f;  // degrees
+    float direction = 0.0f;  // degrees: at birth, and kept up to date for particles that align with it
     float fallSpeed = 0.0f;
     float motionRand = 0.0f;  // random-motion strength
     TBaseColor<int> color;
@@ -26,6 +26,10 @@ struct Particle {
     float qu[4] = {}, qv[4] = {};
     int texture = -1;
     int alpha = 0;  // final alpha, 0..255
+
+    // The direction of travel as a unit vector (cos, sin of `direction`), kept
+    // up to date every step: turning random motion by it needs no angle.
+    float dirX = 1.0f, dirY = 0.0f;
 
     // The manager's bookkeeping: slot in its live list, -1 when not handed out.
     int poolSlot = -1;

@@ -39,12 +39,14 @@ int ToByte(float v) {
     return v >= 255.0f ? 255 : static_cast<int>(v);
 }
 
-// floor(x * 499) as a table index, kept inside int range.
+// floor(x * 499) as a table index, kept inside int range (read per particle
+// per step: the floor is taken by hand, libm's is a call here).
 int SampleIndex(float x) {
-    const double i = std::floor(static_cast<double>(x) * 499.0);
-    if (!(i > -1e6)) return -1000000;
-    if (i > 1e6) return 1000000;
-    return static_cast<int>(i);
+    const double v = static_cast<double>(x) * 499.0;
+    if (!(v >= -999999.0)) return -1000000;  // floor(v) <= -1e6, or NaN
+    if (v >= 1000001.0) return 1000000;      // floor(v) > 1e6
+    const int i = static_cast<int>(v);       // towards zero
+    return static_cast<double>(i) > v ? i - 1 : i;
 }
 
 // floor(v) as a step count, kept inside int range; NaN gives 0.
@@ -54,9 +56,58 @@ int Steps(float v) {
     return f > 2e9 ? 2000000000 : static_cast<int>(f);
 }
 
+// cos and sin of an angle in degrees from a table of 1/16 degree steps,
+// linearly interpolated (within 2e-7 of the true values): particles turn
+// and kick every step, and libm's sincos was a third of their cost.
+class SinCosTable {
+public:
+    static constexpr int kPerDegree = 16;
+    static constexpr int kSteps = 360 * kPerDegree;
+
+    SinCosTable() {
+        for (int i = 0; i <= kSteps; ++i) {
+            const double rad = static_cast<double>(i) / kPerDegree * 3.14159265358979323846 / 180.0;
+            cosines[i] = static_cast<float>(std::cos(rad));
+            sines[i] = static_cast<float>(std::sin(rad));
+        }
+    }
+
+    void At(float degrees, float* c, float* s) const {
+        const double t = static_cast<double>(degrees) * kPerDegree;
+        if (!(std::fabs(t) < 1e15)) {  // NaN, infinite or absurd: libm decides
+            const float rho = degrees * kDegToRad;
+            *c = std::cos(rho);
+            *s = std::sin(rho);
+            return;
+        }
+        long long turns = static_cast<long long>(t / kSteps);
+        double f = t - static_cast<double>(turns) * kSteps;
+        if (f < 0.0) f += kSteps;
+        int i = static_cast<int>(f);
+        if (i >= kSteps) i = kSteps - 1;
+        const float w = static_cast<float>(f - i);
+        *c = cosines[i] + (cosines[i + 1] - cosines[i]) * w;
+        *s = sines[i] + (sines[i + 1] - sines[i]) * w;
+    }
+
+private:
+    float cosines[kSteps + 1];
+    float sines[kSteps + 1];
+};
+
+const SinCosTable kSinCos;
+
+void TableSinCos(float degrees, float* c, float* s) { kSinCos.At(degrees, c, s); }
+
 // cos and sin of an angle in degrees, exact at whole quarter turns, so that
 // unrotated quads stay axis-aligned (the renderer copies those much faster).
 void QuarterTurnSinCos(float degrees, float* c, float* s) {
+    // A positive angle with a fraction is no whole quarter turn, whatever
+    // multiple of 360 it holds: no need to reduce it.
+    if (degrees > 0.0f && degrees < 1e9f && static_cast<float>(static_cast<long long>(degrees)) != degrees) {
+        TableSinCos(degrees, c, s);
+        return;
+    }
     float d = std::fmod(degrees, 360.0f);
     if (d < 0.0f) d += 360.0f;
     if (d == 0.0f || d == 360.0f) {
@@ -68,13 +119,29 @@ void QuarterTurnSinCos(float degrees, float* c, float* s) {
     } else if (d == 270.0f) {
         *c = 0.0f, *s = -1.0f;
     } else {
-        const float rho = degrees * kDegToRad;
-        *c = std::cos(rho);
-        *s = std::sin(rho);
+        TableSinCos(degrees, c, s);
     }
 }
 
 int LimitIndex(int i) { return i < 0 ? 0 : (i > 499 ? 499 : i); }
+
+// An over-life curve as a factor, read per particle per step. Most curves are
+// flat, and a flat curve answers its one value wherever it is read.
+class LifeFactor {
+public:
+    explicit LifeFactor(const engParticleSystem::Channel3& channel) : whole(&channel) {
+        const auto& pts = channel.overLife.points;
+        flat = !pts.empty() && std::isfinite(pts[0].y);
+        for (const auto& pt : pts) flat = flat && pt.y == pts[0].y && std::isfinite(pt.x);
+        value = flat ? pts[0].y * 0.01f : 0.0f;
+    }
+    float At(float age) const { return flat ? value : whole->OverLife(age); }
+
+private:
+    const engParticleSystem::Channel3* whole;
+    bool flat = false;
+    float value = 0.0f;
+};
 
 }  // namespace
 
@@ -293,8 +360,8 @@ engParticleEmitterRef::StepValues engParticleEmitterRef::ValuesAt(int t) const {
     return v;
 }
 
-TBaseColor<int> engParticleEmitterRef::ColorAt(float x, const engParticleSystem& system,
-                                                const StepValues& values) const {
+TBaseColor<int> engParticleEmitterRef::ColorAt(float x, const engParticleSystem& system, const StepValues& values,
+                                                bool withAlpha) const {
     int i = SampleIndex(x);
     const int repeat = system.colors.repeat;
     if (repeat != 0) i = static_cast<int>((static_cast<long long>(i) * (static_cast<long long>(repeat) + 1)) % 499);
@@ -308,8 +375,11 @@ TBaseColor<int> engParticleEmitterRef::ColorAt(float x, const engParticleSystem&
         c.g = ToByte(g * tint.g + (1.0f - g) * sample.g);
         c.b = ToByte(g * tint.b + (1.0f - g) * sample.b);
     }
-    const float systemVisibility = values.system == &system ? values.systemVisibility : system.visibility.BasePercent(ticks);
-    c.a = ToByte(system.alphas.samples[i] * values.visibility * systemVisibility);
+    if (withAlpha) {
+        const float systemVisibility =
+            values.system == &system ? values.systemVisibility : system.visibility.BasePercent(ticks);
+        c.a = ToByte(system.alphas.samples[i] * values.visibility * systemVisibility);
+    }
     c.Clamp();
     return c;
 }
@@ -387,6 +457,8 @@ void engParticleEmitterRef::Step() {
         const int frameCount = static_cast<int>(rt.frames.size());
         values.system = &sys;
         values.systemVisibility = sys.visibility.BasePercent(t);
+        const LifeFactor motionLife(sys.motionRand), weightLife(sys.weight), velocityLife(sys.velocity),
+            sizeLife(sys.size), spinLife(sys.spin);
 
         // Dead particles leave the list in place; the survivors keep their order.
         size_t kept = 0;
@@ -424,32 +496,41 @@ void engParticleEmitterRef::Step() {
                 p->sizeY = sys.uniformSize ? p->sizeX : sys.sizeY.GetValue(t);
                 p->spin = sys.spin.GetValue(t);
             } else {
-                const float a = p->motionRand * m * sys.motionRand.OverLife(age) * z * (1.0f / 3.0f);
+                const float a = p->motionRand * m * motionLife.At(age) * z * (1.0f / 3.0f);
                 if (std::fabs(a) > 0.1f) {
-                    const float theta = (Platform::rand_float() * 360.0f + p->direction - 180.0f) * kDegToRad;
-                    p->vx += std::cos(theta) * a;
-                    p->vy += std::sin(theta) * a;
+                    // A kick at a random angle off the direction of travel: the
+                    // direction vector turned by it, no angle of its own needed.
+                    float c, s;
+                    TableSinCos(Platform::rand_float() * 360.0f - 180.0f, &c, &s);
+                    p->vx += (c * p->dirX - s * p->dirY) * a;
+                    p->vy += (s * p->dirX + c * p->dirY) * a;
                 }
-                p->fallSpeed += p->weight * sys.weight.OverLife(age) * w * z * (1.0f / 300.0f);
-                const float k = sys.velocity.OverLife(age) * v * z * (1.0f / 60.0f);
+                p->fallSpeed += p->weight * weightLife.At(age) * w * z * (1.0f / 300.0f);
+                const float k = velocityLife.At(age) * v * z * (1.0f / 60.0f);
                 const float dx = p->vx * k;
                 const float dy = p->vy * k + p->fallSpeed;
                 p->x += dx;
                 p->y += dy;
-                // A particle that did not move keeps its direction (no 0/0).
+                // A particle that did not move keeps its direction (no 0/0). The
+                // direction is the angle off +x, 0..180 whichever way y went.
                 const float len = std::sqrt(dx * dx + dy * dy);
-                if (len > 0.0f) p->direction = std::acos(std::max(-1.0f, std::min(1.0f, dx / len))) * kRadToDeg;
+                if (len > 0.0f) {
+                    p->dirX = std::max(-1.0f, std::min(1.0f, dx / len));
+                    p->dirY = std::min(1.0f, std::fabs(dy) / len);
+                    if (alignKeep) p->direction = std::acos(p->dirX) * kRadToDeg;
+                }
             }
 
-            const float sizeLife = sys.size.OverLife(age) * s * z * kSizeFactor;
-            p->scaleX = p->sizeX * sizeLife;
-            p->scaleY = p->sizeY * sizeLife;
+            const float sizeFactor = sizeLife.At(age) * s * z * kSizeFactor;
+            p->scaleX = p->sizeX * sizeFactor;
+            p->scaleY = p->sizeY * sizeFactor;
 
             if (alignKeep) p->rotation = p->direction + sys.specifiedAngle;
-            else p->rotation += p->spin * sys.spin.OverLife(age) * sp * (1.0f / 3.0f);
+            else p->rotation += p->spin * spinLife.At(age) * sp * (1.0f / 3.0f);
 
-            if (sys.colors.type == 0) p->color = ColorAt(age, sys, values);
-            if (sys.alphas.type == 0 || sys.alphas.type == 1) p->color.a = AlphaAt(age, sys, values);
+            const bool alphaOwn = sys.alphas.type == 0 || sys.alphas.type == 1;
+            if (sys.colors.type == 0) p->color = ColorAt(age, sys, values, !alphaOwn);
+            if (alphaOwn) p->color.a = AlphaAt(age, sys, values);
             if (single) p->color.a = ToByte(static_cast<float>(p->color.a) * fade);
             p->color.a = Clamp255(p->color.a);
         }
@@ -507,8 +588,10 @@ void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, fl
                    owner->channels[Ch::CH_EMISSIONANGLE].GetValue(t);
     const float speed = sys.velocity.GetSpreadValue(t) * sys.velocity.OverLife(0.0f) *
                         owner->ChannelValue(Ch::CH_VELOCITY, t) * 0.01f;
-    p->vx = speed * std::cos(p->direction * kDegToRad);
-    p->vy = speed * std::sin(p->direction * kDegToRad);
+    p->dirX = std::cos(p->direction * kDegToRad);
+    p->dirY = std::sin(p->direction * kDegToRad);
+    p->vx = speed * p->dirX;
+    p->vy = speed * p->dirY;
     p->fallSpeed = 0.0f;
 
     const StepValues values = ValuesAt(t);

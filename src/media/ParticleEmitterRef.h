@@ -121,7 +121,9 @@ private:
     engPointF MapOffset(float x, float y) const;
     // Spawns at point + the mapped offset once for each of In and Out set.
     void SpawnInOut(EmitterRuntime& runtime, const engPointF& point, float ox, float oy, bool mapped);
-    TBaseColor<int> ColorAt(float x, const engParticleSystem& system, const StepValues& values) const;
+    // withAlpha false leaves the alpha 0, for a caller that sets it from AlphaAt.
+    TBaseColor<int> ColorAt(float x, const engParticleSystem& system, const StepValues& values,
+                            bool withAlpha = true) const;
     int AlphaAt(float x, const engParticleSystem& system, const StepValues& values) const;
     StepValues ValuesAt(int t) const;
     void FreeParticles(EmitterRuntime& runtime);

@@ -212,7 +212,94 @@ TEST_F(Drawing, StatisticsCountTheLastFrame) {
     EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURES), 0);
 }
 
+TEST_F(Drawing, EachDrawShowsItsOwnColourAndBlend) {
+    // One texture drawn in turn straight, turned, tinted and additive: no
+    // draw may keep the tint or blend of the one before.
+    int white = Solid(10, 10, 255, 255, 255);
+    auto frame = Render([&] {
+        engine->SetColor(0, 0, 255, 255);
+        engine->DrawTexture(white, 0, 0, 0);  // blue background for the additive one
+        engine->SetColor(128, 128, 128, 255);
+        engine->DrawTexture(white, 100, 100, 0);
+        engine->DrawTextureRotated(white, 205, 105, 30, 1, 1, 0);
+        engine->DrawTexture(white, 300, 100, 0);
+        engine->SetColor(255, 255, 255, 255);
+        engine->DrawTexture(white, 400, 100, 0);
+        engine->SetColor(255, 0, 0, 255);
+        engine->SetAdditiveBlend(true);
+        engine->DrawTexture(white, 0, 0, 0);
+        engine->SetAdditiveBlend(false);
+        engine->DrawTexture(white, 500, 100, 0);
+        float xs[4] = {600, 610, 610, 600}, ys[4] = {100, 100, 110, 110};
+        engine->SetColor(0, 255, 0, 255);
+        engine->DrawQuad(xs, ys);
+        engine->SetColor(128, 128, 128, 255);
+        engine->DrawTexture(white, 700, 100, 0);
+    });
+    const Rgb gray{128, 128, 128};
+    EXPECT_TRUE(Near(frame, 105, 105, gray));
+    EXPECT_TRUE(Near(frame, 205, 105, gray));
+    EXPECT_TRUE(Near(frame, 305, 105, gray));
+    EXPECT_TRUE(Near(frame, 405, 105, kWhite));
+    EXPECT_TRUE(Near(frame, 5, 5, Rgb{255, 0, 255}));
+    EXPECT_TRUE(Near(frame, 505, 105, kRed));
+    EXPECT_TRUE(Near(frame, 605, 105, kGreen));
+    EXPECT_TRUE(Near(frame, 705, 105, gray));
+}
+
 class Textures : public support::EngineFixture {};
+
+TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    int made = engine->CreateTexture(3, 2);
+    engine->FillTextureRect(made, 200, 100, 50, 255, 0, 0, 3, 2);
+    ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/strip.png").c_str()));
+    engine->ReleaseTexture(made);
+
+    int a = engine->LoadTexture(L"gfx/strip");
+    int b = engine->LoadTexture(L"gfx/strip");
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURES), 2);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), 3 * 2 * 4);
+
+    // Writing to one handle leaves the other, and later loads, as the file is.
+    engine->FillTextureRect(a, 0, 255, 0, 255, 0, 0, 1, 1);
+    EngineColor c;
+    ASSERT_TRUE(engine->GetPixel(a, 0, 0, &c));
+    EXPECT_EQ(c.g, 255);
+    ASSERT_TRUE(engine->GetPixel(b, 0, 0, &c));
+    EXPECT_EQ(c.r, 200);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), 2 * 3 * 2 * 4);
+    int again = engine->LoadTexture(L"gfx/strip");
+    ASSERT_TRUE(engine->GetPixel(again, 0, 0, &c));
+    EXPECT_EQ(c.r, 200);
+    auto frame = Render([&] {
+        engine->DrawTexture(a, 10, 10, 0);
+        engine->DrawTexture(b, 20, 10, 0);
+    });
+    EXPECT_TRUE(Near(frame, 10, 10, kGreen));
+    EXPECT_TRUE(Near(frame, 20, 10, Rgb{200, 100, 50}));
+
+    // Releasing one sharer leaves the picture to the others.
+    engine->ReleaseTexture(b);
+    ASSERT_TRUE(engine->GetPixel(again, 1, 1, &c));
+    EXPECT_EQ(c.b, 50);
+    frame = Render([&] { engine->DrawTexture(again, 30, 10, 0); });
+    EXPECT_TRUE(Near(frame, 30, 10, Rgb{200, 100, 50}));
+
+    // A picture written again is read again.
+    engine->ReleaseTexture(a);
+    int green = engine->CreateTexture(3, 2);
+    engine->FillTextureRect(green, 0, 255, 0, 255, 0, 0, 3, 2);
+    ASSERT_TRUE(engine->SaveTexture(green, engine::Utf8ToWide(dir + "gfx/strip.png").c_str()));
+    int fresh = engine->LoadTexture(L"gfx/strip");
+    ASSERT_TRUE(engine->GetPixel(fresh, 0, 0, &c));
+    EXPECT_EQ(c.g, 255);
+    EXPECT_EQ(c.r, 0);
+}
 
 TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
     int t = engine->CreateTexture(4, 3);

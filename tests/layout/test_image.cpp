@@ -200,6 +200,24 @@ TEST_F(ImageTest, TextPackIsAStripOfFrames)
     EXPECT_EQ(manager.GetImageCount(), 0u);
 }
 
+TEST_F(ImageTest, PackFramesShareOnePicture)
+{
+    CopyRes("gfx/UI/common/btn.png", "strip.png");
+    Write("strip.txt", "32 48 4\n");
+    std::unique_ptr<engImagePack> pack(manager.LoadPack(ScratchW("strip")));
+    ASSERT_EQ(pack->GetFrameCount(), 4);
+    ASSERT_TRUE(pack->Acquire());
+    int w = 0, h = 0;
+    ASSERT_TRUE(g_engine->GetTextureSize(pack->GetFrame(0)->GetTextureHandle(), &w, &h));
+    EXPECT_EQ(g_engine->GetInt(ENG_INT_TEXTURE_BYTES), w * h * 4) << "one picture, not one per frame";
+    // Each frame still draws its own cell and can be let go on its own.
+    pack->GetFrame(1)->Unacquire();
+    EXPECT_FALSE(pack->GetFrame(1)->IsAcquired());
+    EXPECT_TRUE(pack->GetFrame(2)->IsAcquired());
+    EngineColor c;
+    EXPECT_TRUE(g_engine->GetPixel(pack->GetFrame(2)->GetTextureHandle(), 40, 10, &c));
+}
+
 TEST_F(ImageTest, XmlPackTakesEveryChildWithAValidRect)
 {
     CopyRes("gfx/UI/common/btn.png", "sheet.png");

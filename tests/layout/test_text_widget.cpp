@@ -209,4 +209,26 @@ TEST_F(TextWidgetTest, DrawsItsRunsInTheirColours) {
     EXPECT_TRUE(has(split, 500, [](const EngineColor& c) { return c.r > 200 && c.g > 200 && c.b > 200; }));
 }
 
+TEST_F(TextWidgetTest, TextFollowsItsBoxFromFrameToFrame) {
+    // Each frame draws the glyphs where the box is now, not where it was.
+    engLayoutText* t = Text("size='400|60' font='title' color='255|255|255' align='32768'");
+    t->SetString(L"MMMM");
+    auto inked = [](const engine::test::Frame& f, int x0, int y0) {
+        int n = 0;
+        for (int y = y0; y < y0 + 60; ++y)
+            for (int x = x0; x < x0 + 200; ++x) n += f.At(x, y).r > 200 ? 1 : 0;
+        return n;
+    };
+    const engine::test::Frame before = engine::test::RenderOnce([&] { layout.Draw(); });
+    ASSERT_GT(inked(before, 100, 270), 0);
+    t->SetCenterXY(300, 500);
+    layout.Update(0.0f);
+    const engine::test::Frame moved = engine::test::RenderOnce([&] { layout.Draw(); });
+    EXPECT_EQ(inked(moved, 100, 270), 0);
+    EXPECT_EQ(inked(moved, 100, 470), inked(before, 100, 270));
+    t->SetString(L"MM");
+    const engine::test::Frame shorter = engine::test::RenderOnce([&] { layout.Draw(); });
+    EXPECT_LT(inked(shorter, 100, 470), inked(moved, 100, 470));
+}
+
 }  // namespace

@@ -440,6 +440,37 @@ TEST_F(PlayingEmitter, ColorTypesFollowTheGradientOrKeepABirthColour) {
     EXPECT_LT(first->color.r, 10);
 }
 
+TEST_F(PlayingEmitter, MovingParticlesTurnTheirDirectionAndAlignWithIt) {
+    // Emitted straight up (270); gravity then bends the path. The direction
+    // is the angle off +x whichever way y goes, so up and down read alike;
+    // a particle keeping its alignment turns with it.
+    Effect e;
+    e.emissionAngle = 90;  // direction 360 - 90
+    e.velocity = 60;
+    e.number = 30;
+    Playing p{e};
+    engParticleSystem& sys = p.emitter->systems[0];
+    sys.weight.base.points = {{0.0f, 400.0f}};
+    sys.angleType = engParticleSystem::ANGLE_ALIGN;
+    sys.keepAlign = 1;
+    sys.specifiedAngle = 10.0f;
+    p.ref->PlayAt({100, 100});
+    p.ref->Step();
+    ASSERT_FALSE(p.Particles().empty());
+    Particle* q = p.Particles().front();
+    EXPECT_NEAR(q->dirX, 0.0f, 1e-5);
+    EXPECT_NEAR(q->dirY, -1.0f, 1e-5);
+    const float x0 = q->x, y0 = q->y;
+    p.ref->Step();
+    const float dx = q->x - x0, dy = q->y - y0;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    ASSERT_GT(len, 0.0f);
+    EXPECT_NEAR(q->dirX, dx / len, 1e-5);
+    EXPECT_NEAR(q->dirY, std::fabs(dy) / len, 1e-5);
+    EXPECT_NEAR(q->direction, std::acos(dx / len) * 57.29578f, 1e-3);
+    EXPECT_NEAR(q->rotation, q->direction + 10.0f, 1e-3);
+}
+
 TEST_F(PlayingEmitter, BrokenValuesStayNumbersAndInsideTheTables) {
     // A particle that does not move keeps its direction; a negative colour
     // repeat does not index before the colour table.
