@@ -413,7 +413,9 @@ TEST_F(TurnTest, TheLastHumanStandingBecomesTheCurrentPlayer) {
     world->CheckBankrupt(b);
     EXPECT_EQ(world->curPlayer, 0);
     EXPECT_EQ(GlobalData::Instance()->triggers[27], 1);
-    EXPECT_EQ(world->news.back().capture, "bankrupt");
+    ASSERT_EQ(world->news.size(), 2u);
+    EXPECT_EQ(world->news[0].capture, "bankrupt");
+    EXPECT_EQ(world->news[1].capture, "player_win_game") << "the level ends with the last human standing";
 }
 
 TEST_F(TurnTest, BankruptWithAPendingEndShowsItOnceNoDialogIsUp) {
