@@ -601,7 +601,10 @@ TEST_P(WholeGameTest, ThreeComputersPlayFromTheFirstTurnToTheEnd) {
     const bool rentPaid = std::any_of(world->history.begin(), world->history.end(), [](const std::wstring& h) {
         return h.find(L" paid ") != std::wstring::npos;
     });
-    EXPECT_TRUE(someBankrupt);
+    // The game ends by a bankruptcy or by one owner reaching the level's share.
+    const bool shareReached =
+        world->winner && world->winner->GetOwnershipsValue() >= world->level->winPercent * world->TotalStopsValue();
+    EXPECT_TRUE(someBankrupt || shareReached);
     EXPECT_TRUE(rentPaid);
     int owned = 0;
     for (auto& s : world->ring) owned += s->everOwned ? 1 : 0;
