@@ -5,7 +5,7 @@ pkgs=(build-essential cmake pkg-config
       libsdl2-dev libsdl2-image-dev libphysfs-dev libtinyxml-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libfreetype-dev fonts-dejavu-core librsvg2-bin
-      sox libsox-fmt-all libvorbis-dev libogg-dev zip)
+      sox libsox-fmt-all libvorbis-dev libogg-dev zip python3)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
