@@ -21,10 +21,7 @@
 #include "screens/CardScreens.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
-#if __has_include("screens/UserInterface.h")
 #include "screens/UserInterface.h"
-#define VELMORA_HAS_HUD 1
-#endif
 
 namespace {
 
@@ -70,13 +67,11 @@ void GameWorld::ReceiveCard(Counter* counter, CardDef* card) {
     receivedCard = *card;
     counter->numTurnsWithoutCard = 0;
     engPointF from{512.0f, 384.0f};
-#ifdef VELMORA_HAS_HUD
     if (g_userInterface && g_userInterface->GetLayout()) {
         const std::string panel = "player_base" + std::to_string(counter->id);
         if (engLayoutObject* base = g_userInterface->GetLayout()->FindObject(panel))
             from = base->GetOBB().GetCenter();
     }
-#endif
     ShowReceivedCard(from);
 }
 
@@ -269,9 +264,7 @@ bool GameWorld::SendToHospital(Counter* p) {
     p->dayInHospital = 0;
     p->flTreatmentWasPaid = false;
     p->flDriveToHospital = true;
-#ifdef VELMORA_HAS_HUD
     if (g_userInterface) g_userInterface->ShowTreatmentIcon(p);
-#endif
     Stop* here = p->CurrentStop();
     if (here && here->kind == STOP_HOSPITAL) {
         p->flDriveToHospital = false;
@@ -288,9 +281,7 @@ bool GameWorld::SendToHospital(Counter* p) {
     }
     p->MoveSteps(steps);
     if (soundSirena) soundSirena->Play();
-#ifdef VELMORA_HAS_HUD
     if (g_userInterface) g_userInterface->EnableCardsButton(false);
-#endif
     // The hospital visit goes on with the turn.
     FinishEvent();
     return true;

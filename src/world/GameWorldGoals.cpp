@@ -20,10 +20,7 @@
 #include "screens/DialogMissionComplete.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
-#if __has_include("screens/UserInterface.h")
 #include "screens/UserInterface.h"
-#define VELMORA_HAS_HUD 1
-#endif
 
 namespace {
 
@@ -74,21 +71,15 @@ void GameWorld::FillGoalSlots(bool clearTail) {
 }
 
 void GameWorld::ShowGoalPanel(int flashSlot) {
-#ifdef VELMORA_HAS_HUD
     if (!g_userInterface) return;
     g_userInterface->FillGoals(goalSlots, flashSlot);
     if (flashSlot >= 0) g_userInterface->ShowGoalList();
-#else
-    (void)flashSlot;
-#endif
 }
 
 void GameWorld::ShowHumanShare() {
-#ifdef VELMORA_HAS_HUD
     const double total = TotalStopsValue();
     if (!g_userInterface || players.empty() || !players[0] || total <= 0.0) return;
     g_userInterface->SetCurrentPercent(static_cast<float>(players[0]->GetOwnershipsValue() / total));
-#endif
 }
 
 void GameWorld::ShowCompletedMission(Mission* mission) {
