@@ -26,11 +26,7 @@ const float DISCOUNT_PICTURE_TIME = 2.0f;
 const float CAR_PICTURE_TIME = 2.0f;
 const float TURN_CARD_PICTURE_TIME = 3.0f;
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& t = GlobalData::Instance()->triggers;
-    if (static_cast<int>(t.size()) <= index) t.resize(index + 1, 0);
-    t[index] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 void LogLine(const std::string& text) { engLog::Instance()->Trace(text.c_str()); }
 

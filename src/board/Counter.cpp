@@ -40,16 +40,9 @@ enum {
     TRIGGER_MONEY_600000 = 40,
 };
 
-bool TriggerSet(int index) {
-    const std::vector<int>& t = GlobalData::Instance()->triggers;
-    return index < static_cast<int>(t.size()) && t[index] != 0;
-}
+bool TriggerSet(int index) { return GlobalData::Instance()->Trigger(index) != 0; }
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& t = GlobalData::Instance()->triggers;
-    if (static_cast<int>(t.size()) <= index) t.resize(index + 1, 0);
-    t[index] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 bool IsCampaign() { return GlobalData::Instance()->gameType == GlobalData::kGameCampaign; }
 

@@ -41,6 +41,16 @@ GlobalData::GlobalData() { ResetTables(); }
 
 GlobalData::~GlobalData() = default;
 
+int GlobalData::Trigger(int index) const {
+    return index >= 0 && index < static_cast<int>(triggers.size()) ? triggers[static_cast<size_t>(index)] : 0;
+}
+
+void GlobalData::SetTrigger(int index, int value) {
+    if (index < 0) return;
+    if (index >= static_cast<int>(triggers.size())) triggers.resize(static_cast<size_t>(index) + 1, 0);
+    triggers[static_cast<size_t>(index)] = value;
+}
+
 void GlobalData::ResetTables() {
     screenTimes = kScreenTimes;
     if (colors.size() < kColorCount) colors.resize(kColorCount);

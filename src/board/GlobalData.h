@@ -98,6 +98,9 @@ public:
     std::vector<TBaseColor<int>> colors;
     std::vector<int> colorTaken;
     std::vector<int> triggers;
+    // Reading past the end of the flag list answers 0; writing grows it.
+    int Trigger(int index) const;
+    void SetTrigger(int index, int value);
     // Money a computer player raised by sales, waiting to be paid to the current player.
     std::vector<int> pendingSales;
     bool fullscreen = false;

@@ -42,17 +42,9 @@ void FadeLayout(engLayout* layout, float from, float to, const char* easing) {
     layout->AddAnimation(fade, false, nullptr);
 }
 
-int Trigger(int index) {
-    const std::vector<int>& t = GlobalData::Instance()->triggers;
-    return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : 0;
-}
+int Trigger(int index) { return GlobalData::Instance()->Trigger(index); }
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& t = GlobalData::Instance()->triggers;
-    if (index < 0) return;
-    if (index >= static_cast<int>(t.size())) t.resize(index + 1, 0);
-    t[index] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 int GameType() { return GlobalData::Instance()->gameType; }
 

@@ -32,10 +32,7 @@ constexpr int kUntouchedLowest = 200000;
 
 void Log(const std::string& text) { engLog::Instance()->Trace(text.c_str()); }
 
-bool Trigger(int index) {
-    const std::vector<int>& t = GlobalData::Instance()->triggers;
-    return index >= 0 && index < static_cast<int>(t.size()) && t[static_cast<size_t>(index)] != 0;
-}
+bool Trigger(int index) { return GlobalData::Instance()->Trigger(index) != 0; }
 
 int RoundDownTo(int value, int step) { return value / step * step; }
 

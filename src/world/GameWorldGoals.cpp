@@ -35,17 +35,9 @@ constexpr int kMillion = 1000000;
 constexpr int kManyDeliveries = 100;
 constexpr int kMaxRivals = 4;
 
-int Trigger(int index) {
-    const std::vector<int>& t = GlobalData::Instance()->triggers;
-    return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : 0;
-}
+int Trigger(int index) { return GlobalData::Instance()->Trigger(index); }
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& t = GlobalData::Instance()->triggers;
-    if (index < 0) return;
-    if (static_cast<int>(t.size()) <= index) t.resize(static_cast<size_t>(index) + 1, 0);
-    t[static_cast<size_t>(index)] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 bool IsCampaign() { return GlobalData::Instance()->gameType == GlobalData::kGameCampaign; }
 

@@ -40,11 +40,7 @@ constexpr const char* kTutorialLevel = "Seattle";
 // Random draws before the rival pick takes the first choice that fits.
 constexpr int kMaxRivalDraws = 256;
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& triggers = GlobalData::Instance()->triggers;
-    if (index >= static_cast<int>(triggers.size())) triggers.resize(static_cast<size_t>(index) + 1, 0);
-    triggers[static_cast<size_t>(index)] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 unsigned SecondsOfDay() {
     EngineDateTime now;

@@ -35,15 +35,9 @@ float ProgressForTasksLeft(int left) {
     }
 }
 
-bool Trigger(int index) {
-    const std::vector<int>& triggers = GlobalData::Instance()->triggers;
-    return index >= 0 && index < static_cast<int>(triggers.size()) && triggers[static_cast<size_t>(index)] != 0;
-}
+bool Trigger(int index) { return GlobalData::Instance()->Trigger(index) != 0; }
 
-void SetTrigger(int index, int value) {
-    std::vector<int>& triggers = GlobalData::Instance()->triggers;
-    if (index >= 0 && index < static_cast<int>(triggers.size())) triggers[static_cast<size_t>(index)] = value;
-}
+void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 void Log(int type, const std::string& text) { engLog::Instance()->Write(engLogRecord(type, text)); }
 
