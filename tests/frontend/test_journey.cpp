@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Input.h"
 #include "board/GlobalData.h"
+#include "board/Counter.h"
+#include "board/ProfileFile.h"
 #include "board/ProfileTestUtil.h"
 #include "engine/EngineTest.h"
+#include "frontend/ChoosePlayer.h"
 #include "frontend/FrontEndHooks.h"
 #include "layout/AppServices.h"
 #include "layout/Layout.h"
@@ -35,6 +39,8 @@ protected:
         ScreenManager::Instance()->HideAll();
         engine::test::SeedRandom(2026);
         engine::test::FixClock(1796000000);
+    }
+    void Start() {
         app = new MyApp(FrontEndHooks());
         app->Init();
         app->OnInit();
@@ -60,8 +66,7 @@ protected:
     }
 
     // Where a screen's object stands on the window, or false without it.
-    static bool PlaceOf(const char* screen, const std::string& var, engPointF* at) {
-        LayoutWrapper* wrapper = ScreenManager::Instance()->Find(screen);
+    static bool PlaceOf(LayoutWrapper* wrapper, const std::string& var, engPointF* at) {
         engLayout* layout = wrapper ? wrapper->GetLayout() : nullptr;
         engLayoutObject* object = layout ? layout->FindObject(var) : nullptr;
         if (!object) return false;
@@ -70,9 +75,10 @@ protected:
     }
 
     // Moves the pointer onto the object and clicks it, as a player would.
-    void Click(const char* screen, const std::string& var) {
+    void Click(const char* screen, const std::string& var) { Click(ScreenManager::Instance()->Find(screen), var); }
+    void Click(LayoutWrapper* screen, const std::string& var) {
         engPointF at{};
-        ASSERT_TRUE(PlaceOf(screen, var, &at)) << screen << " has no " << var;
+        ASSERT_TRUE(PlaceOf(screen, var, &at)) << "no " << var;
         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
         engine::test::RunFrames(2, kDt);
@@ -98,20 +104,29 @@ protected:
         engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
     }
 
+    // Loading, then the logos (a click skips each), then the main menu.
+    void ReachTheMenu() {
+        Start();
+        ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
+        for (int logo = 0; logo < 2 && !Shown("start"); ++logo) {
+            Run(0.5f);
+            engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, 500, 400});
+            engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, 500, 400});
+            Run(0.2f);
+        }
+        ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 10.0f));
+        Run(1.0f);
+    }
+
+    static bool InTheCity() {
+        return Shown(ScreenName::kGameWorld) && g_gameWorld && !BlackoutScreen::Instance()->active;
+    }
+
     MyApp* app = nullptr;  // the screens it owns live on, as in the game
 };
 
 TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
-    // Loading, then the logos; a click skips each.
-    ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
-    for (int logo = 0; logo < 2 && !Shown("start"); ++logo) {
-        Run(0.5f);
-        engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, 500, 400});
-        engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, 500, 400});
-        Run(0.2f);
-    }
-    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 10.0f));
-    Run(1.0f);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
     Shot("1-menu");
     EXPECT_TRUE(GlobalData::Instance()->profiles.empty());
 
@@ -131,8 +146,7 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     Shot("3-level-choice");
     EXPECT_EQ(GlobalData::Instance()->gameType, GlobalData::kGameCampaign);
     Click("ChooseLevel", "play0");
-    ASSERT_TRUE(RunUntil([] { return Shown(ScreenName::kGameWorld) && g_gameWorld && !BlackoutScreen::Instance()->active; },
-                         20.0f));
+    ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
     Run(2.0f);
     Shot("4-first-city");
     ASSERT_NE(g_gameWorld->level, nullptr);
@@ -141,3 +155,58 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
 }
 
 }  // namespace
+
+TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwoComputers) {
+    ProfileFile::Instance()->WriteNewProfile(L"Bo", 1, 2, 0);
+    ProfileFile::Instance()->SetVisitedFirstLevel(L"Bo");
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    ASSERT_EQ(GlobalData::Instance()->profiles.size(), 1u);
+    // Back from the first city, the menu points at the custom game once.
+    Shot("5-custom-game-tip");
+    Click("start", "tut_custgame_but");
+    Run(0.5f);
+
+    Click("start", "change_player");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile"); }, 3.0f));
+    Run(0.5f);
+    Click("ChooseProfile", "rename");
+    ASSERT_TRUE(RunUntil([] { return Shown("NewPlayerName"); }, 3.0f));
+    Run(0.5f);
+    // The old name stands in the box: clear it, then type the new one.
+    for (int i = 0; i < 4; ++i) {
+        engine::test::PushEvent(EngineEvent{3, 8, 8, KEYFLAG_DOWN});
+        engine::test::PushEvent(EngineEvent{3, 8, 0, 0});
+        engine::test::RunFrames(1, kDt);
+    }
+    Type("Bea");
+    Shot("6-rename");
+    Click("NewPlayerName", "ok");
+    ASSERT_TRUE(RunUntil([] { return GlobalData::Instance()->profiles[0].name == L"Bea"; }, 3.0f));
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile") && !Shown("NewPlayerName"); }, 3.0f));
+    Run(0.5f);
+    Click("ChooseProfile", "choose_player");
+    ASSERT_TRUE(RunUntil([] { return !Shown("ChooseProfile"); }, 3.0f));
+    Run(1.0f);
+
+    // A custom game: the level, then the seats.
+    Click("start", "custom_game");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(1.0f);
+    EXPECT_EQ(GlobalData::Instance()->gameType, GlobalData::kGameCustom);
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChoosePlayer") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    for (int rival = 0; rival < 2; ++rival) {
+        std::vector<ChoosePlayerWindow*>& seats = ChoosePlayerWindow::Windows();
+        ASSERT_EQ(seats.size(), static_cast<size_t>(rival + 2));
+        Click(seats.back(), "add_player");
+        Run(0.3f);
+    }
+    Shot("7-seats");
+    Click("ChoosePlayer", "play");
+    ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
+    Run(1.0f);
+    Shot("8-custom-city");
+    ASSERT_EQ(g_gameWorld->players.size(), 3u);
+    EXPECT_EQ(g_gameWorld->players[0]->GetName(), L"Bea");
+}
