@@ -167,6 +167,8 @@ void Competitor::BuyOrImprove(Stop* stop) {
         QueueEmitter("upgrade");
         flThereWereSomeActions = true;
         LogLine("Competitor make upgrade");
+        // A rival that builds its way past the level's share wins then, not at its next purchase.
+        world->OnStopUpgraded(this, stop);
     }
 }
 
@@ -473,6 +475,9 @@ void Competitor::UseCards() {
 void Competitor::Save(engXmlElement e) {
     e.SetInt("dif", character);
     Counter::Save(e);
+    // What the rival's next decisions count on, so a loaded game goes on as it would have.
+    e.SetInt("daysSinceCard", daysSinceCardPurchase);
+    e.SetInt("tradesThisLap", tradesThisLap);
 }
 
 void Competitor::Load(engXmlElement e) {
@@ -480,4 +485,8 @@ void Competitor::Load(engXmlElement e) {
     character = NORMAL;
     e.GetInt("dif", character);
     Counter::Load(e);
+    daysSinceCardPurchase = 0;
+    tradesThisLap = 0;
+    e.GetInt("daysSinceCard", daysSinceCardPurchase);
+    e.GetInt("tradesThisLap", tradesThisLap);
 }

@@ -15,6 +15,15 @@ namespace {
 
 float Distance(const engPointF& a, const engPointF& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// Map effects only show: they draw from the effects' stream, not the game's.
+int EffectBelow(int limit) { return limit <= 0 ? 0 : Platform::effect_rand_int() % limit; }
+
+int EffectInRange(int highest, int lowest) {
+    const long long span = static_cast<long long>(highest) - lowest + 1;
+    if (span <= 0) return lowest;
+    return static_cast<int>(lowest + Platform::effect_rand_int() % span);
+}
+
 // a + (b - a) x t
 engPointF Along(const engPointF& a, const engPointF& b, float t) {
     return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
@@ -57,7 +66,7 @@ float EffectData::PauseAt(int point) const {
     return point >= 0 && point < static_cast<int>(pauses.size()) ? pauses[static_cast<size_t>(point)] : 0.0f;
 }
 
-int EffectData::RandomInterval() const { return RandomInRange(endInterval, startInterval); }
+int EffectData::RandomInterval() const { return EffectInRange(endInterval, startInterval); }
 
 void EffectData::SetPosition(float x, float y) { position = {x, y}; }
 
@@ -117,7 +126,7 @@ void EffectData::InitPosition() {
         nextPoint = path.size() >= 2 ? 1 : 0;
         return;
     }
-    float rest = static_cast<float>(RandomBelow(whole));
+    float rest = static_cast<float>(EffectBelow(whole));
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const float segment = Distance(path[i], path[i + 1]);
         if (rest < segment) {
@@ -239,11 +248,11 @@ void Storm::Play() {
     params[PARAM_SHOWN] = 1;
     params[PARAM_MOVING] = 1;
 
-    const engPointF start{-200.0f - static_cast<float>(Platform::rand_int() % 101),
-                          200.0f - static_cast<float>(Platform::rand_int() % 701)};
+    const engPointF start{-200.0f - static_cast<float>(Platform::effect_rand_int() % 101),
+                          200.0f - static_cast<float>(Platform::effect_rand_int() % 701)};
     const engPointF mapSize = GetWorldLink()->MapSize();
-    const engPointF end{std::trunc(mapSize.x) + static_cast<float>(RandomInRange(300, 0)),
-                        std::trunc(mapSize.y) + static_cast<float>(RandomInRange(300, 0))};
+    const engPointF end{std::trunc(mapSize.x) + static_cast<float>(EffectInRange(300, 0)),
+                        std::trunc(mapSize.y) + static_cast<float>(EffectInRange(300, 0))};
     speed = Distance(start, end) / kCrossingSeconds;
     path = {start, end};
     pauses = {0.0f, 0.0f};

@@ -109,6 +109,8 @@ public:
     // ---- Computer player ----
     virtual void OnStopBought(Counter* /*counter*/, Stop* /*stop*/) {}
     virtual void NoteStopRedeemed(Counter* /*counter*/, Stop* /*stop*/) {}
+    // A stop was built up a level: goals, the share on the display and the win check.
+    virtual void OnStopUpgraded(Counter* /*counter*/, Stop* /*stop*/) {}
     virtual void NoteUpgradeSold(Counter* /*counter*/, int /*levels*/, int /*amount*/) {}
     virtual void OnVehicleBought(Counter* /*counter*/) {}
     // Share of the buyable stops that have ever had an owner.

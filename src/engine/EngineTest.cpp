@@ -37,6 +37,8 @@ void PushSdlEvent(const SDL_Event& event) {
 
 void RunFrames(int frames, float dt) { SdlEngine::Instance().TestRunFrames(frames, dt, nullptr, true); }
 
+void DrawFrames(int frames, float dt) { SdlEngine::Instance().TestRunFrames(frames, dt, nullptr, false); }
+
 Frame RenderOnce(const std::function<void()>& draw) {
     SdlEngine::Instance().TestRunFrames(1, 1.0f / 60.0f, &draw, true);
     return SdlEngine::Instance().LastFrame();

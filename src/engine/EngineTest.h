@@ -47,6 +47,9 @@ void PushSdlEvent(const SDL_Event& event);
 // is captured. Stops early when a quit was asked for.
 void RunFrames(int frames, float dt);
 
+// The same frames without reading the last one back: what timed runs use.
+void DrawFrames(int frames, float dt);
+
 // One frame in which `draw` runs after the render callback; returns its pixels.
 Frame RenderOnce(const std::function<void()>& draw);
 // The same frame without reading the pixels back: what benchmarks time.

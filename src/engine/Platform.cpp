@@ -134,6 +134,22 @@ Rng& TheRng() {
     return rng;
 }
 
+// What only shows on screen draws from a stream of its own, so the game's
+// draws never depend on how many particles happened to be alive.
+Rng& EffectRng() {
+    static Rng rng = [] {
+        Rng r;
+        r.Seed(1);
+        return r;
+    }();
+    return rng;
+}
+
+float ToUnit(unsigned long long bits) {
+    // 24 random bits give every float in [0, 1) that is a multiple of 2^-24.
+    return static_cast<float>(bits >> 40) * (1.0f / 16777216.0f);
+}
+
 }  // namespace
 
 float string_atof(const char* s) {
@@ -187,13 +203,17 @@ int string_format(wchar_t* buf, size_t size, const wchar_t* fmt, ...) {
     return n;
 }
 
-void rand_seed(unsigned seed) { TheRng().Seed(seed); }
+void rand_seed(unsigned seed) {
+    TheRng().Seed(seed);
+    EffectRng().Seed(seed);
+}
 
 int rand_int() { return static_cast<int>(TheRng().Next() >> 33); }
 
-float rand_float() {
-    // 24 random bits give every float in [0, 1) that is a multiple of 2^-24.
-    return static_cast<float>(TheRng().Next() >> 40) * (1.0f / 16777216.0f);
-}
+float rand_float() { return ToUnit(TheRng().Next()); }
+
+int effect_rand_int() { return static_cast<int>(EffectRng().Next() >> 33); }
+
+float effect_rand_float() { return ToUnit(EffectRng().Next()); }
 
 }  // namespace Platform

@@ -35,5 +35,9 @@ void rand_seed(unsigned seed);
 int rand_int();
 // [0, 1)
 float rand_float();
+// The same for what only shows (particles, where a sound starts): a stream of
+// its own, seeded with the game's, so drawing never changes the game's draws.
+int effect_rand_int();
+float effect_rand_float();
 
 }  // namespace Platform

@@ -33,7 +33,7 @@ void MySound::ChooseSpan() {
     start = 0;
     if (randomPos) {
         const int n = static_cast<int>(streamLength - playingTime);
-        if (n >= 1) start = static_cast<float>(Platform::rand_int() % n);
+        if (n >= 1) start = static_cast<float>(Platform::effect_rand_int() % n);
     }
     end = playingTime != 0 ? start + playingTime : streamLength;
 }

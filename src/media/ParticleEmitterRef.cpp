@@ -501,7 +501,7 @@ void engParticleEmitterRef::Step() {
                     // A kick at a random angle off the direction of travel: the
                     // direction vector turned by it, no angle of its own needed.
                     float c, s;
-                    TableSinCos(Platform::rand_float() * 360.0f - 180.0f, &c, &s);
+                    TableSinCos(Platform::effect_rand_float() * 360.0f - 180.0f, &c, &s);
                     p->vx += (c * p->dirX - s * p->dirY) * a;
                     p->vy += (s * p->dirX + c * p->dirY) * a;
                 }
@@ -571,7 +571,7 @@ void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, fl
     p->life = Steps(2.0f * sys.life.GetValue(t) * l);
     if (sys.singleParticle && p->life == 0) p->life = 100000;
     const int frames = static_cast<int>(rt.frames.size());
-    p->frame = sys.randomStartFrame && frames > 1 ? Platform::rand_int() % frames : 0;
+    p->frame = sys.randomStartFrame && frames > 1 ? Platform::effect_rand_int() % frames : 0;
     p->frameTimer = 0;
     p->x = point.x;
     p->y = point.y;
@@ -597,9 +597,9 @@ void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, fl
     const StepValues values = ValuesAt(t);
     const auto& colorKeys = sys.colors.keys;
     if (sys.colors.type == 1 && !colorKeys.empty()) {
-        p->color = ColorAt(Platform::rand_float() * colorKeys.back().time, sys, values);
+        p->color = ColorAt(Platform::effect_rand_float() * colorKeys.back().time, sys, values);
     } else if (sys.colors.type == 2 && !colorKeys.empty()) {
-        p->color = ColorAt(colorKeys[Platform::rand_int() % colorKeys.size()].time, sys, values);
+        p->color = ColorAt(colorKeys[Platform::effect_rand_int() % colorKeys.size()].time, sys, values);
     } else {
         // Type 0, and any other type or a gradient without keys: the birth colour.
         p->color = ColorAt(0.0f, sys, values);
@@ -610,7 +610,7 @@ void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, fl
     switch (sys.angleType) {
         case engParticleSystem::ANGLE_ALIGN: p->rotation = sys.specifiedAngle + p->direction; break;
         case engParticleSystem::ANGLE_RANDOM:
-            p->rotation = Platform::rand_float() * static_cast<float>(sys.angleRange) + static_cast<float>(sys.angleOffset);
+            p->rotation = Platform::effect_rand_float() * static_cast<float>(sys.angleRange) + static_cast<float>(sys.angleOffset);
             break;
         default: p->rotation = sys.specifiedAngle; break;
     }
@@ -662,7 +662,7 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
     const bool atPoints = owner->emitAtPoints != 0;
     const int np = owner->points;
     const int npBy = owner->pointsBy;
-    auto r = [] { return Platform::rand_float(); };
+    auto r = [] { return Platform::effect_rand_float(); };
 
     switch (owner->shape) {
         case Ch::SHAPE_POINT: Spawn(rt, point, angle); break;
@@ -727,8 +727,8 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
             const double product = static_cast<double>(w) * h * d;
             const int count = product > 0.0 ? Count(std::log(product)) : 0;
             for (int i = 0; i < count; ++i) {
-                const int px = w < 1 ? 0 : Platform::rand_int() % w;
-                const int py = h < 1 ? 0 : Platform::rand_int() % h;
+                const int px = w < 1 ? 0 : Platform::effect_rand_int() % w;
+                const int py = h < 1 ? 0 : Platform::effect_rand_int() % h;
                 if (shapeImage->GetAlpha(px, py) > 200) {
                     const engPointF o = MapOffset(static_cast<float>(px), static_cast<float>(py));
                     Spawn(rt, engPointF{point.x + o.x, point.y + o.y}, angle);

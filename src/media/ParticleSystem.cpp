@@ -131,7 +131,7 @@ float engParticleSystem::Channel1::GetValue(int t) const { return BaseValue(t); 
 
 float engParticleSystem::Channel1::GetSpreadValue(int t) const {
     const float v = BaseValue(t);
-    return Platform::rand_float() * v - v * 0.5f;
+    return Platform::effect_rand_float() * v - v * 0.5f;
 }
 
 void engParticleSystem::Channel1::Save(TiXmlElement* parent, const char* name) const { SaveCurve(base, parent, name); }
@@ -141,12 +141,12 @@ bool engParticleSystem::Channel1::Load(const TiXmlElement* parent, const char* n
 }
 
 float engParticleSystem::Channel2::VariationValue(int t) const {
-    return Platform::rand_float() * variation.EvaluateCurve(static_cast<float>(t));
+    return Platform::effect_rand_float() * variation.EvaluateCurve(static_cast<float>(t));
 }
 
 float engParticleSystem::Channel2::SpreadVariationValue(int t) const {
     const float v = variation.EvaluateCurve(static_cast<float>(t));
-    return Platform::rand_float() * 2.0f * v - v;
+    return Platform::effect_rand_float() * 2.0f * v - v;
 }
 
 float engParticleSystem::Channel2::GetValue(int t) const { return BaseValue(t) + VariationValue(t); }

@@ -162,6 +162,9 @@ GameWorld::~GameWorld() {
     if (level) level->StopMusic();
     delete level;
     level = nullptr;
+    // A computer's effects still queued go back through the link.
+    for (Counter* player : players) delete player;
+    players.clear();
     if (GetWorldLink() == this) SetWorldLink(nullptr);
     DeleteEmitter(stopHighlight);
     DeleteEmitter(counterHighlight);
@@ -172,8 +175,6 @@ GameWorld::~GameWorld() {
     levelProducts.clear();
     vehicles.clear();
     states.clear();
-    for (Counter* player : players) delete player;
-    players.clear();
     for (LayoutWrapper* note : saleNotes) delete note;
     saleNotes.clear();
     delete tradeDialog;

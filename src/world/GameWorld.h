@@ -263,7 +263,7 @@ public:
     void NoteSaleWaiting(Counter* counter, const std::wstring& text, Stop* stop, bool ownLayout);
     // A human's purchase counts for the stop-buying goal.
     void AdvanceBuyingGoal(Counter* counter);
-    void OnStopUpgraded(Counter* counter, Stop* stop);
+    void OnStopUpgraded(Counter* counter, Stop* stop) override;
     void OnGoodsTransported(Counter* counter, int goodsId, int amount);
 
     // ---- end of the day and of the game (GameWorldEnd.cpp) ----

@@ -118,6 +118,9 @@ void GameWorld::SaveGameWorld() {
     save.SetInt("stopBrokenWithShtorm", data->stopBrokenWithShtorm);
     save.SetInt("lightStop", IndexOfStop(level, lightStop));
     save.SetFloat("timeDuration", g_timeDuration);
+    // Without it a loaded game would count its days from 0 again, and the
+    // wheel would play the first day's rule a second time.
+    save.SetInt("days", days);
     save.SetWString(kNewspaperCaption, data->pendingEndCaption);
     save.SetString(kNewspaperComand, data->pendingEndCommand);
 
@@ -250,6 +253,7 @@ void GameWorld::LoadGameWorld1() {
     GlobalData* data = GlobalData::Instance();
     savedGame.GetInt("curLevel", curLevel);
     savedGame.GetInt("laps", laps);
+    savedGame.GetInt("days", days);
     savedGame.GetFloat("timeDuration", g_timeDuration);
     savedGame.GetInt("lightStop", lightStopIndex);
     savedGame.GetInt("gameType", data->gameType);

@@ -134,6 +134,7 @@ public:
     void NextPlayer() override { calls.push_back({"NextPlayer"}); }
 
     void OnStopBought(Counter* c, Stop* stop) override { calls.push_back({"OnStopBought", c, stop}); }
+    void OnStopUpgraded(Counter* c, Stop* stop) override { calls.push_back({"OnStopUpgraded", c, stop}); }
     void NoteStopRedeemed(Counter* c, Stop* stop) override { calls.push_back({"NoteStopRedeemed", c, stop}); }
     void NoteUpgradeSold(Counter* c, int levels, int amount) override {
         calls.push_back({"NoteUpgradeSold", c, nullptr, levels});

@@ -115,9 +115,12 @@ TEST_F(CompetitorTest, UpgradesOnlyAboveItsShareOrWhenTheHumanHasBuiltHigh) {
         rival.AddOwnership(world.GetStop(2));
         world.soldShare = c.share;
 
+        const int told = world.Count("OnStopUpgraded");
         rival.DecideAtStop(1.0f);
         EXPECT_EQ(world.GetStop(2)->GetLevel(), c.upgrades ? 1 : 0);
         EXPECT_EQ(Emitters(), c.upgrades ? std::vector<std::string>{"upgrade"} : std::vector<std::string>{});
+        // The world hears of it, so a rival that builds past the level's share wins there and then.
+        EXPECT_EQ(world.Count("OnStopUpgraded") - told, c.upgrades ? 1 : 0);
     }
 }
 
@@ -453,6 +456,27 @@ TEST_F(CompetitorTest, TheCharacterIsSavedFirstAndAMissingOneLoadsAsNormal) {
         loaded.Load(in.GetRoot());
         EXPECT_EQ(loaded.character, c.character);
     }
+}
+
+// Without them a loaded rival would buy cards and trade differently than it would have.
+TEST_F(CompetitorTest, TheCardAndTradeCountersComeBackFromASaveAndOlderSavesStartThemAtZero) {
+    Competitor rival;
+    rival.Init(L"Rob", 1000, 0, 1, 250.0f);
+    rival.daysSinceCardPurchase = 7;
+    rival.tradesThisLap = 2;
+    engXml xml;
+    engXmlElement root = xml.SetRoot("players");
+    rival.Save(root.AddChild("player"));
+    Competitor loaded;
+    loaded.Load(root.FirstChild());
+    EXPECT_EQ(loaded.daysSinceCardPurchase, 7);
+    EXPECT_EQ(loaded.tradesThisLap, 2);
+
+    engXml old;
+    ASSERT_TRUE(old.Parse("<player dif=\"1\" money=\"5\"/>"));
+    loaded.Load(old.GetRoot());
+    EXPECT_EQ(loaded.daysSinceCardPurchase, 0);
+    EXPECT_EQ(loaded.tradesThisLap, 0);
 }
 
 }  // namespace

@@ -320,6 +320,7 @@ void PlaySomeTurns(GameWorld& world) {
     world.prevPlayer = 0;
     world.ShowStartTurnNote();
     world.laps = 2;
+    world.days = 9;
     world.states[GameWorld::kStateCrisis] = 1;
     world.modifiedProducts.push_back(1);
     world.allProducts[1].min = 1000;
@@ -360,7 +361,7 @@ TEST_F(GameWorldSaveTest, ASavedGameLoadsBackAndSavesTheSameTree) {
     ASSERT_NE(first, "<none>");
     // What the save writes, in order, with the held-back newspaper on the save.
     EXPECT_EQ(first.substr(0, first.find("](")),
-              "saves_data[curLevel=0,laps=2,gameType=1,stopBrokenWithShtorm=4,lightStop=-1,timeDuration=17,"
+              "saves_data[curLevel=0,laps=2,gameType=1,stopBrokenWithShtorm=4,lightStop=-1,timeDuration=17,days=9,"
               "playerWinNewspaperCapture=Ann wins,playerWinNewspaperComand=show_win");
     std::vector<std::string> children;
     engXml disk;
@@ -392,6 +393,7 @@ TEST_F(GameWorldSaveTest, ASavedGameLoadsBackAndSavesTheSameTree) {
     ASSERT_EQ(world->players.size(), 3u);
     EXPECT_EQ(world->curPlayer, 1);
     EXPECT_EQ(world->laps, 2);
+    EXPECT_EQ(world->days, 9) << "a loaded game goes on counting its days";
     EXPECT_EQ(g_timeDuration, 17.0f);
     EXPECT_EQ(data->pendingEndCaption, L"Ann wins");
     EXPECT_EQ(data->pendingEndCommand, "show_win");

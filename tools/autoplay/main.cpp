@@ -1,0 +1,111 @@
+// autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]
+//          [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]
+// Plays a game of K computer players on level N headless and prints how it
+// ended. With --stop-at-day the game is saved when a turn passes on day N and
+// the tool stops; --continue plays the game saved in DIR on; --reseed-at-day
+// reseeds the generator when a turn passes on day N (a saved game does not
+// carry the generator, so a straight game and a resumed one align there).
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "AutoPlay.h"
+#include "engine/EngineTest.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]\n"
+                 "                [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]\n"
+                 "  plays K (2-5) computer players on level N from seed S, headless\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    autoplay::Options options;
+    options.draw = true;
+    std::string userDir;
+    int stopDay = -1, reseedDay = -1;
+    unsigned reseed = 0;
+    bool resume = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--no-draw") {
+            options.draw = false;
+        } else if (arg == "--level" && hasValue) {
+            options.level = std::atoi(argv[++i]);
+        } else if (arg == "--seats" && hasValue) {
+            options.seats = std::atoi(argv[++i]);
+        } else if (arg == "--seed" && hasValue) {
+            options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else if (arg == "--dt" && hasValue) {
+            options.dt = static_cast<float>(std::atof(argv[++i]));
+        } else if (arg == "--days" && hasValue) {
+            options.days = std::atoi(argv[++i]);
+        } else if (arg == "--user" && hasValue) {
+            userDir = argv[++i];
+        } else if (arg == "--stop-at-day" && hasValue) {
+            stopDay = std::atoi(argv[++i]);
+        } else if (arg == "--continue") {
+            resume = true;
+        } else if (arg == "--reseed-at-day" && i + 2 < argc) {
+            reseedDay = std::atoi(argv[++i]);
+            reseed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
+        } else {
+            return Usage();
+        }
+    }
+    if (options.seats < 2 || options.seats > 5 || options.level < 0 || options.dt <= 0.0f || options.days <= 0)
+        return Usage();
+
+    // Headless, with the built resources and a user directory of its own, so
+    // that no player's profiles are touched.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
+    std::filesystem::path user = userDir;
+    if (userDir.empty()) {
+        user = std::filesystem::temp_directory_path() / "velmora-autoplay";
+        std::filesystem::remove_all(user);
+    }
+    std::filesystem::create_directories(user);
+    setenv("VELMORA_TEST_USERDIR", (user.string() + "/").c_str(), 1);
+    if (!engine::test::EnsureInitialized()) {
+        std::fprintf(stderr, "autoplay: the headless engine did not start\n");
+        return 1;
+    }
+    options.userDir = user.string() + "/";
+
+    autoplay::Runner runner(options);
+    if (!(resume ? runner.EnterSaved() : runner.Enter())) {
+        std::fprintf(stderr, "autoplay: could not enter level %d\n", options.level);
+        return 1;
+    }
+    if (resume) std::fputs(runner.Snapshot().c_str(), stdout);
+    if (stopDay >= 0)
+        runner.AtTurnEnd(stopDay, [&runner] {
+            std::fputs(runner.Snapshot().c_str(), stdout);
+            return true;
+        });
+    if (reseedDay >= 0)
+        runner.AtTurnEnd(reseedDay, [&runner, reseed] {
+            std::fputs(runner.Snapshot().c_str(), stdout);
+            engine::test::SeedRandom(reseed);
+            return false;
+        });
+    const autoplay::Result& result = runner.Play();
+    if (stopDay >= 0 && result.end.empty()) {
+        runner.WriteSave();
+        std::printf("saved: day %d\n", result.days);
+    }
+    std::fputs(autoplay::Describe(result).c_str(), stdout);
+    // A leak report at exit ends the program without flushing.
+    std::fflush(stdout);
+    return result.faults.empty() && result.end != "stuck" ? 0 : 1;
+}
