@@ -227,6 +227,9 @@ GameWorld::~GameWorld() {
 }
 
 void GameWorld::Init() {
+    // A new level starts at the normal pace.
+    g_pauseDelay = 4.5f;
+    g_fastMode = 0;
     days = 0;
     numPlayers = 5;
     // The screens of later work are shown here as they come, in this order:
@@ -405,8 +408,10 @@ void GameWorld::SetupCamera() {
     tourLeg = 0;
     tourTime = 0.0f;
     tourLegTime = 2.0f;
-    touring = !level->cameraTour.empty();
-    if (touring) {
+    // A map without tour points rests on its view for the tour's first leg:
+    // the end of the tour starts the play either way.
+    touring = true;
+    if (!level->cameraTour.empty()) {
         const ScreenWayPoint& first = level->cameraTour.front();
         camera->ApplyScale(first.scaleX, first.scaleY);
         camera->CenterOn(first.x, first.y);
@@ -587,6 +592,10 @@ void GameWorld::HideGameHints() {
     GlobalData* data = GlobalData::Instance();
     for (MyHint* hint : {data->stopHint, data->ownerHint, data->publicHint})
         if (hint) HideGameHint(hint);
+}
+
+void GameWorld::HideStopHint() {
+    if (MyHint* hint = GlobalData::Instance()->stopHint) HideGameHint(hint);
 }
 
 void GameWorld::MoveCamera(float dx, float dy) {

@@ -199,8 +199,14 @@ public:
     void AnnounceTurn(Counter* player, bool dayEnded);
     void PrepaerAction();
     void PlayerAction();
-    // A new game whose first seat is a computer starts its turn by itself.
+    // The first turn of an entered game: a computer's starts by itself, a
+    // human's waits for a click on the wheel.
     void StartFirstTurn();
+    // A lowered wheel comes up for the turn, the banner after it.
+    void RaiseWheelForTurn();
+    bool WheelIsDown() const;
+    // The human's cards button may be enabled (the tutorial holds it back at first).
+    bool CardsButtonAllowed() const;
     // The dialog of the stop a human stands on (null: the current player's stop).
     void ShowCorrectDialog(Stop* stop = nullptr);
     // A dialog of the game other than `exceptName` is on screen.
@@ -235,6 +241,8 @@ public:
     };
     // Opens it for the stop; without that screen the turn goes on as its closing would.
     void ShowStopDialog(StopDialogKind kind, Stop* stop);
+    // The world's dialog of that kind, null while it does not exist.
+    Dialog* StopDialog(StopDialogKind kind);
     bool WheelLandedOnCardOrEvent();
     // A human's taxes or parking card is offered for use at its stop.
     void ShowUseCardDialog(CardDef* card);
@@ -317,6 +325,8 @@ public:
     // A rival's character from the level's difficulty letters.
     static int CharacterFromDifficulty(const std::string& difficulty, int rival);
     void DeletePlayers();
+    // The display's goal-list button, for a campaign only.
+    static void EnableGoalsButton(bool enabled);
 
     // ---- goals (GameWorldGoals.cpp) ----
     void AddGoal(Mission* mission) override;
@@ -345,8 +355,8 @@ public:
     void RandomEvent();
     void ExecuteEvent();
     void ReceiveCard(Counter* counter, CardDef* card);
-    void WheelRandomEvent() { RandomEvent(); }
-    void WheelGiveCard(Counter* counter, CardDef* card);
+    void WheelRandomEvent() override { RandomEvent(); }
+    void WheelGiveCard(Counter* counter, CardDef* card) override;
     // The card flies from the point on the display; the turn goes on when it lands.
     void ShowReceivedCard(engPointF from);
     bool EventAllowed(const EventDef& event, const Counter* p) const;
@@ -403,6 +413,13 @@ public:
     void WheelOfferCards(CardDef* first, CardDef* second) override;
     void HideTurnNotes() override;
     void ShowCardDialog() override;
+    double StopsValueTotal() override { return TotalStopsValue(); }
+    float BestOwnerShareOfStops() override { return BestOwnerShare(); }
+    void MarkTargetStop(Stop* stop, float seconds) override { LightStop(stop, seconds); }
+    void FocusOnPlayer(Counter* counter) override { FocusOnCounter(counter); }
+    // The wheel's share news: the newspaper, which the player closes.
+    void ShowFinanceNews(const std::wstring& text) override { ShowNews(NEWS_FINANCE, text, std::string()); }
+    void HideStopHint() override;
 
     // ---- members, in declaration order ----
     std::vector<Product> allProducts;
@@ -511,6 +528,8 @@ public:
     bool justLoaded = false;
     std::vector<std::string> dialogNames;
     bool notReady = true;
+    // The start-of-turn banner waits for the lowered wheel to come up.
+    bool startNoteArmed = false;
     engPointF lastPointer{0.0f, 0.0f};  // the last pointer position seen
     // Zoom targets in 1/70 of the scale: the last applied and the map's
     // minimum; -1 until the first zoom over the current map.

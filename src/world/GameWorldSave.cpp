@@ -18,10 +18,14 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "layout/Image.h"
+#include "layout/Layout.h"
+#include "screens/StopNotes.h"
 #include "screens/CardDialog.h"
 #include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
+#include "screens/UserInterface.h"
+#include "screens/Wheel.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
@@ -157,8 +161,14 @@ void GameWorld::SaveGameWorld() {
     engXmlElement stateElement = save.AddChild("gw_states");
     for (size_t i = 0; i < states.size(); ++i) stateElement.SetInt(("st" + std::to_string(i)).c_str(), states[i]);
 
-    save.AddChild("wheel");
-    save.AddChild("UI");
+    if (wheel)
+        wheel->Save(save);
+    else
+        save.AddChild("wheel");
+    if (g_userInterface)
+        g_userInterface->Save(save);
+    else
+        save.AddChild("UI");
     if (noteStartTurn)
         noteStartTurn->Save(save);
     else
@@ -209,6 +219,10 @@ void GameWorld::LoadGameWorld() {
     states[kStateNoMouse1] = 1;
 
     GlobalData* data = GlobalData::Instance();
+    if (g_userInterface) {
+        g_userInterface->ResetGoals();
+        g_userInterface->EnableButtons(true, true, true, true, true);
+    }
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
     ComandManager::Instance()->Clear();
@@ -326,6 +340,7 @@ void GameWorld::LoadGameWorld3() {
 
 void GameWorld::LoadGameWorld4() {
     Trace("GameWorld::LoadGameWorld4()");
+    if (g_userInterface) g_userInterface->FillPlayerPanels(players);
     MissionManager* missions = MissionManager::Instance();
     engXmlElement missionsElement = savedGame.FirstChildNamed("missions");
     goalQueue.clear();
@@ -341,6 +356,10 @@ void GameWorld::LoadGameWorld4() {
             mission->counter = counter;
             goalQueue.push_back(mission);
         }
+    }
+    if (g_userInterface && GlobalData::Instance()->gameType == GlobalData::kGameCampaign) {
+        g_userInterface->SetWinPercent(level ? level->winPercent : 0.0f);
+        ShowHumanShare();
     }
     RefreshGoals();
     engXmlElement completed = missionsElement.FirstChildNamed("completed");
@@ -360,6 +379,7 @@ void GameWorld::LoadGameWorld4() {
         for (Stop* stop : level->stops)
             if (auto* bank = dynamic_cast<BankStop*>(stop)) bank->SetCrisisIcon(true);
 
+    if (wheel) wheel->Load(savedGame);
     if (noteStartTurn) noteStartTurn->Load(savedGame);
 
     engXmlElement cameraElement = savedGame.FirstChildNamed("camera");
@@ -417,25 +437,40 @@ void GameWorld::LoadGameWorld5() {
     }
 
     ShowStartTurnNote();
+    if (g_userInterface) g_userInterface->Load(savedGame);
 
     // The saved player is the one whose turn has just ended: the view goes
     // to the next one still in the game.
-    for (int step = 1; camera && step <= numPlayers; ++step) {
-        const Counter* next = players[static_cast<size_t>((curPlayer + step) % numPlayers)];
-        if (next && !next->flIsBankrupt) {
-            camera->CenterOn(next->pos.x, next->pos.y);
-            break;
+    for (int step = 1; step <= numPlayers; ++step) {
+        const int index = (curPlayer + step) % numPlayers;
+        const Counter* next = players[static_cast<size_t>(index)];
+        if (!next || next->flIsBankrupt) continue;
+        if (camera) camera->CenterOn(next->pos.x, next->pos.y);
+        if (g_userInterface) {
+            g_userInterface->HighlightPlayer(index, 0.001f);
+            g_userInterface->Update(1.0f);
+            if (engLayout* hud = g_userInterface->GetLayout()) hud->Update(1.0f);
         }
+        break;
     }
 
-    GlobalData::Instance()->LoadTriggers(savedGame);
+    GlobalData* data = GlobalData::Instance();
+    data->LoadTriggers(savedGame);
     PlaceOnCamera();
     if (level)
         for (auto& layer : level->effectLayers)
             for (EffectData* effect : layer) effect->Restart();
+    if (lightStopIndex != -1) LightStop(GetStop(lightStopIndex), kHighlightBlink);
 
+    if (noteBuyStop) noteBuyStop->Hide();
+    if (noteRent) noteRent->Hide();
+    if (noteStartStop) noteStartStop->Hide();
     touring = false;
     states[kStateNoMouse2] = 0;
     states[kStateNoMouse1] = 1;
+    EnableGoalsButton(data->gameType == GlobalData::kGameCampaign);
+    // A save is written as a turn passes: its queue carries the turn on. One
+    // without any (written by hand, or cut short) passes the turn here.
+    if (ComandManager::Instance()->GetSetCount() == 0) QueueNextPlayer();
     notReady = false;
 }

@@ -21,6 +21,8 @@
 #include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
+#include "screens/UserInterface.h"
+#include "screens/Wheel.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
@@ -59,6 +61,12 @@ bool NameStoredInProfile(const Profile* profile, const std::wstring& name) {
 }
 
 }  // namespace
+
+void GameWorld::EnableGoalsButton(bool enabled) {
+    // Only a campaign has goals to list.
+    if (g_userInterface && g_userInterface->GetLayout() && g_userInterface->GetLayout()->FindObject("goals"))
+        g_userInterface->GetLayout()->ThrowRequest(REQUEST_ENABLED, "goals", engVariant(enabled));
+}
 
 int GameWorld::CharacterFromDifficulty(const std::string& difficulty, int rival) {
     // A rival the text has no letter for plays at the normal level.
@@ -109,6 +117,10 @@ void GameWorld::ReloadWorld() {
     g_timeDuration = 0.0f;
     ComandManager::Instance()->Clear();
     ComandManager::Instance()->paused = false;
+    if (g_userInterface) {
+        g_userInterface->EnableButtons(true, true, true, true, true);
+        g_userInterface->ResetGoals();
+    }
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
     data->ResetTriggers();
@@ -136,6 +148,7 @@ void GameWorld::ReloadWorld1() {
     goalSlots.assign(static_cast<size_t>(goalSlotCount), nullptr);
     goalQueue.clear();
     MissionManager::Instance()->ResetAll();
+    ShowGoalPanel(-1);
     if (storm) storm->Finish();
 }
 
@@ -147,6 +160,10 @@ void GameWorld::ReloadWorld2() {
     Counter::SetStartName(levelStartStopName);
     SetupMarket();
     curPlayer = 0;
+    if (g_userInterface) {
+        g_userInterface->HighlightPlayer(0, 0.00001f);
+        g_userInterface->Update(1.0f);
+    }
     Counter::ClearPoints();
     Counter::ResetIds();
 }
@@ -297,6 +314,18 @@ void GameWorld::ReloadWorld4() {
             player->colour = data->colors[static_cast<size_t>(seat.colour)];
         player->SetFace(seat.faceImage);
     }
+    if (g_userInterface && !players.empty()) g_userInterface->FillPlayerPanels(players);
+    if (wheel) {
+        // A wheel that stopped mid-turn in the last game starts still.
+        wheel->SetSectionIndex(0);
+        wheel->animations.Clear();
+        wheel->flRotating = false;
+        wheel->flMoving = false;
+        wheel->flBlocking = false;
+        wheel->flMovePause = false;
+        wheel->flExecuteWhenDown = false;
+        wheel->SetPlayerColor();
+    }
 }
 
 void GameWorld::ReloadWorld5() {
@@ -304,6 +333,8 @@ void GameWorld::ReloadWorld5() {
     EventList::Instance()->Load();
     MissionManager::Instance()->Load();
     SetupCamera();
+    if (g_userInterface) g_userInterface->PlacePanels();
+    if (wheel) wheel->PutDown();
 
     GlobalData* data = GlobalData::Instance();
     const bool campaign = data->gameType == GlobalData::kGameCampaign;
@@ -317,9 +348,17 @@ void GameWorld::ReloadWorld5() {
     SetTrigger(kTriggerStopsBlind, 1);
     SetTrigger(kTriggerFirstTurn, 1);
 
+    if (Counter* first = CurrentPlayer()) LightStop(first->CurrentStop(), kHighlightBlink);
     ShowStartTurnNote();
     if (noteStartTurn && noteStartTurn->GetLayout()) noteStartTurn->GetLayout()->ShowObject("base", false);
 
     curPlayer = 0;
+    if (g_userInterface) {
+        if (campaign) {
+            g_userInterface->SetWinPercent(level ? level->winPercent : 0.0f);
+            ShowHumanShare();
+        }
+        EnableGoalsButton(campaign);
+    }
     notReady = false;
 }

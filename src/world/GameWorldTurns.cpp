@@ -14,6 +14,8 @@
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
+#include "screens/UserInterface.h"
+#include "screens/Wheel.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
@@ -107,9 +109,14 @@ void GameWorld::SetComand(const std::string& name) {
             QueueNextPlayer();
         }
     } else if (name == "wheel_execute") {
-        // The wheel carries out its section when it has one.
+        if (wheel) wheel->Execute();
     } else if (name == "show_start_turn") {
-        // The start-of-turn note and the wheel's lock come with their screens.
+        if (startNoteArmed && noteStartTurn) {
+            startNoteArmed = false;
+            noteStartTurn->Show();
+        }
+        Counter* p = CurrentPlayer();
+        if (wheel && p && IsHuman(p)) wheel->flBlocking = false;
     } else if (name == "show_standart_dialog") {
         if (Counter* p = CurrentPlayer()) ShowStopDialog(DIALOG_STANDART, p->CurrentStop());
     } else if (name == "storm_ended") {
@@ -141,14 +148,15 @@ void GameWorld::ShowPendingEnd() {
 void GameWorld::NextPlayer() {
     Log("NextPlayer");
     if (waitingSoldStops) return;
+    // Saved before this turn change touches anything: the save holds this
+    // command still to run, and a loaded game runs the whole change once.
+    if (!BlackoutScreen::Instance()->active) SaveGameWorld();
     if (Get(kCrisisEndedOnce)) Add(kTurnsSinceCrisis, 1);
     if (IsCrisis()) Add(kCrisisTurns, 1);
 
     const int count = std::min(numPlayers, static_cast<int>(players.size()));
     if (Counter* leaving = CurrentPlayer()) leaving->cardsDiscount = 0.0f;
     prevPlayer = curPlayer;
-
-    if (!BlackoutScreen::Instance()->active) SaveGameWorld();
 
     // With nobody left to play, the game is over rather than searched for ever.
     bool anyoneLeft = false;
@@ -169,7 +177,14 @@ void GameWorld::NextPlayer() {
     } while (players[curPlayer]->flIsBankrupt);
 
     Counter* p = players[curPlayer];
+    // The first turn after a load is highlighted at once.
+    const bool afterLoad = justLoaded;
     justLoaded = false;
+    if (g_userInterface) {
+        g_userInterface->HighlightPlayer(curPlayer, afterLoad ? 0.00001f : 1.0f);
+        if (afterLoad) g_userInterface->Update(1.0f);
+        if (IsHuman(p)) g_userInterface->EnableCardsButton(CardsButtonAllowed());
+    }
 
     if (stopHighlight) {
         Stop* here = p->CurrentStop();
@@ -182,6 +197,7 @@ void GameWorld::NextPlayer() {
         }
     }
 
+    if (wheel) wheel->SetPlayerColor();
     AnnounceTurn(p, dayEnded);
 
     if (camera) camera->Follow(p);
@@ -194,8 +210,24 @@ void GameWorld::NextPlayer() {
     if (tradeDialog) tradeDialog->ShowDiscountButtons();
 }
 
+bool GameWorld::CardsButtonAllowed() const {
+    // The tutorial lets the cards in only once it has shown its first steps.
+    return !Get(kTutorialMode) || Get(kTutorialShown) >= 10;
+}
+
+bool GameWorld::WheelIsDown() const { return wheel && wheel->flIsDown; }
+
+void GameWorld::RaiseWheelForTurn() {
+    if (!WheelIsDown()) return;
+    wheel->MoveUp();
+    // The wheel rises meanwhile; then the banner.
+    Queue("", 0.7f);
+    Queue("show_start_turn", 0.6f);
+}
+
 void GameWorld::AnnounceTurn(Counter* p, bool dayEnded) {
     const bool human = IsHuman(p);
+    startNoteArmed = false;
     std::wstring text;
     if (!human) {
         Log(p, L" is computer");
@@ -204,23 +236,36 @@ void GameWorld::AnnounceTurn(Counter* p, bool dayEnded) {
         Log(p, L" in the parking");
         const int day = p->dayInParking + (dayEnded ? 1 : 0);
         text = Text(day == g_gameplay.ParkingStop.daysInParking + 1 ? "TurnNoteForHuman" : "TurnNoteForComp");
+        if (g_userInterface) g_userInterface->EnableCardsButton(false);
     } else if (p->state == Counter::STATE_HOSPITAL) {
         Log(p, L" is hospitalized");
         if (noteStartTurn) noteStartTurn->Hide();
+        if (wheel) wheel->MoveDown(false);
         return;
     } else {
         text = Text("TurnNoteForHuman");
     }
     FormatWith(text, p->name);
-    if (!noteStartTurn) return;
     const bool freeHuman = human && p->state == Counter::STATE_FREE;
+    if (wheel) wheel->ShowEffect(freeHuman);
+    if (!noteStartTurn) {
+        if (freeHuman && wheel && !wheel->flIsDown) wheel->flBlocking = false;
+        return;
+    }
     noteStartTurn->ShowEffect(freeHuman);
     noteStartTurn->SetText(text);
     // A tutorial step keeps the banner away.
-    if (freeHuman && Get(kTutorialStep8))
+    if (freeHuman && Get(kTutorialStep8)) {
         noteStartTurn->Hide();
-    else
-        noteStartTurn->Show();
+        return;
+    }
+    // Under a lowered wheel the banner waits for the wheel to come up.
+    if (WheelIsDown()) {
+        startNoteArmed = true;
+        return;
+    }
+    noteStartTurn->Show();
+    if (freeHuman && wheel) wheel->flBlocking = false;
 }
 
 void GameWorld::RefreshOwnerMarks() {
@@ -232,8 +277,14 @@ void GameWorld::RefreshOwnerMarks() {
 
 void GameWorld::StartFirstTurn() {
     Counter* p = CurrentPlayer();
+    if (!p || p->flIsBankrupt) return;
+    if (wheel) wheel->SetPlayerColor();
     // A human starts by spinning the wheel; a computer cannot click.
-    if (p && !IsHuman(p) && !p->flIsBankrupt) Queue("prepare_action", 0.0f);
+    if (IsHuman(p)) {
+        if (wheel && !wheel->flIsDown) wheel->flBlocking = false;
+        return;
+    }
+    Queue("prepare_action", 0.0f);
 }
 
 // ---------------------------------------------------------------- the action
@@ -258,7 +309,9 @@ void GameWorld::PrepaerAction() {
                 QueueTurnEnd(g_pauseDelay);
             } else {
                 ShowStopDialog(DIALOG_HOSPITAL, p->CurrentStop());
+                if (wheel && !wheel->flIsDown) wheel->MoveDown(false);
             }
+            if (g_userInterface) g_userInterface->EnableCardsButton(false);
             return;
         }
         const int daysLeft = daysInHosp - p->dayInHospital + 1;
@@ -288,7 +341,9 @@ void GameWorld::PrepaerAction() {
             HideStatusIcon(p);
             p->state = Counter::STATE_FREE;
             if (IsHuman(p) && noteStartTurn) noteStartTurn->ShowEffect(true);
+            RaiseWheelForTurn();
             Queue("player_action", 0.0f);
+            if (IsHuman(p) && g_userInterface) g_userInterface->EnableCardsButton(CardsButtonAllowed());
             return;
         }
         std::wstring text = Text(p->dayInParking < 2 ? "HistoryMes7" : "HistoryMes6");
@@ -303,14 +358,25 @@ void GameWorld::PrepaerAction() {
     }
 
     Log(p, L" isn't hospitalized and no in the parking");
+    RaiseWheelForTurn();
     Queue("player_action", 0.0f);
 }
 
 void GameWorld::PlayerAction() {
     Log("player action");
     Counter* p = CurrentPlayer();
-    if (!p || IsHuman(p)) return;
-    // Without a wheel on screen a computer's spin comes out as a plain move.
+    if (!p) return;
+    if (IsHuman(p)) {
+        // The player clicks the wheel.
+        if (wheel) wheel->flBlocking = false;
+        return;
+    }
+    if (wheel) {
+        wheel->flBlocking = true;
+        wheel->Spin(g_fastMode ? 0.5f : 1.5f);
+        return;
+    }
+    // Without a wheel (a world of tests) a computer's spin comes out as a plain move.
     p->MoveSteps(RandomBelow(6) + 1);
 }
 

@@ -15,6 +15,8 @@
 #include "screens/DialogTips.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
+#include "screens/UserInterface.h"
+#include "screens/Wheel.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
@@ -235,10 +237,13 @@ void GameWorld::OnTourEnded() {
     // The first city of the campaign opens with its tutorial instead.
     const bool tutorialCity = GlobalData::Instance()->gameType == GlobalData::kGameCampaign && level->name == "Seattle";
     if (!tutorialCity) {
+        if (wheel) wheel->MoveUp();
         if (noteStartTurn) noteStartTurn->Show();
         SetTrigger(kTriggerWheelWaits, 0);
     }
+    if (g_userInterface) g_userInterface->SlidePanels();
     if (!Trigger(kTriggerTutorial)) ShowTipIfWanted();
+    if (!tutorialCity) StartFirstTurn();
 }
 
 void GameWorld::UpdateProfileWrite(float dt) {

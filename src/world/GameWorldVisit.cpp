@@ -10,7 +10,14 @@
 #include "layout/Layout.h"
 #include "media/MySound.h"
 #include "screens/CardScreens.h"
+#include "screens/DialogAutoshop.h"
+#include "screens/DialogHospitalIn.h"
+#include "screens/DialogNoMoney.h"
+#include "screens/DialogPayRent.h"
+#include "screens/DialogRivalsStop.h"
 #include "screens/DialogStop.h"
+#include "screens/StandartDialog.h"
+#include "screens/Wheel.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
 #include "world/GameScreen.h"
@@ -283,12 +290,26 @@ void GameWorld::ShowCorrectDialog(Stop* s) {
 }
 
 bool GameWorld::WheelLandedOnCardOrEvent() {
-    return false;
+    if (!wheel) return false;
+    const int type = wheel->CurrentSectionType();
+    return type == Wheel::kTypeCard || type == Wheel::kTypeEvent;
+}
+
+Dialog* GameWorld::StopDialog(StopDialogKind kind) {
+    switch (kind) {
+        case DIALOG_STOP: return dialogStop;
+        case DIALOG_RIVALS_STOP: return dialogRivalsStop;
+        case DIALOG_PAY_RENT: return dialogPayRent;
+        case DIALOG_AUTOSHOP: return dialogAutoshop;
+        case DIALOG_STANDART: return standartDialog;
+        case DIALOG_HOSPITAL: return dialogHospitalIn;
+        case DIALOG_NO_MONEY: return dialogNoMoney;
+    }
+    return nullptr;
 }
 
 void GameWorld::ShowStopDialog(StopDialogKind kind, Stop* stop) {
-    Dialog* dialog = nullptr;
-    if (kind == DIALOG_STOP) dialog = dialogStop;
+    Dialog* dialog = StopDialog(kind);
     if (dialog && stop) {
         dialog->Show(stop);
         return;

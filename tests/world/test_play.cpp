@@ -1,0 +1,72 @@
+// A game played by hand: a campaign level with one person and two computer
+// rivals, the wheel clicked with the mouse, the stop's dialog answered, and
+// the turn going round the computers and back.
+#include <gtest/gtest.h>
+
+#include "PlayFixture.h"
+#include "board/Level.h"
+#include "board/Stop.h"
+#include "layout/Layout.h"
+#include "screens/NoteStartTurn.h"
+#include "screens/UserInterface.h"
+
+namespace {
+
+using namespace playtest;
+
+class PlayTest : public PlayFixture {};
+
+TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheComputers) {
+    // The second city: the first one opens with the tutorial.
+    EnterCampaign(1);
+    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+    // A click cuts the opening flight short; the tip of the day is closed.
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    ASSERT_EQ(world->players.size(), 3u);
+    EXPECT_EQ(world->players[0]->owner, Counter::OWNER_HUMAN);
+    EXPECT_EQ(world->players[1]->owner, Counter::OWNER_COMPUTER);
+    EXPECT_EQ(world->players[2]->owner, Counter::OWNER_COMPUTER);
+    ASSERT_NE(world->wheel, nullptr);
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown("wheel"));
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown("UI"));
+
+    // The wheel rises at the end of the opening flight and waits for the click.
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 200)) << State();
+    Counter* ann = world->players[0];
+    const int startStop = ann->stationId;
+    const int rivalStops[] = {world->players[1]->stationId, world->players[2]->stationId};
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    EXPECT_TRUE(world->wheel->flRotating);
+    EXPECT_TRUE(world->wheel->flBlocking);
+
+    // The wheel turns, pauses, goes down and the piece drives to its stop,
+    // where the stop's dialog opens.
+    LayoutWrapper* dialog = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << "no dialog opened: " << State();
+    EXPECT_TRUE(world->wheel->flIsDown);
+    EXPECT_NE(ann->stationId, startStop);
+    const Stop* stop = ann->CurrentStop();
+    ASSERT_NE(stop, nullptr);
+    if (stop->kind == STOP_TRADE) EXPECT_EQ(dialog->GetName(), "DialogStop");
+
+    // Closing it passes the turn to the first computer, whose wheel spins by itself.
+    RunFrames(40, kDt);  // the dialog's fade-in
+    ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay"));
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 1; }, 300)) << State();
+    ASSERT_TRUE(RunUntil([&] { return world->wheel->flRotating; }, 300)) << "the computer's wheel never spun: " << State();
+    EXPECT_FALSE(world->wheel->flIsDown);
+
+    // Both computers play; the turn comes back and the wheel waits for the person again.
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 2; }, 3000)) << State();
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 3000)) << "the turn never came back: " << State();
+    EXPECT_EQ(world->days, 1);
+    EXPECT_NE(world->players[1]->stationId, rivalStops[0]);
+    EXPECT_NE(world->players[2]->stationId, rivalStops[1]);
+    ASSERT_NE(world->noteStartTurn, nullptr);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("NoteStartTurn"));
+    EXPECT_FALSE(world->noteStartTurn->IsHiding());
+}
+
+}  // namespace
