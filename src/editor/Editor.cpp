@@ -209,22 +209,14 @@ MapObject* Editor::CurrentTemplate() const {
 // ---------------------------------------------------------------------------
 // Levels, camera and saving
 
-void Editor::LoadNextLevel() {
-    const int count = LevelList::Instance()->GetCount();
-    if (count <= 0) return;
-    levelIndex = levelIndex + 1 >= count ? 0 : levelIndex + 1;
-    level->Clear();
-    currentEffect = nullptr;
-    hoveredObject = nullptr;
-    effectDialog.effect = nullptr;
-    level->LoadMap(LevelList::Instance()->GetLevelName(levelIndex));
-    ResetCamera();
-}
+void Editor::LoadNextLevel() { LoadLevelAt(levelIndex + 1); }
 
-void Editor::LoadPreviousLevel() {
+void Editor::LoadPreviousLevel() { LoadLevelAt(levelIndex - 1); }
+
+void Editor::LoadLevelAt(int index) {
     const int count = LevelList::Instance()->GetCount();
     if (count <= 0) return;
-    levelIndex = levelIndex - 1 < 0 ? count - 1 : levelIndex - 1;
+    levelIndex = Wrap(index, count);
     level->Clear();
     currentEffect = nullptr;
     hoveredObject = nullptr;

@@ -81,6 +81,7 @@ public:
     void PickStop();
     void LoadNextLevel();
     void LoadPreviousLevel();
+    void LoadLevelAt(int index);
     void ResetCamera();
     // Writes the level map; false (the map stays modified, the caption says
     // why) when there is no file name or the write failed.
@@ -97,6 +98,8 @@ public:
     void EditScreenWay(int code, int x, int y);
     int ScreenWayPointAt(int x, int y) const;
     void DrawScreenWay();
+    // Map points joined by link lines, a marker on each.
+    void DrawPolyline(const std::vector<engPointF>& points);
 
     // The stop, background and save dialogs.
     void CreateStationDialogs();

@@ -222,15 +222,20 @@ void Editor::EditScreenWay(int code, int x, int y) {
 }
 
 void Editor::DrawScreenWay() {
+    std::vector<engPointF> points;
+    for (const ScreenWayPoint& point : level->cameraTour) points.push_back({point.x, point.y});
+    DrawPolyline(points);
+}
+
+void Editor::DrawPolyline(const std::vector<engPointF>& points) {
     SetDrawColor(255, 255, 255, 255);
     const int sx = NearestInt(g_cameraShift.x);
     const int sy = NearestInt(g_cameraShift.y);
-    const std::vector<ScreenWayPoint>& way = level->cameraTour;
-    for (size_t i = 0; i + 1 < way.size(); ++i)
-        level->DrawLink(NearestInt(way[i].x) + sx, NearestInt(way[i].y) + sy, NearestInt(way[i + 1].x) + sx,
-                        NearestInt(way[i + 1].y) + sy);
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        level->DrawLink(NearestInt(points[i].x) + sx, NearestInt(points[i].y) + sy, NearestInt(points[i + 1].x) + sx,
+                        NearestInt(points[i + 1].y) + sy);
     if (!markerImage) return;
-    for (const ScreenWayPoint& point : way)
+    for (const engPointF& point : points)
         markerImage->DrawRotatedScaledAt(engPointF{point.x + g_cameraShift.x, point.y + g_cameraShift.y}, 0.0f,
                                          engPointF{1.0f, 1.0f}, 0);
 }

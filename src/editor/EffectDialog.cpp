@@ -145,21 +145,15 @@ void EffectDialog::DeleteEffect() {
     FlyToEffect();
 }
 
-void EffectDialog::NextParticle() {
-    std::vector<std::string>& names = editor->particleNames;
-    if (editor->particleIndex == -1 || names.empty()) return;
-    editor->particleIndex = editor->particleIndex + 1 >= static_cast<int>(names.size()) ? 0 : editor->particleIndex + 1;
-    if (effect) {
-        effect->SetEmitter(names[static_cast<size_t>(editor->particleIndex)]);
-        effect->Play();
-    }
-    ShowParticleName();
-}
+void EffectDialog::NextParticle() { StepParticle(1); }
 
-void EffectDialog::PreviousParticle() {
+void EffectDialog::PreviousParticle() { StepParticle(-1); }
+
+void EffectDialog::StepParticle(int step) {
     std::vector<std::string>& names = editor->particleNames;
     if (editor->particleIndex == -1 || names.empty()) return;
-    editor->particleIndex = editor->particleIndex - 1 < 0 ? static_cast<int>(names.size()) - 1 : editor->particleIndex - 1;
+    const int count = static_cast<int>(names.size());
+    editor->particleIndex = ((editor->particleIndex + step) % count + count) % count;
     if (effect) {
         effect->SetEmitter(names[static_cast<size_t>(editor->particleIndex)]);
         effect->Play();
@@ -355,17 +349,8 @@ void Editor::UpdateEffects(float dt) {
 }
 
 void Editor::DrawEffectPath(EffectData* effect) {
-    SetDrawColor(255, 255, 255, 255);
-    const int sx = NearestInt(g_cameraShift.x);
-    const int sy = NearestInt(g_cameraShift.y);
     const std::vector<engPointF>& path = effect->path;
-    for (size_t i = 0; i + 1 < path.size(); ++i)
-        level->DrawLink(NearestInt(path[i].x) + sx, NearestInt(path[i].y) + sy, NearestInt(path[i + 1].x) + sx,
-                        NearestInt(path[i + 1].y) + sy);
-    if (markerImage)
-        for (const engPointF& point : path)
-            markerImage->DrawRotatedScaledAt(engPointF{point.x + g_cameraShift.x, point.y + g_cameraShift.y}, 0.0f,
-                                             engPointF{1.0f, 1.0f}, 0);
+    DrawPolyline(path);
     if (!path.empty())
         Caption(NearestInt(path[0].x + g_cameraShift.x) + 20, NearestInt(path[0].y + g_cameraShift.y) - 10,
                 GlobalData::FormatMessage("id_%d", effect->id));

@@ -41,6 +41,7 @@ public:
 
 private:
     void FlyToEffect();
+    void StepParticle(int step);
     void ShowParticleName();
 
     Editor* editor;
