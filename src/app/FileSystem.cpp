@@ -262,6 +262,16 @@ std::vector<std::string> engFileSystem::ListFiles(const wchar_t* pattern) {
     return names;
 }
 
+std::vector<std::string> engFileSystem::ListDirectories(const char* pattern) {
+    std::vector<std::string> names;
+    if (!g_engine || !pattern) return names;
+    const std::wstring wide = engStringUtil::Instance()->ToWide(pattern);
+    for (const char* name = Found(g_engine->FindFirstDirectory(wide.c_str())); name; name = FindNext())
+        PushString(names, name);
+    FindClose();
+    return names;
+}
+
 std::vector<std::string> engFileSystem::ListFiles(const char* pattern) {
     if (!pattern) return {};
     return ListFiles(engStringUtil::Instance()->ToWide(pattern).c_str());

@@ -100,6 +100,8 @@ public:
     // Every name matching the pattern, in the engine's order.
     std::vector<std::string> ListFiles(const wchar_t* pattern);
     std::vector<std::string> ListFiles(const char* pattern);
+    // Sub-directory names matching the pattern, sorted by name.
+    std::vector<std::string> ListDirectories(const char* pattern);
 
 private:
     engFileSystem() = default;

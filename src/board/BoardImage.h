@@ -8,3 +8,5 @@ class engImage;
 
 engImage* LoadBoardImage(const std::string& name);
 engImage* LoadBoardImage(const std::wstring& name);
+// Gives a picture back to the manager that made it (or deletes it) and clears the pointer.
+void FreeBoardImage(engImage*& image);

@@ -24,17 +24,7 @@ void Trace(const char* text) { engLog::Instance()->Trace(text); }
 
 void LogError(const std::wstring& text) { engLog::Instance()->Write(engLogRecord(LOG_ERROR, text)); }
 
-// Images of the image manager are unregistered before they go.
-void FreeImage(engImage*& image) {
-    if (!image) return;
-    if (engImageManager* manager = image->GetManager()) {
-        manager->DeleteImage(&image);
-    } else {
-        image->Release();
-        delete image;
-    }
-    image = nullptr;
-}
+void FreeImage(engImage*& image) { FreeBoardImage(image); }
 
 engPoint PictureSize(const engImage* image) { return image ? image->GetSize() : engPoint{0, 0}; }
 

@@ -424,7 +424,11 @@ void Files::UnmountAll() {
     packs_.clear();
 }
 
-std::vector<std::string> Files::List(const std::string& pattern) {
+std::vector<std::string> Files::List(const std::string& pattern) { return ListEntries(pattern, false); }
+
+std::vector<std::string> Files::ListDirectories(const std::string& pattern) { return ListEntries(pattern, true); }
+
+std::vector<std::string> Files::ListEntries(const std::string& pattern, bool directories) {
     std::vector<std::string> names;
     std::string clean = Clean(pattern);
     size_t slash = clean.rfind('/');
@@ -443,7 +447,8 @@ std::vector<std::string> Files::List(const std::string& pattern) {
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             std::string n = it->path().filename().string();
-            if (IsFile(dir + n) && WildcardMatch(mask, n)) names.push_back(n);
+            const bool wanted = directories ? IsDir(dir + n) : IsFile(dir + n);
+            if (wanted && WildcardMatch(mask, n)) names.push_back(n);
         }
     }
     if (r.root == Root::Resource) {
@@ -452,8 +457,9 @@ std::vector<std::string> Files::List(const std::string& pattern) {
         for (const auto& pack : packs_) {
             for (const auto& [lower, actual] : pack->files) {
                 if (lower.size() <= prefix.size() || lower.compare(0, prefix.size(), prefix) != 0) continue;
-                if (lower.find('/', prefix.size()) != std::string::npos) continue;
-                std::string n = actual.substr(prefix.size());
+                const size_t slash = lower.find('/', prefix.size());
+                if ((slash != std::string::npos) != directories) continue;
+                std::string n = actual.substr(prefix.size(), directories ? slash - prefix.size() : std::string::npos);
                 if (WildcardMatch(mask, n)) names.push_back(n);
             }
         }

@@ -51,6 +51,9 @@ public:
     // Bare file names in the pattern's directory that match its last component
     // ('*', '?'), loose files and packs merged, without duplicates, sorted.
     std::vector<std::string> List(const std::string& pattern);
+    // The same for sub-directories; a pack's directories are those its file
+    // paths pass through.
+    std::vector<std::string> ListDirectories(const std::string& pattern);
 
     // The real path a write to `path` would go to ("" when refused). For tests.
     std::string WritePath(const std::string& path);
@@ -67,6 +70,7 @@ private:
 
     Resolved Resolve(const std::string& path) const;
     std::string RootDir(Root root) const;
+    std::vector<std::string> ListEntries(const std::string& pattern, bool directories);
     std::string FindLoose(const Resolved& r, bool wantDir) const;
     const Pack* FindInPacks(const Resolved& r, std::string* actual) const;
 

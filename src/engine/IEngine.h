@@ -169,6 +169,8 @@ public:
     virtual const wchar_t* FindFirstFile(const wchar_t* pattern) = 0;
     virtual const wchar_t* FindNextFile() = 0;
     virtual void FindClose() = 0;
+    // Starts a search of sub-directory names instead; FindNextFile goes on with it.
+    virtual const wchar_t* FindFirstDirectory(const wchar_t* /*pattern*/) { return nullptr; }
     virtual int MountPack(const wchar_t* path, int flags) = 0;
     virtual int FileExists(const wchar_t* path) = 0;
 };

@@ -984,6 +984,15 @@ const wchar_t* SdlEngine::FindFirstFile(const wchar_t* pattern) {
     return found_.empty() ? nullptr : found_[0].c_str();
 }
 
+const wchar_t* SdlEngine::FindFirstDirectory(const wchar_t* pattern) {
+    found_.clear();
+    foundIndex_ = 0;
+    if (!pattern) return nullptr;
+    EnsureDirs();
+    for (const auto& n : files_.ListDirectories(WideToUtf8(pattern))) found_.push_back(Utf8ToWide(n));
+    return found_.empty() ? nullptr : found_[0].c_str();
+}
+
 const wchar_t* SdlEngine::FindNextFile() {
     if (foundIndex_ + 1 >= found_.size()) {
         foundIndex_ = found_.size();

@@ -105,6 +105,7 @@ public:
     const wchar_t* FindFirstFile(const wchar_t* pattern) override;
     const wchar_t* FindNextFile() override;
     void FindClose() override;
+    const wchar_t* FindFirstDirectory(const wchar_t* pattern) override;
     int MountPack(const wchar_t* path, int flags) override;
     int FileExists(const wchar_t* path) override;
 

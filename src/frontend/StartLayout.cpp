@@ -27,6 +27,8 @@ const TBaseColor<int> kCaptionOff(203, 203, 203, 255);
 
 }  // namespace
 
+void (*g_openMapEditor)() = nullptr;
+
 StartLayout::StartLayout() {
     active = true;
     mousePassThrough = false;
@@ -240,12 +242,7 @@ void StartLayout::OnKey(int key, bool down) {
     if (!g_developerKeys || !down) return;
     const wchar_t c = engInput::Instance()->VirtualKeyToChar(key);
     if (c == L'e' || c == L'E') {
-        // The map editor registers itself as "Editor" when it is built in.
-        if (LayoutWrapper* editor = ScreenManager::Instance()->Find("Editor")) {
-            editor->Show();
-            ScreenManager::Instance()->HideAll();
-            ScreenManager::Instance()->Show("Editor", 1, 1, 1, 1, 1);
-        }
+        if (g_openMapEditor) g_openMapEditor();
     } else if (key == kKeyF3) {
         ReloadGameWorld();
     }

@@ -75,5 +75,9 @@ private:
     float tipTimer = 0.0f;
 };
 
+// Set by the program to what opens the map editor (the editor sits above the
+// menus); developer key "e" calls it.
+extern void (*g_openMapEditor)();
+
 // Developer key F3: rebuilds the game world from the current profile's save.
 void ReloadGameWorld();

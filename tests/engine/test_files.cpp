@@ -201,6 +201,16 @@ TEST_F(FilesTest, SearchMergesLooseFilesAndPacksSorted) {
     EXPECT_EQ(files.List("levels/*.png"), V{});
     EXPECT_EQ(files.List("nowhere/*.xml"), V{});
     EXPECT_EQ(files.List("../*.txt"), V{});
+
+    // Directories: loose ones and those a pack's paths pass through, once each.
+    WriteFile(packSrc + "levels/deep/e.xml", "");
+    WriteFile(packSrc + "levels/Sub/f.xml", "");
+    ASSERT_FALSE(MakeZip(packSrc, root + "more.zip").empty());
+    ASSERT_TRUE(files.Mount(root + "more.zip"));
+    EXPECT_EQ(files.ListDirectories("levels/*"), (V{"deep", "sub"}));
+    EXPECT_EQ(files.ListDirectories("levels\\d*"), (V{"deep"}));
+    EXPECT_EQ(files.ListDirectories("levels/*.xml"), V{});
+    EXPECT_EQ(files.List("levels/*"), (V{"A.xml", "b.xml", "c.XML", "notes.txt"})) << "files only";
 }
 
 TEST(Wildcard, MatchesLikeTheFileSearch) {

@@ -2,6 +2,7 @@
 
 #include "frontend/ChooseProfile.h"
 #include "FrontEndFixture.h"
+#include "app/Input.h"
 #include "app/Local.h"
 #include "app/StringUtil.h"
 #include "layout/TextWidget.h"
@@ -148,6 +149,33 @@ TEST_F(MainMenuTest, TheCustomGameTipShowsOncePerProfileAndWaitsTwoSeconds) {
     EXPECT_EQ(ProfileAt(0).tutCustGameWasShowed, 1);
     menu.ShowCustomGameTip();
     EXPECT_FALSE(Visible(menu, "tut_cust_game"));
+}
+
+}  // namespace
+
+namespace {
+
+int s_editorOpenings = 0;
+void CountEditorOpening() { ++s_editorOpenings; }
+
+TEST_F(MainMenuTest, TheEKeyOpensTheMapEditorOnlyWithTheDeveloperKeys) {
+    StartLayout& menu = Menu();
+    auto* saved = g_openMapEditor;
+    g_openMapEditor = &CountEditorOpening;
+    s_editorOpenings = 0;
+    for (bool developer : {false, true}) {
+        g_developerKeys = developer;
+        engInput::Instance()->modifiers[0] = 0;
+        menu.OnKey('E', true);
+        menu.OnKey('E', false);
+        engInput::Instance()->modifiers[0] = KEYFLAG_SHIFT;
+        menu.OnKey('E', true);
+        engInput::Instance()->modifiers[0] = 0;
+        menu.OnKey('Q', true);
+    }
+    EXPECT_EQ(s_editorOpenings, 2) << "e and E, key presses only, developer keys on";
+    g_developerKeys = false;
+    g_openMapEditor = saved;
 }
 
 }  // namespace
