@@ -1,7 +1,5 @@
 #include "editor/Editor.h"
 
-#include <cstdlib>
-
 #include "app/FileSystem.h"
 #include "app/Input.h"
 #include "app/Log.h"
@@ -60,15 +58,10 @@ bool IsResourceRelativePath(const std::wstring& path) {
 // ---------------------------------------------------------------------------
 // The one editor
 
+// Like the menus, the editor stays until the process ends: at exit the engine
+// that holds its pictures is gone already.
 Editor* Editor::Instance() {
-    if (!s_editor) {
-        static bool registered = false;
-        if (!registered) {
-            registered = true;
-            std::atexit(&Editor::DestroyInstance);
-        }
-        s_editor = new Editor();
-    }
+    if (!s_editor) s_editor = new Editor();
     return s_editor;
 }
 

@@ -55,7 +55,7 @@ public:
     };
 
     static Editor* Instance();
-    // Frees the editor; the next Instance() builds a new one.
+    // Frees the editor (tests); the next Instance() builds a new one.
     static void DestroyInstance();
     // What the main menu does: set up the editor and show it alone.
     static void Open();

@@ -16,6 +16,7 @@
 #include "board/ProfileTestUtil.h"
 #include "board/Stop.h"
 #include "editor/Editor.h"
+#include "engine/EngineTest.h"
 #include "engine/Text.h"
 #include "layout/AppServices.h"
 #include "layout/FontManager.h"
@@ -74,6 +75,9 @@ protected:
         editor.OnKey(key, true);
         editor.OnKey(key, false);
     }
+    // One drawn frame: pictures learn their size when first drawn, and hit
+    // tests need it.
+    static void DrawFrame(Editor& editor) { engine::test::RenderOnce([&] { editor.Draw(); }); }
     // A press and its release at a screen point, with the move that leads there.
     static void Click(Editor& editor, int x, int y, int press = MOUSE_PRESS_1, int release = MOUSE_RELEASE_1) {
         editor.OnMouse(MOUSE_MOVE, x, y);

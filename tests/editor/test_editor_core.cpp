@@ -111,7 +111,7 @@ TEST_F(EditorCore, PictureKeysAndPlacingDoNothingWithoutPictures) {
         Click(editor, 400, 300);
         EXPECT_EQ(editor.level->layer1.size(), objects);
         RunFrames(1);
-        engine::test::RenderOnce([&] { editor.Draw(); });
+        DrawFrame(editor);
     }
 }
 
