@@ -38,6 +38,7 @@
 #include "screens/DialogStop.h"
 #include "screens/DialogTips.h"
 #include "screens/MessageDialog.h"
+#include "screens/Newspaper.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
@@ -216,6 +217,8 @@ GameWorld::~GameWorld() {
     DeleteScreen(dialogNoMoney);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);
+    DeleteScreen(newspaper);
+    DeleteScreen(newsLayout);
     delete wheel;
     wheel = nullptr;
     delete g_userInterface;  // clears the pointer
@@ -286,6 +289,8 @@ void GameWorld::Init() {
     MakeScreen(dialogNoMoney);
     MakeScreen(dialogBuyPlace);
     MakeScreen(screenShadow);
+    MakeScreen(newspaper);
+    if (!newsLayout) newsLayout = new NewsLayout();
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;

@@ -228,6 +228,10 @@ public:
     virtual void ShowNews(NewsPage page, const std::wstring& text, const std::string& capture);
     // The held-back end of the game (trigger 19) is shown now.
     void ShowPendingEnd();
+    // The wheel's share news: a finance page that carries no command.
+    void ShowFinanceNews(const std::wstring& text) override;
+    // Headless runs and tests read every newspaper at once, as without a newspaper screen.
+    bool newsCloseAtOnce = false;
     // The dialogs a stop visit opens for a human player.
     enum StopDialogKind {
         DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL,
