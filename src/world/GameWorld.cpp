@@ -43,6 +43,7 @@
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
 #include "screens/StandartDialog.h"
+#include "screens/StatisticDialog.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
@@ -217,6 +218,7 @@ GameWorld::~GameWorld() {
     DeleteScreen(dialogNoMoney);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);
+    DeleteScreen(statisticDialog);
     DeleteScreen(newspaper);
     DeleteScreen(newsLayout);
     delete wheel;
@@ -289,7 +291,11 @@ void GameWorld::Init() {
     MakeScreen(dialogNoMoney);
     MakeScreen(dialogBuyPlace);
     MakeScreen(screenShadow);
-    MakeScreen(newspaper);
+    // Their own Show opens them: the set-up goes through the base.
+    if (!statisticDialog) statisticDialog = new StatisticDialog();
+    statisticDialog->LayoutWrapper::Show();
+    if (!newspaper) newspaper = new Newspaper();
+    newspaper->LayoutWrapper::Show();
     if (!newsLayout) newsLayout = new NewsLayout();
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");

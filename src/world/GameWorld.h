@@ -15,6 +15,8 @@
 //   GameWorldGoals.cpp   goals and the level result
 //   GameWorldEvents.cpp  random events and received cards
 //   GameWorldUpdate.cpp  the per-frame update
+//   GameWorldScreens.cpp the newspaper, the standings, the tutorial and the
+//                        in-game menu as the world opens them
 // Members that stand for screens of later work are pointers that stay null
 // until those screens exist; every use checks them.
 #pragma once
@@ -228,10 +230,7 @@ public:
     virtual void ShowNews(NewsPage page, const std::wstring& text, const std::string& capture);
     // The held-back end of the game (trigger 19) is shown now.
     void ShowPendingEnd();
-    // The wheel's share news: a finance page that carries no command.
-    void ShowFinanceNews(const std::wstring& text) override;
-    // Headless runs and tests read every newspaper at once, as without a newspaper screen.
-    bool newsCloseAtOnce = false;
+
     // The dialogs a stop visit opens for a human player.
     enum StopDialogKind {
         DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL,
@@ -364,6 +363,15 @@ public:
     // Stops from the player's stop to the next hospital ahead; -1 when the
     // route comes back without one.
     int StopsToHospital(Counter* counter);
+
+    // ---- the newspaper, the standings, the tutorial and the in-game menu
+    // (GameWorldScreens.cpp) ----
+    // The wheel's share news: a finance page that carries no command.
+    void ShowFinanceNews(const std::wstring& text) override;
+    // The standings board; false without one.
+    bool ShowStatistics() override;
+    // Headless runs and tests read every newspaper at once, as without a newspaper screen.
+    bool newsCloseAtOnce = false;
 
     // ---- the board's link (others in the groups above; the heads-up
     // display's hooks go with it) ----

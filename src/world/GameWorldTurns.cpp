@@ -11,7 +11,6 @@
 #include "board/Stop.h"
 #include "media/MySound.h"
 #include "media/ParticleEmitterRef.h"
-#include "screens/Newspaper.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
@@ -123,19 +122,6 @@ void GameWorld::SetComand(const std::string& name) {
         NextNewspaper();
     }
 }
-
-void GameWorld::ShowNews(NewsPage page, const std::wstring& text, const std::string& capture) {
-    if (!newspaper || newsCloseAtOnce) {
-        // Nobody reads it: the newspaper is closed at once.
-        if (!capture.empty()) Queue(capture, 0.0f);
-        return;
-    }
-    static const Newspaper::Page kPages[] = {Newspaper::PAGE_FINANCE, Newspaper::PAGE_BASE, Newspaper::PAGE_WIN,
-                                             Newspaper::PAGE_LOSE, Newspaper::PAGE_STATISTIC};
-    newspaper->Post(kPages[page], text, winner ? winner : CurrentPlayer(), capture);
-}
-
-void GameWorld::ShowFinanceNews(const std::wstring& text) { ShowNews(NEWS_FINANCE, text, std::string()); }
 
 void GameWorld::ShowPendingEnd() {
     GlobalData* data = GlobalData::Instance();
