@@ -44,13 +44,6 @@ constexpr int kBoardItem = 12;
 using dialogframe::SetTrigger;
 using dialogframe::Trigger;
 
-engLayout* LoadLayout(const char* name) {
-    engLayout* layout = new engLayout();
-    layout->Load(name);
-    layout->Acquire();
-    return layout;
-}
-
 void FreeLayout(engLayout*& layout) {
     if (!layout) return;
     layout->Release();
@@ -68,7 +61,7 @@ int ShareOfStops(int value) {
 void TutorialSkipButton(bool visible) {
     LayoutWrapper* tutorial = ScreenManager::Instance()->Find(ScreenName::kTutorial);
     engLayout* layout = tutorial ? tutorial->GetLayout() : nullptr;
-    if (layout && layout->FindObject("skip_button")) layout->ThrowRequest(REQUEST_VISIBLE, "skip_button", engVariant(visible));
+    if (layout) layout->ThrowRequest(REQUEST_VISIBLE, "skip_button", engVariant(visible));
 }
 
 }  // namespace
@@ -91,8 +84,14 @@ StatisticRow::~StatisticRow() {
 void StatisticRow::Init() {
     FreeLayout(button);
     FreeLayout(info);
-    button = LoadLayout("statistic_button");
-    info = LoadLayout("statistic_info");
+    engLayout* layout = new engLayout();
+    layout->Load("statistic_button");
+    layout->Acquire();
+    button = layout;
+    layout = new engLayout();
+    layout->Load("statistic_info");
+    layout->Acquire();
+    info = layout;
     const engPointF c = button->GetCenter();
     info->SetCenterXY(c.x, c.y + kInfoBelowHeader);
     sound = MySoundManager::Instance()->Find("board_closed");
