@@ -15,10 +15,8 @@ namespace {
 class GameScreenShots : public dlgtest::DialogTest {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("VELMORA_SHOTS");
-        if (!dir || !*dir) GTEST_SKIP() << "VELMORA_SHOTS is not set";
-        out = dir;
-        if (out.back() != '/') out += '/';
+        out = ShotsDir();
+        if (out.empty()) GTEST_SKIP() << "VELMORA_SHOTS is not set";
         DialogTest::SetUp();
         engFontManager::Instance()->Load();
         const wchar_t* names[] = {L"Ann", L"Rex", L"Mona"};
@@ -45,15 +43,7 @@ protected:
         if (!out.empty()) DialogTest::TearDown();
     }
 
-    void Shoot(const std::string& name, float seconds = 1.5f) {
-        Run(seconds);
-        const engine::test::Frame frame = Render([] {
-            SetDrawColor(60, 90, 70, 255);
-            DrawFullScreenQuad();
-            ScreenManager::Instance()->Draw();
-        });
-        EXPECT_TRUE(frame.SavePng(out + name + ".png"));
-    }
+    void Shoot(const std::string& name) { DialogTest::Shoot(out + name + ".png", 1.5f); }
 
     std::string out;
 };
