@@ -87,29 +87,19 @@ void Newspaper::ShowPanel(const char* panel) {
     for (const char* p : kPanels) SetVisible(p, std::string(p) == panel);
 }
 
-void Newspaper::ShowFinanceNews(const std::wstring& text) {
-    ShowPanel("fin_news");
+void Newspaper::ShowTextPage(const char* panel, const char* textVar, const std::wstring& text) {
+    ShowPanel(panel);
     Set("papper", engVariant(0));
     SetVisible("statistic", false);
-    Set("news_capture", engVariant(text));
+    Set(textVar, engVariant(text));
     captureText = text;
 }
 
-void Newspaper::ShowBaseNews(const std::wstring& text) {
-    ShowPanel("base_news");
-    Set("papper", engVariant(0));
-    SetVisible("statistic", false);
-    Set("txt_base_news", engVariant(text));
-    captureText = text;
-}
+void Newspaper::ShowFinanceNews(const std::wstring& text) { ShowTextPage("fin_news", "news_capture", text); }
 
-void Newspaper::ShowLoseNews(const std::wstring& text) {
-    ShowPanel("base_lose");
-    Set("papper", engVariant(0));
-    SetVisible("statistic", false);
-    Set("txt_base_lose", engVariant(text));
-    captureText = text;
-}
+void Newspaper::ShowBaseNews(const std::wstring& text) { ShowTextPage("base_news", "txt_base_news", text); }
+
+void Newspaper::ShowLoseNews(const std::wstring& text) { ShowTextPage("base_lose", "txt_base_lose", text); }
 
 void Newspaper::ShowWinNews(const std::wstring& text, Counter* winner) {
     ShowPanel("base_win");

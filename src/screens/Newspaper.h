@@ -71,6 +71,8 @@ private:
     };
 
     void Fill(Page page, const std::wstring& text, Counter* winner);
+    // One of the pages that carry a single text.
+    void ShowTextPage(const char* panel, const char* textVar, const std::wstring& text);
     // Shows the one panel among the six; "statistic" and "papper" are set by the caller.
     void ShowPanel(const char* panel);
     void Set(const char* var, const engVariant& value);
