@@ -18,6 +18,7 @@
 #include "screens/DialogFrame.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/ScreenTools.h"
+#include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
 #include "world/GameWorld.h"
 #include "world/ScreenNames.h"
@@ -59,9 +60,7 @@ int ShareOfStops(int value) {
 }
 
 void TutorialSkipButton(bool visible) {
-    LayoutWrapper* tutorial = ScreenManager::Instance()->Find(ScreenName::kTutorial);
-    engLayout* layout = tutorial ? tutorial->GetLayout() : nullptr;
-    if (layout) layout->ThrowRequest(REQUEST_VISIBLE, "skip_button", engVariant(visible));
+    if (Tutorial* tutorial = Tutorial::Existing()) tutorial->ShowSkipButton(visible);
 }
 
 }  // namespace

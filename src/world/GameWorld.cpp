@@ -40,12 +40,14 @@
 #include "screens/MessageDialog.h"
 #include "screens/Newspaper.h"
 #include "screens/NoteStartTurn.h"
+#include "screens/OptionsMenu.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
 #include "screens/StandartDialog.h"
 #include "screens/StatisticDialog.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
+#include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
 #include "screens/Wheel.h"
 #include "world/ActionEffect.h"
@@ -220,6 +222,7 @@ GameWorld::~GameWorld() {
     DeleteScreen(screenShadow);
     DeleteScreen(statisticDialog);
     DeleteScreen(newspaper);
+    Tutorial::Destroy();
     DeleteScreen(newsLayout);
     delete wheel;
     wheel = nullptr;
@@ -296,6 +299,8 @@ void GameWorld::Init() {
     statisticDialog->LayoutWrapper::Show();
     if (!newspaper) newspaper = new Newspaper();
     newspaper->LayoutWrapper::Show();
+    // Shown among the game's screens in a tutorial game, active only when it starts.
+    Tutorial::Instance()->Deactivate();
     if (!newsLayout) newsLayout = new NewsLayout();
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
@@ -538,7 +543,10 @@ void GameWorld::OnKey(int key, bool down) {
     if (!g_developerKeys || !down) return;
     Counter* current = CurrentPlayer();
     switch (key) {
-        case kKeyEscape: MySoundManager::Instance()->PauseSounds(true); break;
+        case kKeyEscape:
+            MySoundManager::Instance()->PauseSounds(true);
+            if (g_userInterface && g_userInterface->optionsMenu) g_userInterface->optionsMenu->Show();
+            break;
         case kKeyF3: AddGoal(MissionManager::Instance()->FirstOpen(9)); break;
         case kKeyF7:
             if (current) CheckBankrupt(current);

@@ -372,6 +372,21 @@ public:
     bool ShowStatistics() override;
     // Headless runs and tests read every newspaper at once, as without a newspaper screen.
     bool newsCloseAtOnce = false;
+    // The in-game menu's restart: the world starts the level anew on its next frame.
+    bool restartRequested = false;
+    // The tutorial's hooks, answered while a tutorial exists.
+    void TutorialSetItem(int item) override;
+    bool IsTutorialActive() override;
+    int TutorialCurrentItem() override;
+    void TutorialSetDone(int step) override;
+    // Prepares the tutorial for another game: no item, nothing done, inactive.
+    static void ResetTutorial();
+    // The turn engine's steps of a tutorial game: the first stop bought, a
+    // move about to start, a round of turns ended and a day ended.
+    void TutorialStopBought();
+    void TutorialBeforeMove();
+    void TutorialRoundEnded();
+    void TutorialDayEnded();
 
     // ---- the board's link (others in the groups above; the heads-up
     // display's hooks go with it) ----

@@ -22,6 +22,7 @@
 #include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
+#include "screens/Tutorial.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
@@ -195,7 +196,10 @@ void GameWorld::SaveGameWorld() {
         cardDialog->SaveCardPrices(save);
     else
         save.AddChild("cardPrices");
-    save.AddChild("Tutorial");
+    if (Tutorial* tutorial = Tutorial::Existing())
+        tutorial->Save(save);
+    else
+        save.AddChild("Tutorial");
     data->SaveTriggers(save);
 }
 
@@ -208,6 +212,7 @@ void GameWorld::LoadGameWorld() {
     GlobalData* data = GlobalData::Instance();
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
+    ResetTutorial();
     ComandManager::Instance()->Clear();
     data->ResetTriggers();
     modifiedProducts.clear();
@@ -424,6 +429,7 @@ void GameWorld::LoadGameWorld5() {
         }
     }
 
+    if (Tutorial* tutorial = Tutorial::Existing()) tutorial->Load(savedGame);
     GlobalData::Instance()->LoadTriggers(savedGame);
     PlaceOnCamera();
     if (level)

@@ -111,6 +111,7 @@ void GameWorld::ReloadWorld() {
     ComandManager::Instance()->paused = false;
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
+    ResetTutorial();
     data->ResetTriggers();
     CardList::Instance()->Load();
     if (cardDialog) cardDialog->Init();

@@ -160,6 +160,7 @@ void GameWorld::NextPlayer() {
         if (++curPlayer >= count) {
             curPlayer = 0;
             dayEnded = true;
+            TutorialRoundEnded();
         }
     } while (players[curPlayer]->flIsBankrupt);
 
@@ -235,6 +236,7 @@ void GameWorld::StartFirstTurn() {
 
 void GameWorld::PrepaerAction() {
     Log("Prepare action");
+    TutorialBeforeMove();
     Counter* p = CurrentPlayer();
     if (!p) return;
     Log(p, IsHuman(p) ? L" is human" : L" is computer");

@@ -15,6 +15,7 @@
 #include "screens/DialogTips.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
+#include "screens/Tutorial.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
@@ -55,6 +56,11 @@ constexpr float kTourSpeed = 255.0f;
 }  // namespace
 
 void GameWorld::OnUpdate(float dt) {
+    if (restartRequested) {
+        restartRequested = false;
+        OnBlackoutShow();
+        return;
+    }
     if (loading) {
         UpdateLoading(dt);
         return;
@@ -136,9 +142,14 @@ void GameWorld::ChooseTipOrTutorial() {
         ShowTipIfWanted();
         return;
     }
-    // A load in the tutorial picks up the tutorial where it starts; only a
+    // A new tutorial game starts with the tutorial's first item; only a
     // plain load shows the tip.
-    if (states[kStateNoMouse2] != 0) return;
+    if (states[kStateNoMouse2] != 0) {
+        Tutorial* tutorial = Tutorial::Instance();
+        tutorial->SetItem(0);
+        tutorial->Activate();
+        return;
+    }
     if (states[kStateNoMouse1] != 0) ShowTipIfWanted();
 }
 
@@ -227,6 +238,10 @@ void GameWorld::UpdateTour(float dt) {
         SetTrigger(kTriggerLockCamera, 0);
         SetTrigger(kTriggerBlindStops, 0);
         SetTrigger(kTriggerLockPanels, 0);
+    } else {
+        Tutorial* tutorial = Tutorial::Instance();
+        tutorial->Activate();
+        tutorial->SetItem(-1);
     }
     OnTourEnded();
 }
