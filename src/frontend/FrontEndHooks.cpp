@@ -3,6 +3,7 @@
 #include "frontend/Logo.h"
 #include "board/Level.h"
 #include "frontend/StartLayout.h"
+#include "screens/Newspaper.h"
 #include "world/GameWorld.h"
 
 MyAppHooks FrontEndHooks() {
@@ -16,6 +17,7 @@ MyAppHooks FrontEndHooks() {
         if (StartLayout* menu = StartLayout::Find()) menu->GetChooseLevel().FillLevels();
     };
     hooks.savedGameDocument = []() -> engXml* { return g_gameWorld ? &g_gameWorld->document : nullptr; };
+    hooks.newspaperClosed = [] { return !(g_gameWorld && g_gameWorld->newspaper && g_gameWorld->newspaper->IsUp()); };
     hooks.resumeLevelMusic = [] {
         if (g_gameWorld && g_gameWorld->level) g_gameWorld->level->ResumeMusic();
     };

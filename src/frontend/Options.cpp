@@ -54,6 +54,11 @@ void Options::ShowOptions() {
         layout->ThrowRequest(REQUEST_VALUE, "show_tips", engVariant(profile->bShowTip != 0));
 }
 
+void Options::ShowFromGame() {
+    returnTarget = kReturnGameMenu;
+    ShowOptions();
+}
+
 void Options::Hide() {
     if (showState == 1) return;
     frontend::FadeRoot(layout, 1, 0);
@@ -70,7 +75,11 @@ void Options::OnEvent(LayoutRequest* request) {
             if (returnTarget == kReturnMainMenu) {
                 if (StartLayout* menu = StartLayout::Find()) menu->ShowMenu();
             }
-            // The in-game menu is shown again by the restored screen list.
+            // The in-game menu is on the restored screen list: it fades its panel back in.
+            if (returnTarget == kReturnGameMenu) {
+                if (auto* menu = dynamic_cast<OptionsMenu*>(ScreenManager::Instance()->Find("OptionsMenu")))
+                    menu->ShowAfterOptions();
+            }
         }
         layout->SetEnabled(true);
         return;

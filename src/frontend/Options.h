@@ -7,12 +7,13 @@
 
 #include <vector>
 
+#include "screens/OptionsMenu.h"
 #include "world/LayoutWrapper.h"
 #include "world/ScreenManager.h"
 
 class MessageDialog;
 
-class Options : public LayoutWrapper {
+class Options : public LayoutWrapper, public GameOptionsScreen {
 public:
     enum ReturnTarget { kReturnMainMenu = 0, kReturnGameMenu = 1 };
 
@@ -25,6 +26,8 @@ public:
     // Opens the screen; the opener sets returnTarget first. (Show() is the
     // screen's set-up.)
     void ShowOptions();
+    // Opened from the in-game menu, it returns there.
+    void ShowFromGame() override;
     void Hide();
 
     int returnTarget = kReturnMainMenu;

@@ -107,7 +107,10 @@ void CardDialog::Show() {
         if (g_world && g_world->noteStartTurn) g_world->noteStartTurn->Show();
     }
     screens::Trace("cardDialog4");
-    if (dialogframe::Trigger(kTriggerCardsSeen) == 0) dialogframe::SetTrigger(kTriggerCardsSeen, 1);
+    if (dialogframe::Trigger(kTriggerCardsSeen) == 0) {
+        dialogframe::SetTrigger(kTriggerCardsSeen, 1);
+        if (dialogframe::Trigger(kTriggerTutorial) != 0) dialogframe::TutorialShowItem(15);
+    }
     screens::Trace("cardDialog5");
     GlobalData::Instance()->HideHints();
     dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineOut");
@@ -285,7 +288,14 @@ void CardDialog::OnEvent(LayoutRequest* event) {
         ScreenManager::Instance()->RestoreState(savedState);
         dialoglinks::DialogHidden(name);
         dialoglinks::RefreshHud();
-        if (dialogframe::Trigger(kTriggerTutorial) != 0) ComandManager::Instance()->paused = false;
+        if (dialogframe::Trigger(kTriggerTutorial) != 0) {
+            // The speed switch is explained once, after the first look at the cards.
+            if (!dialogframe::TutorialDone(10)) {
+                dialogframe::SetTutorialDone(10);
+                dialogframe::TutorialShowItem(22);
+            }
+            ComandManager::Instance()->paused = false;
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "layout/LayoutAnimation.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
+#include "screens/Tutorial.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -70,15 +71,25 @@ void AddHistoryMessage(const std::wstring& text) {
     GetWorldLink()->AddHistoryMessage(text, TBaseColor<int>(255, 255, 255, 255));
 }
 
-bool TutorialDone(int /*flag*/) { return false; }
+bool TutorialDone(int flag) {
+    Tutorial* tutorial = Tutorial::Existing();
+    return tutorial && tutorial->Done(flag);
+}
 
-void SetTutorialDone(int /*flag*/) {}
+void SetTutorialDone(int flag) {
+    if (Tutorial* tutorial = Tutorial::Existing()) tutorial->SetDone(flag);
+}
 
 void TutorialSetItem(int item) { GetWorldLink()->TutorialSetItem(item); }
 
-void TutorialShowItem(int /*item*/) {}
+void TutorialShowItem(int item) {
+    if (Tutorial* tutorial = Tutorial::Existing()) tutorial->ShowItem(item);
+}
 
-int TutorialCurrentItem() { return -1; }
+int TutorialCurrentItem() {
+    Tutorial* tutorial = Tutorial::Existing();
+    return tutorial ? tutorial->curItem : -1;
+}
 
 Counter* CurrentPlayer() { return g_gameWorld ? g_gameWorld->CurrentPlayer() : nullptr; }
 

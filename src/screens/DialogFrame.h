@@ -53,8 +53,7 @@ void HideGoalList();
 void EnableCardsButton(bool on);
 void AddHistoryMessage(const std::wstring& text);
 
-// The tutorial's hooks. Until the tutorial exists it has no done flags and
-// shows no items of its own; its current item still goes through the world.
+// The tutorial's hooks; without a tutorial nothing is done and nothing shown.
 bool TutorialDone(int flag);
 void SetTutorialDone(int flag);
 void TutorialSetItem(int item);

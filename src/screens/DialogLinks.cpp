@@ -4,6 +4,7 @@
 #include "layout/Layout.h"
 #include "screens/MessageDialog.h"
 #include "screens/Prompt.h"
+#include "screens/UserInterface.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -29,7 +30,9 @@ void DialogHidden(const std::string& screenName) {
 void GoodsTransported(Counter* /*counter*/, int /*goodsId*/, int /*amount*/) {}
 
 void ShowGoalList() {}
-void EnableHudButtons() {}
+void EnableHudButtons() {
+    if (g_userInterface) g_userInterface->EnableButtons(true, true, true, true, true);
+}
 void RefreshHud() {}
 
 void ShowHelpAt(const char* textKey, const char* objectName) {

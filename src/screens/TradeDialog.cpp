@@ -17,6 +17,7 @@
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
 #include "screens/DialogFrame.h"
+#include "screens/Tutorial.h"
 #include "screens/DialogLinks.h"
 #include "screens/GridSelection.h"
 #include "screens/ScreenTools.h"
@@ -30,6 +31,11 @@ constexpr int kTriggerDialogOpen = 0;
 constexpr int kTriggerTutorialBuy = 3;
 constexpr int kTriggerNoSelling = 4;
 constexpr int kTriggerTutorial = 18;
+constexpr int kTriggerBlindStops = 1;
+constexpr int kTriggerTutorialSell = 14;
+// The tutorial's pointers, objects of its own layout.
+const char* const kBargainPointer = "tut_6";
+const char* const kSellPointer = "target_10";
 constexpr int kGoalUseDiscount = 4;
 
 Counter* Player() { return g_world ? g_world->CurrentPlayer() : nullptr; }
@@ -125,6 +131,37 @@ void TradeDialog::Show(Stop* stop) {
     shown = true;
     closing = 0;
     if (openSound) openSound->Play();
+    if (dialogframe::Trigger(kTriggerTutorial) != 0) PointTutorial(counter);
+}
+
+void TradeDialog::PointTutorial(Counter* counter) {
+    Tutorial* tutorial = Tutorial::Existing();
+    TradeStop* stop = counter ? Trading(counter->CurrentStop()) : nullptr;
+    if (!tutorial || !stop || !layout) return;
+    if (!tutorial->Done(1)) {
+        tutorial->SetDone(1);
+        tutorial->ShowItem(5);
+        dialogframe::SetTrigger(kTriggerNoSelling, 1);
+        for (int i = 0; i < kOffers; ++i) {
+            engLayoutObject* buy = layout->FindObject(Indexed("buy", i));
+            const GoodsOffer& offer = stop->offers[i];
+            if (!buy || offer.goodsId < 0 || !IsBargain(ProductOf(offer.goodsId), offer.price)) continue;
+            if (engLayoutObject* pointer = tutorial->FindObject(kBargainPointer)) pointer->SetCenter(buy->GetOBB().GetCenter());
+            break;
+        }
+        dialogframe::SetTrigger(kTriggerBlindStops, 0);
+        EnableButtons(false, false);
+    }
+    if (dialogframe::Trigger(kTriggerTutorialSell) != 0) {
+        for (int i = 0; i < kOffers; ++i) {
+            engLayoutObject* buy = layout->FindObject(Indexed("buy", i));
+            const GoodsOffer& offer = stop->offers[i];
+            if (!buy || offer.goodsId < 0 || !counter->FindCargoBelowPrice(offer.goodsId, offer.price, nullptr)) continue;
+            if (engLayoutObject* target = tutorial->FindObject(kSellPointer))
+                target->SetCenterXY(target->GetCenter().x, buy->GetOBB().GetCenter().y + 25.0f);
+            break;
+        }
+    }
 }
 
 void TradeDialog::UpdateDiscountCards(Counter* counter) {
@@ -216,6 +253,12 @@ void TradeDialog::BuyGood(int i) {
         if (cell != -1) grid->SetCell(cell, product ? product->image : nullptr, entry);
     }
     if (layout) layout->ThrowRequest(REQUEST_VALUE, "cargo", engVariant(counter->cargoCount));
+    // The tutorial explains a full truck the first time it happens.
+    if (dialogframe::Trigger(kTriggerTutorial) != 0 && counter->cargoCount >= counter->vehicle.cargoCapacity &&
+        !dialogframe::TutorialDone(2)) {
+        dialogframe::SetTutorialDone(2);
+        dialogframe::TutorialShowItem(6);
+    }
     if (!stop->GetOwner() && counter->money < stop->GetBasePrice()) dialoglinks::HidePrompts();
     dialoglinks::HideWarning();
     const engPointF from = screens::ObjectCenter(layout, Indexed("buy", i).c_str(), engPointF{0.0f, 0.0f});
@@ -261,7 +304,15 @@ void TradeDialog::OnEvent(LayoutRequest* event) {
         return;
     }
     if (!LayoutRequest::IsAnimEnd(*event) || !LayoutRequest::IsNamed(*event, "base")) return;
-    if (closing == 0) return;  // the fade-in ended; the tutorial hooks come with the tutorial
+    if (closing == 0) {
+        // The fade-in ended: the tutorial's step on selling shows now.
+        if (dialogframe::Trigger(kTriggerTutorial) != 0 && dialogframe::Trigger(kTriggerTutorialSell) != 0) {
+            dialogframe::SetTrigger(kTriggerTutorialSell, 0);
+            dialogframe::SetTrigger(kTriggerTutorialBuy, 0);
+            dialogframe::TutorialShowItem(10);
+        }
+        return;
+    }
     ScreenManager* screens = ScreenManager::Instance();
     if (back) {
         screens->Hide(name);
@@ -307,6 +358,7 @@ void TradeDialog::Close() {
         EnableButtons(true, true);
         dialogframe::SetTrigger(12, 1);
     }
+    if (dialogframe::Trigger(kTriggerTutorial) != 0) dialogframe::SetTutorialDone(3);
     if (dialogframe::Trigger(kTriggerTutorial) != 0 && g_world) g_world->TutorialSetItem(-1);
     if (GlobalData::Instance()->gameType == GlobalData::kGameCustom) dialogframe::EnableCardsButton(false);
 }

@@ -39,6 +39,8 @@ public:
     void BuyGood(int offer);
     // The discount card pictures and their caption for the player's cards.
     void UpdateDiscountCards(Counter* counter);
+    // The tutorial's pointers at the bargain to buy and at the offer to sell to.
+    void PointTutorial(Counter* counter);
     void EnableButtons(bool back, bool close);
     // At every turn change: both discount buttons may be used again.
     void ShowDiscountButtons();

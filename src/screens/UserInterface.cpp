@@ -16,6 +16,7 @@
 #include "layout/LayoutAnimation.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/OptionsMenu.h"
 #include "screens/UserInterfacePrivate.h"
 #include "screens/Wheel.h"
 #include "world/GameScreen.h"
@@ -62,6 +63,7 @@ using hud::Trigger;
 
 UserInterface::UserInterface() {
     name = ScreenName::kUI;
+    optionsMenu = new OptionsMenu();
     // Row r: the panels while player r is current; that panel sits 28 px
     // right and 12 px low, the ones after it 56 px further right.
     const float plainX[kPanels] = {169.0f, 329.0f, 489.0f, 649.0f, 809.0f};
@@ -115,7 +117,7 @@ void UserInterface::Init() {
     Throw(REQUEST_VALUE, runLine0Name, engVariant(L""));
     Throw(REQUEST_VALUE, runLine1Name, engVariant(L""));
     AddHistoryMessage(engLocal::Instance()->Localize("HistoryMes1"), TBaseColor<int>(255, 255, 255, 255));
-    if (optionsMenu) optionsMenu->Show();
+    if (optionsMenu) optionsMenu->LayoutWrapper::Show();
     flGoalsShown = false;
 }
 
@@ -359,6 +361,10 @@ void UserInterface::OnClick(const LayoutRequest& request) {
         if (d != 0 && flTurnCardsShowing) UseTurnCard(player, d);
     }
     if (LayoutRequest::IsNamed(request, "but_statistic")) OpenStatistic();
+    if (LayoutRequest::IsNamed(request, "but_menu") && optionsMenu) {
+        MySoundManager::Instance()->PauseSounds(true);
+        optionsMenu->Show();
+    }
     if (LayoutRequest::IsNamed(request, "cards")) {
         const bool custom = GlobalData::Instance()->gameType == GlobalData::kGameCustom;
         if (!custom || (player && player->owner == Counter::OWNER_HUMAN && !moving))

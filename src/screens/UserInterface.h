@@ -16,6 +16,7 @@
 #include "world/LayoutWrapper.h"
 #include "world/VarAnimation.h"
 
+class OptionsMenu;
 class Counter;
 class engLayoutHint;
 class GameScreen;
@@ -105,7 +106,7 @@ public:
 
     // ---- members, in this order ----
     // The in-game menu, owned; null while the game has none.
-    LayoutWrapper* optionsMenu = nullptr;
+    OptionsMenu* optionsMenu = nullptr;
     VarAnimation animations;
     VarAnimation moneyAnimations;
     std::list<HistoryEntry> historyQueue;

@@ -38,12 +38,16 @@
 #include "screens/DialogStop.h"
 #include "screens/DialogTips.h"
 #include "screens/MessageDialog.h"
+#include "screens/Newspaper.h"
 #include "screens/NoteStartTurn.h"
+#include "screens/OptionsMenu.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
 #include "screens/StandartDialog.h"
+#include "screens/StatisticDialog.h"
 #include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
+#include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
 #include "screens/Wheel.h"
 #include "world/ActionEffect.h"
@@ -217,6 +221,10 @@ GameWorld::~GameWorld() {
     DeleteScreen(dialogNoMoney);
     DeleteScreen(dialogBuyPlace);
     DeleteScreen(screenShadow);
+    DeleteScreen(statisticDialog);
+    DeleteScreen(newspaper);
+    Tutorial::Destroy();
+    DeleteScreen(newsLayout);
     delete wheel;
     wheel = nullptr;
     delete g_userInterface;  // clears the pointer
@@ -290,6 +298,14 @@ void GameWorld::Init() {
     MakeScreen(dialogNoMoney);
     MakeScreen(dialogBuyPlace);
     MakeScreen(screenShadow);
+    // Their own Show opens them: the set-up goes through the base.
+    if (!statisticDialog) statisticDialog = new StatisticDialog();
+    statisticDialog->LayoutWrapper::Show();
+    if (!newspaper) newspaper = new Newspaper();
+    newspaper->LayoutWrapper::Show();
+    // Shown among the game's screens in a tutorial game, active only when it starts.
+    Tutorial::Instance()->Deactivate();
+    if (!newsLayout) newsLayout = new NewsLayout();
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
     currentEvent = nullptr;
@@ -533,7 +549,10 @@ void GameWorld::OnKey(int key, bool down) {
     if (!g_developerKeys || !down) return;
     Counter* current = CurrentPlayer();
     switch (key) {
-        case kKeyEscape: MySoundManager::Instance()->PauseSounds(true); break;
+        case kKeyEscape:
+            MySoundManager::Instance()->PauseSounds(true);
+            if (g_userInterface && g_userInterface->optionsMenu) g_userInterface->optionsMenu->Show();
+            break;
         case kKeyF3: AddGoal(MissionManager::Instance()->FirstOpen(9)); break;
         case kKeyF7:
             if (current) CheckBankrupt(current);

@@ -15,6 +15,8 @@
 //   GameWorldGoals.cpp   goals and the level result
 //   GameWorldEvents.cpp  random events and received cards
 //   GameWorldUpdate.cpp  the per-frame update
+//   GameWorldScreens.cpp the newspaper, the standings, the tutorial and the
+//                        in-game menu as the world opens them
 // Members that stand for screens of later work are pointers that stay null
 // until those screens exist; every use checks them.
 #pragma once
@@ -234,6 +236,7 @@ public:
     virtual void ShowNews(NewsPage page, const std::wstring& text, const std::string& capture);
     // The held-back end of the game (trigger 19) is shown now.
     void ShowPendingEnd();
+
     // The dialogs a stop visit opens for a human player.
     enum StopDialogKind {
         DIALOG_STOP, DIALOG_RIVALS_STOP, DIALOG_PAY_RENT, DIALOG_AUTOSHOP, DIALOG_STANDART, DIALOG_HOSPITAL,
@@ -370,6 +373,30 @@ public:
     // Stops from the player's stop to the next hospital ahead; -1 when the
     // route comes back without one.
     int StopsToHospital(Counter* counter);
+
+    // ---- the newspaper, the standings, the tutorial and the in-game menu
+    // (GameWorldScreens.cpp) ----
+    // The wheel's share news: a finance page that carries no command.
+    void ShowFinanceNews(const std::wstring& text) override;
+    // The standings board; false without one.
+    bool ShowStatistics() override;
+    // Headless runs and tests read every newspaper at once, as without a newspaper screen.
+    bool newsCloseAtOnce = false;
+    // The in-game menu's restart: the world starts the level anew on its next frame.
+    bool restartRequested = false;
+    // The tutorial's hooks, answered while a tutorial exists.
+    void TutorialSetItem(int item) override;
+    bool IsTutorialActive() override;
+    int TutorialCurrentItem() override;
+    void TutorialSetDone(int step) override;
+    // Prepares the tutorial for another game: no item, nothing done, inactive.
+    static void ResetTutorial();
+    // The turn engine's steps of a tutorial game: the first stop bought, a
+    // move about to start, a round of turns ended and a day ended.
+    void TutorialStopBought();
+    void TutorialBeforeMove();
+    void TutorialRoundEnded();
+    void TutorialDayEnded();
 
     // ---- the board's link (others in the groups above; the heads-up
     // display's hooks go with it) ----

@@ -41,15 +41,7 @@ void GameWorld::EndOfDay() {
         Set(kCrisisNewsDue, 1);
     }
 
-    if (Get(kTutorialMode)) {
-        if (Get(kTutorialStep5)) {
-            Set(kTutorialStep5, 0);
-            Set(kTutorialStep6, 1);
-            Set(kTutorialStep16, 1);
-        } else if (Get(kTutorialStep8) && Get(kTutorialStep9)) {
-            Set(kTutorialStep8, 0);
-        }
-    }
+    TutorialDayEnded();
 
     NextNewspaper(true);
 }

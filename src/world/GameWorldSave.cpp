@@ -24,6 +24,7 @@
 #include "screens/DialogStop.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/TradeDialog.h"
+#include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
 #include "screens/Wheel.h"
 #include "world/BlackoutScreen.h"
@@ -208,7 +209,10 @@ void GameWorld::SaveGameWorld() {
         cardDialog->SaveCardPrices(save);
     else
         save.AddChild("cardPrices");
-    save.AddChild("Tutorial");
+    if (Tutorial* tutorial = Tutorial::Existing())
+        tutorial->Save(save);
+    else
+        save.AddChild("Tutorial");
     data->SaveTriggers(save);
 }
 
@@ -225,6 +229,7 @@ void GameWorld::LoadGameWorld() {
     }
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
+    ResetTutorial();
     ComandManager::Instance()->Clear();
     data->ResetTriggers();
     modifiedProducts.clear();
@@ -454,6 +459,7 @@ void GameWorld::LoadGameWorld5() {
         break;
     }
 
+    if (Tutorial* tutorial = Tutorial::Existing()) tutorial->Load(savedGame);
     GlobalData* data = GlobalData::Instance();
     data->LoadTriggers(savedGame);
     PlaceOnCamera();

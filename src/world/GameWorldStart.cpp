@@ -123,6 +123,7 @@ void GameWorld::ReloadWorld() {
     }
     if (dialogStop) dialogStop->EnableButtons(true, true);
     if (tradeDialog) tradeDialog->EnableButtons(true, true);
+    ResetTutorial();
     data->ResetTriggers();
     CardList::Instance()->Load();
     if (cardDialog) cardDialog->Init();

@@ -130,11 +130,6 @@ void GameWorld::SetComand(const std::string& name) {
     }
 }
 
-void GameWorld::ShowNews(NewsPage /*page*/, const std::wstring& /*text*/, const std::string& capture) {
-    // Nobody can read it: the newspaper is closed at once.
-    if (!capture.empty()) Queue(capture, 0.0f);
-}
-
 void GameWorld::ShowPendingEnd() {
     GlobalData* data = GlobalData::Instance();
     if (data->pendingEndCommand == "game_over")
@@ -173,6 +168,7 @@ void GameWorld::NextPlayer() {
         if (++curPlayer >= count) {
             curPlayer = 0;
             dayEnded = true;
+            TutorialRoundEnded();
         }
     } while (players[curPlayer]->flIsBankrupt);
 
@@ -291,6 +287,7 @@ void GameWorld::StartFirstTurn() {
 
 void GameWorld::PrepaerAction() {
     Log("Prepare action");
+    TutorialBeforeMove();
     Counter* p = CurrentPlayer();
     if (!p) return;
     Log(p, IsHuman(p) ? L" is human" : L" is computer");

@@ -15,6 +15,7 @@
 #include "screens/DialogTips.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
+#include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
 #include "screens/Wheel.h"
 #include "world/GameScreen.h"
@@ -57,6 +58,11 @@ constexpr float kTourSpeed = 255.0f;
 }  // namespace
 
 void GameWorld::OnUpdate(float dt) {
+    if (restartRequested) {
+        restartRequested = false;
+        OnBlackoutShow();
+        return;
+    }
     if (loading) {
         UpdateLoading(dt);
         return;
@@ -138,9 +144,14 @@ void GameWorld::ChooseTipOrTutorial() {
         ShowTipIfWanted();
         return;
     }
-    // A load in the tutorial picks up the tutorial where it starts; only a
+    // A new tutorial game starts with the tutorial's first item; only a
     // plain load shows the tip.
-    if (states[kStateNoMouse2] != 0) return;
+    if (states[kStateNoMouse2] != 0) {
+        Tutorial* tutorial = Tutorial::Instance();
+        tutorial->SetItem(0);
+        tutorial->Activate();
+        return;
+    }
     if (states[kStateNoMouse1] != 0) ShowTipIfWanted();
 }
 
@@ -229,6 +240,10 @@ void GameWorld::UpdateTour(float dt) {
         SetTrigger(kTriggerLockCamera, 0);
         SetTrigger(kTriggerBlindStops, 0);
         SetTrigger(kTriggerLockPanels, 0);
+    } else {
+        Tutorial* tutorial = Tutorial::Instance();
+        tutorial->Activate();
+        tutorial->SetItem(-1);
     }
     OnTourEnded();
 }

@@ -377,6 +377,7 @@ void GameWorld::OnStopBought(Counter* c, Stop* s) {
     }
     GlobalData* data = GlobalData::Instance();
     if (data->gameType == GlobalData::kGameCampaign && IsHuman(c) && c->id == 0) AdvanceBuyingGoal(c);
+    if (IsHuman(c)) TutorialStopBought();
     if (level && c->GetOwnershipsValue() >= level->winPercent * TotalStopsValue()) OnLevelFinished(c);
 }
 

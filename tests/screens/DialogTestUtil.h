@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "board/GlobalData.h"
 #include "board/ProfileTestUtil.h"
 #include "board/Stop.h"
+#include "engine/EngineTest.h"
 #include "layout/ButtonWidget.h"
 #include "layout/ImageManager.h"
 #include "layout/ImageWidget.h"
@@ -128,6 +131,26 @@ protected:
     }
 
     static void Click(LayoutWrapper* screen, const char* var) { dlgtest::Click(screen, var); }
+
+    // Where VELMORA_SHOTS asks for pictures of the screens, ending in '/';
+    // empty when it is not set.
+    static std::string ShotsDir() {
+        const char* dir = std::getenv("VELMORA_SHOTS");
+        if (!dir || !*dir) return std::string();
+        std::string out = dir;
+        if (out.back() != '/') out += '/';
+        return out;
+    }
+    // The shown screens over a plain green board, after `seconds` of frames.
+    void Shoot(const std::string& path, float seconds = 1.0f) {
+        Run(seconds);
+        const engine::test::Frame frame = engine::test::RenderOnce([] {
+            SetDrawColor(60, 90, 70, 255);
+            DrawFullScreenQuad();
+            ScreenManager::Instance()->Draw();
+        });
+        EXPECT_TRUE(frame.SavePng(path));
+    }
 
     static engLayoutObject* Object(LayoutWrapper* screen, const char* var) {
         engLayoutObject* o = screen->GetLayout() ? screen->GetLayout()->FindObject(var) : nullptr;

@@ -33,6 +33,7 @@ public:
     Stop* GetStop(int index) override {
         return index >= 0 && index < static_cast<int>(stops.size()) ? stops[index] : nullptr;
     }
+    int GetStopCount() override { return static_cast<int>(stops.size()); }
     void SetComand(const std::string& name) override { issued.push_back(name); }
     bool IsFastMode() override { return fastMode; }
 

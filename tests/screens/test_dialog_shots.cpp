@@ -22,10 +22,8 @@ namespace {
 class DialogShots : public dlgtest::DialogTest {
 protected:
     void SetUp() override {
-        const char* dir = std::getenv("VELMORA_SHOTS");
-        if (!dir || !*dir) GTEST_SKIP() << "VELMORA_SHOTS is not set";
-        out = dir;
-        if (out.back() != '/') out += '/';
+        out = ShotsDir();
+        if (out.empty()) GTEST_SKIP() << "VELMORA_SHOTS is not set";
         DialogTest::SetUp();
         engFontManager::Instance()->Load();
         stop = AddStop(STOP_TRADE, L"Harbour Cafe", 120000);
@@ -52,15 +50,7 @@ protected:
         if (!out.empty()) DialogTest::TearDown();
     }
 
-    void Shoot(const std::string& name) {
-        Run(1.0f);
-        const engine::test::Frame frame = Render([] {
-            SetDrawColor(60, 90, 70, 255);
-            DrawFullScreenQuad();
-            ScreenManager::Instance()->Draw();
-        });
-        EXPECT_TRUE(frame.SavePng(out + name + ".png"));
-    }
+    void Shoot(const std::string& name) { DialogTest::Shoot(out + name + ".png"); }
 
     std::string out;
     Stop* stop = nullptr;

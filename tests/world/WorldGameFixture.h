@@ -53,6 +53,8 @@ protected:
         EventList::Instance()->Load();
         world = new GameWorld();
         world->Init();
+        // Nobody reads the newspapers here: each one is put away at once.
+        world->newsCloseAtOnce = true;
         Platform::rand_seed(4321);
     }
 
