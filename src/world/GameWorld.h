@@ -444,8 +444,6 @@ public:
     float BestOwnerShareOfStops() override { return BestOwnerShare(); }
     void MarkTargetStop(Stop* stop, float seconds) override { LightStop(stop, seconds); }
     void FocusOnPlayer(Counter* counter) override { FocusOnCounter(counter); }
-    // The wheel's share news: the newspaper, which the player closes.
-    void ShowFinanceNews(const std::wstring& text) override { ShowNews(NEWS_FINANCE, text, std::string()); }
     void HideStopHint() override;
 
     // ---- members, in declaration order ----
