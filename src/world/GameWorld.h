@@ -376,6 +376,8 @@ public:
 
     // ---- the newspaper, the standings, the tutorial and the in-game menu
     // (GameWorldScreens.cpp) ----
+    // The wheel's share news: a finance page that carries no command.
+    void ShowFinanceNews(const std::wstring& text) override;
     // The standings board; false without one.
     bool ShowStatistics() override;
     // Headless runs and tests read every newspaper at once, as without a newspaper screen.

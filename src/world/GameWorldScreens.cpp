@@ -25,6 +25,8 @@ void GameWorld::ShowNews(NewsPage page, const std::wstring& text, const std::str
     newspaper->Post(kPages[page], text, winner ? winner : CurrentPlayer(), capture);
 }
 
+void GameWorld::ShowFinanceNews(const std::wstring& text) { ShowNews(NEWS_FINANCE, text, std::string()); }
+
 bool GameWorld::ShowStatistics() {
     if (!statisticDialog) return false;
     statisticDialog->BuildRows();
