@@ -827,6 +827,7 @@ void GameWorld::OnMessageResult(std::string messageName, std::string answer) {
             }
         }
     }
+    FadeTo(ScreenName::kStart);
 }
 
 void GameWorld::ShowPlayerMoney(Counter* counter) {

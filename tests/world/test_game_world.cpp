@@ -10,11 +10,19 @@
 #include "board/GlobalData.h"
 #include "board/ProfileTestUtil.h"
 #include "board/WorldLink.h"
+#include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 
 namespace {
+
+// Stands in for the main menu the lost game fades to.
+class Menu : public LayoutWrapper, public BlackoutInterface {
+public:
+    void OnBlackoutHide() override {}
+    void OnBlackoutShow() override {}
+};
 
 class GameWorldTest : public boardtest::UserDirFixture {
 protected:
@@ -22,6 +30,10 @@ protected:
         ScreenManager::Instance()->HideAll();
         ComandManager::Instance()->Clear();
         GlobalData::Instance()->gameType = GlobalData::kGameNone;
+        BlackoutScreen* fade = BlackoutScreen::Instance();
+        fade->active = fade->holding = false;
+        fade->from = fade->to = nullptr;
+        fade->phase = 2;
         boardtest::UserDirFixture::TearDown();
     }
 };
@@ -126,7 +138,10 @@ TEST_F(GameWorldTest, GivingUpClearsOnlyTheLostGameAndKeepsAWonLevel) {
          "(compaign[](saves_data[laps=3]()),custom[]())",
          2},
     };
+    Menu menu;
+    ScreenManager::Instance()->Register(ScreenName::kStart, &menu);
     for (const Case& c : cases) {
+        BlackoutScreen::Instance()->active = false;
         WriteProfiles(kLostAndWon);
         GlobalData* data = GlobalData::Instance();
         data->LoadProfiles();
@@ -142,6 +157,12 @@ TEST_F(GameWorldTest, GivingUpClearsOnlyTheLostGameAndKeepsAWonLevel) {
             << "game type " << c.gameType << ", level " << c.level;
         EXPECT_EQ(ComandManager::Instance()->GetSetCount(), 0);
         EXPECT_FALSE(world.document.GetRoot().IsValid());
+        // ... and the player is taken back to the main menu.
+        const BlackoutScreen* fade = BlackoutScreen::Instance();
+        EXPECT_TRUE(fade->active);
+        EXPECT_EQ(fade->from, static_cast<BlackoutInterface*>(&world));
+        EXPECT_EQ(fade->to, static_cast<BlackoutInterface*>(&menu));
+        EXPECT_FLOAT_EQ(fade->duration, 0.4f);
         const ProfileLevel* record = data->GetCurrentProfile()->GetLevel(c.level);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->state, c.memoryState);
@@ -149,6 +170,7 @@ TEST_F(GameWorldTest, GivingUpClearsOnlyTheLostGameAndKeepsAWonLevel) {
             EXPECT_EQ(record->stars, "15");
         }
     }
+    ScreenManager::Instance()->Unregister(ScreenName::kStart);
 }
 
 TEST_F(GameWorldTest, RestartingAfterALostGameRunsTheLoadStagesAgain) {
