@@ -44,6 +44,10 @@ MyHintListener::MyHintListener(MyHint* owner, int index, const char* hintLayout,
                                const char* hideAnimation)
     : engLayoutHintListener(hintLayout, showAnimation, hideAnimation), owner(owner), index(index) {}
 
+MyHintListener::~MyHintListener() {
+    if (owner) owner->Detach(this);
+}
+
 void MyHintListener::Show(engLayoutObject* object) {
     if (WorldBlocksHints() || g_gameHintShown || !g_gameWorld || CameraBusy() || g_gameWorld->loading) return;
     shownObject = object;
@@ -145,6 +149,7 @@ MyHint::MyHint(const std::string& screenName, const std::string& show, const std
 
 MyHint::~MyHint() {
     if (shownIndex >= 0 && g_gameHintShown) g_gameHintShown = false;
+    for (MyHintListener* listener : listeners) listener->Orphan();
 }
 
 bool MyHint::IsAnyShown() { return g_gameHintShown; }
@@ -161,9 +166,18 @@ MyHintListener* MyHint::AddListener() {
 void MyHint::RemoveListener(int index) {
     if (index < 0 || index >= static_cast<int>(listeners.size())) return;
     Hide();
-    // A later listener may be the one shown: its number moves with it.
-    if (shownIndex == index) HideIfShowing(index);
+    Erase(index);
+}
+
+void MyHint::Detach(const MyHintListener* listener) {
+    const int index = IndexOf(listener);
+    if (index >= 0) Erase(index);
+}
+
+void MyHint::Erase(int index) {
+    HideIfShowing(index);
     listeners.erase(listeners.begin() + index);
+    // A later listener may be the one shown: its number moves with it.
     for (int i = index; i < static_cast<int>(listeners.size()); ++i) listeners[static_cast<size_t>(i)]->SetIndex(i);
     if (shownIndex > index) --shownIndex;
 }

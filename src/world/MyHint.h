@@ -18,6 +18,8 @@ class MyHintListener : public engLayoutHintListener {
 public:
     MyHintListener(MyHint* owner, int index, const char* hintLayout, const char* showAnimation,
                    const char* hideAnimation);
+    // The board layout deletes its listener: the bubble must not keep it.
+    ~MyHintListener() override;
 
     void Show(engLayoutObject* object) override;
     void Hide() override;
@@ -38,6 +40,7 @@ public:
     int GetIndex() const { return index; }
     void SetIndex(int i) { index = i; }
     MyHint* GetOwner() const { return owner; }
+    void Orphan() { owner = nullptr; }
 
 private:
     MyHint* owner;
@@ -56,6 +59,8 @@ public:
     // A new listener on this kind of bubble; the board layout it is set on owns it.
     MyHintListener* AddListener();
     void RemoveListener(int index);
+    // Drops a listener that is going away, wherever it is in the list.
+    void Detach(const MyHintListener* listener);
     // The place of a listener in the list, -1 when it is not there.
     int IndexOf(const engLayout::Listener* listener) const;
     void ShowHint(int index);
@@ -72,6 +77,8 @@ public:
     MyHintListener* GetListener(int index) const;
 
 private:
+    void Erase(int index);
+
     std::string layoutName;
     std::string showAnimation;
     std::string hideAnimation;

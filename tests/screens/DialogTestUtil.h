@@ -84,11 +84,12 @@ protected:
     void TearDown() override {
         ScreenManager::Instance()->HideAll();
         world->players.clear();
-        world.reset();
+        // The stops leave their hint pop-ups through the world, so they go first.
         for (Stop* s : ownedStops) s->SetOwner(nullptr);
         players.clear();
         for (Stop* s : ownedStops) delete s;
         ownedStops.clear();
+        world.reset();
         ui.reset();
         GlobalData::Instance()->imageManager = nullptr;
         images.reset();

@@ -31,7 +31,7 @@ protected:
         }
     }
     void TearDown() override {
-        for (int i = hint->GetListenerCount(); i-- > 0;) {
+        for (int i = hint ? hint->GetListenerCount() : 0; i-- > 0;) {
             MyHintListener* l = hint->GetListener(i);
             hint->RemoveListener(i);
             delete l;
@@ -116,6 +116,27 @@ TEST_F(MyHintTest, RemovingAListenerRenumbersTheOthers) {
     EXPECT_FALSE(hint->HideIfShowing(1));
     hint->RemoveListener(5);
     EXPECT_EQ(hint->GetListenerCount(), 2);
+}
+
+TEST_F(MyHintTest, AListenerDeletedByItsLayoutLeavesTheBubbleAndABubbleDeletedFirstLeavesItsListeners) {
+    // A board layout deletes the listener it holds, without asking the bubble.
+    MyHintListener* a = Listener(0);
+    MyHintListener* b = Listener(1);
+    MyHintListener* c = Listener(2);
+    c->Show(objects[2].get());
+    ASSERT_EQ(hint->GetShownIndex(), 2);
+    delete b;
+    EXPECT_EQ(hint->GetListenerCount(), 2);
+    EXPECT_EQ(hint->IndexOf(c), 1);
+    EXPECT_EQ(c->GetIndex(), 1);
+    EXPECT_EQ(hint->GetShownIndex(), 1) << "the shown bubble keeps pointing at its own stop";
+    hint->SetDelay(0.5f);  // walks the list: must not reach the deleted one
+    delete c;
+    EXPECT_FALSE(MyHint::IsAnyShown()) << "the shown listener went with its layout";
+
+    // The other way round: the bubble goes while a layout still holds a listener.
+    hint.reset();
+    delete a;
 }
 
 TEST_F(MyHintTest, TheBubbleStaysOnScreenAndTurnsRoundAtTheLeftEdge) {
