@@ -6,19 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "BoardStateFixture.h"
 #include "PlayerTestWorld.h"
 #include "board/CardList.h"
 #include "board/Counter.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
 #include "engine/Platform.h"
-#include "support/EngineFixture.h"
 
-class PlayerFixture : public support::EngineFixture {
+class PlayerFixture : public BoardStateFixture {
 protected:
     void SetUp() override {
-        support::EngineFixture::SetUp();
-        savedGameplay = g_gameplay;
+        BoardStateFixture::SetUp();
         g_gameplay.stops.oneStopUpgradePrice = 0.5f;
         g_gameplay.stops.sellcoef = 0.5f;
         g_gameplay.stops.coefPledge = 0.6f;
@@ -32,28 +31,16 @@ protected:
         g_gameplay.vehicles.repaircoef = 0.5f;
 
         GlobalData* data = GlobalData::Instance();
-        savedGameType = data->gameType;
         data->gameType = GlobalData::kGameCustom;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
         data->pendingSales.clear();
-
-        Counter::ResetIds();
-        Counter::ClearPoints();
-        Counter::SetStartName(L"");
         LoadCards(kCards);
         Platform::rand_seed(1234);
     }
 
     void TearDown() override {
         world.stops.clear();
-        g_gameplay = savedGameplay;
-        GlobalData* data = GlobalData::Instance();
-        data->gameType = savedGameType;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
-        data->pendingSales.clear();
-        Counter::ResetIds();
-        Counter::ClearPoints();
-        support::EngineFixture::TearDown();
+        GlobalData::Instance()->pendingSales.clear();
+        BoardStateFixture::TearDown();
     }
 
     void LoadCards(const char* text) {
@@ -86,6 +73,4 @@ protected:
         "</cards>";
 
     PlayerTestWorld world;
-    Gameplay savedGameplay;
-    int savedGameType = 0;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Variant.h"
+#include "board/BoardStateFixture.h"
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/Counter.h"
@@ -21,7 +22,6 @@
 #include "layout/ImageManager.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
-#include "support/EngineFixture.h"
 #include "world/GameWorld.h"
 #include "world/LayoutWrapper.h"
 #include "world/ScreenManager.h"
@@ -81,19 +81,14 @@ inline std::vector<std::string> QueuedCommands() {
     return out;
 }
 
-class ScreensFixture : public support::EngineFixture {
+class ScreensFixture : public BoardStateFixture {
 protected:
     void SetUp() override {
-        support::EngineFixture::SetUp();
-        savedGameplay = g_gameplay;
+        BoardStateFixture::SetUp();
         g_gameplay.TimeMoneyAnimation.interactiveTime = 2.0f;
         g_gameplay.Card.priceIncrease = 0.1f;
         GlobalData* data = GlobalData::Instance();
-        savedGameType = data->gameType;
         data->gameType = GlobalData::kGameCustom;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
-        Counter::ResetIds();
-        Counter::ClearPoints();
         ComandManager::Instance()->Clear();
         ComandManager::Instance()->paused = false;
         data->imageManager = &images;
@@ -108,13 +103,8 @@ protected:
         images.Clear();
         ComandManager::Instance()->Clear();
         ComandManager::Instance()->paused = false;
-        g_gameplay = savedGameplay;
-        GlobalData::Instance()->gameType = savedGameType;
-        GlobalData::Instance()->triggers.assign(GlobalData::kTriggerCount, 0);
         CardList::Instance()->Load();
-        Counter::ResetIds();
-        Counter::ClearPoints();
-        support::EngineFixture::TearDown();
+        BoardStateFixture::TearDown();
     }
 
     // A player of the world standing at station `station`, current when it is the first.
@@ -186,8 +176,6 @@ protected:
     engImageManager images;
     std::unique_ptr<TestWorld> world;
     std::vector<std::unique_ptr<TradeStop>> stopsOwned;
-    Gameplay savedGameplay;
-    int savedGameType = 0;
 };
 
 }  // namespace scrfix

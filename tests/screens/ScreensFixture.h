@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameApp.h"
+#include "board/BoardStateFixture.h"
 #include "board/CardList.h"
 #include "board/Counter.h"
 #include "board/Gameplay.h"
@@ -20,7 +21,6 @@
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
 #include "screens/UserInterface.h"
-#include "support/EngineFixture.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 
@@ -58,13 +58,12 @@ public:
     std::vector<std::wstring> news;
 };
 
-class ScreensFixture : public support::EngineFixture {
+class ScreensFixture : public BoardStateFixture {
 protected:
     void SetUp() override {
-        support::EngineFixture::SetUp();
+        BoardStateFixture::SetUp();
         engInstallAppServices();
         app = std::make_unique<engGameApp>();
-        savedGameplay = g_gameplay;
         g_gameplay.HumanPlayer.coefSpeedBeginer = 1.0f;
         g_gameplay.HumanPlayer.coefSpeedProfessional = 2.0f;
         g_gameplay.TimeMoneyAnimation.interactiveTime = 2.0f;
@@ -73,16 +72,9 @@ protected:
         g_gameplay.wheel.cardCoef = 60;
         g_gameplay.wheel.maxTurnsWithoutCard = 8;
 
-        GlobalData* data = GlobalData::Instance();
-        savedGameType = data->gameType;
-        data->gameType = GlobalData::kGameCampaign;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
+        GlobalData::Instance()->gameType = GlobalData::kGameCampaign;
         g_fastMode = 0;
         g_pauseDelay = 4.5f;
-
-        Counter::ResetIds();
-        Counter::ClearPoints();
-        Counter::SetStartName(L"");
         LoadCards(kCards);
         world.BuildRing({STOP_START, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE,
                          STOP_TRADE});
@@ -92,17 +84,11 @@ protected:
     void TearDown() override {
         ScreenManager::Instance()->HideAll();
         world.stops.clear();
-        g_gameplay = savedGameplay;
-        GlobalData* data = GlobalData::Instance();
-        data->gameType = savedGameType;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
         g_fastMode = 0;
         g_pauseDelay = 4.5f;
-        Counter::ResetIds();
-        Counter::ClearPoints();
         app.reset();
         engSetAppServices(engAppServices());
-        support::EngineFixture::TearDown();
+        BoardStateFixture::TearDown();
     }
 
     void LoadCards(const char* text) {
@@ -154,8 +140,6 @@ protected:
 
     std::unique_ptr<engGameApp> app;
     ScreensWorld world;
-    Gameplay savedGameplay;
-    int savedGameType = 0;
 };
 
 }  // namespace scrtest

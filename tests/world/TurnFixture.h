@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Local.h"
+#include "board/BoardStateFixture.h"
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/Competitor.h"
@@ -17,7 +18,6 @@
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "engine/Platform.h"
-#include "support/EngineFixture.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
@@ -111,11 +111,10 @@ public:
     bool newsCloseAtOnce = false;
 };
 
-class TurnFixture : public support::EngineFixture {
+class TurnFixture : public BoardStateFixture {
 protected:
     void SetUp() override {
-        support::EngineFixture::SetUp();
-        savedGameplay = g_gameplay;
+        BoardStateFixture::SetUp();
         g_gameplay.stops.oneStopUpgradePrice = 0.5f;
         g_gameplay.stops.sellcoef = 0.5f;
         g_gameplay.stops.coefPledge = 0.6f;
@@ -139,16 +138,12 @@ protected:
 
         GlobalData* data = GlobalData::Instance();
         data->gameType = GlobalData::kGameCustom;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
         data->pendingSales.clear();
         data->pendingEndCommand.clear();
         data->pendingEndCaption.clear();
         data->stopBrokenWithShtorm = -1;
         ComandManager::Instance()->Clear();
         ComandManager::Instance()->paused = false;
-        Counter::ResetIds();
-        Counter::ClearPoints();
-        Counter::SetStartName(L"");
         Platform::rand_seed(4321);
 
         // Texts of our own, so that tests read what was filled in.
@@ -169,17 +164,11 @@ protected:
         world.reset();
         ComandManager::Instance()->Clear();
         ScreenManager::Instance()->HideAll();
-        g_gameplay = savedGameplay;
         g_pauseDelay = 4.5f;
         g_fastMode = 0;
-        GlobalData* data = GlobalData::Instance();
-        data->gameType = GlobalData::kGameNone;
-        data->triggers.assign(GlobalData::kTriggerCount, 0);
-        data->pendingSales.clear();
-        Counter::ResetIds();
-        Counter::ClearPoints();
+        GlobalData::Instance()->pendingSales.clear();
         engLocal::ResetInstance();
-        support::EngineFixture::TearDown();
+        BoardStateFixture::TearDown();
     }
 
     static constexpr const char* kTexts = R"(<local>
@@ -203,7 +192,6 @@ protected:
     <Newspaper9>%1 damaged</Newspaper9>
 </local>)";
 
-    Gameplay savedGameplay;
     std::string buildResources;  // the game's own resources, ending in '/'
     std::unique_ptr<TurnWorld> world;
 };
