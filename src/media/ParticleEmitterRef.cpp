@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "app/Engine.h"
 #include "app/FileSystem.h"
@@ -63,36 +65,73 @@ class SinCosTable {
 public:
     static constexpr int kPerDegree = 16;
     static constexpr int kSteps = 360 * kPerDegree;
+    // Down to this, a turn added to a negative scaled angle is exact in double.
+    static constexpr float kNegativeFloor = 1.0f / 131072.0f;
 
     SinCosTable() {
         for (int i = 0; i <= kSteps; ++i) {
             const double rad = static_cast<double>(i) / kPerDegree * 3.14159265358979323846 / 180.0;
-            cosines[i] = static_cast<float>(std::cos(rad));
-            sines[i] = static_cast<float>(std::sin(rad));
+            table[i].c = static_cast<float>(std::cos(rad));
+            table[i].s = static_cast<float>(std::sin(rad));
         }
     }
 
     void At(float degrees, float* c, float* s) const {
-        const double t = static_cast<double>(degrees) * kPerDegree;
-        if (!(std::fabs(t) < 1e15)) {  // NaN, infinite or absurd: libm decides
-            const float rho = degrees * kDegToRad;
-            *c = std::cos(rho);
-            *s = std::sin(rho);
-            return;
+        // The same index and weight as Reduce below, in float and int: the
+        // scaled angle and its fraction are exact there, and a fraction below
+        // one is rounded once either way.
+        const float t = degrees * kPerDegree;
+        int i;
+        float w;
+        if (t >= 0.0f && t < 2147483520.0f) {
+            const int whole = static_cast<int>(t);
+            w = t - static_cast<float>(whole);
+            i = whole < kSteps ? whole : whole % kSteps;
+        } else if (t > -kSteps && t <= -kNegativeFloor) {
+            int whole = static_cast<int>(t);
+            if (static_cast<float>(whole) != t) --whole;  // the floor
+            w = t - static_cast<float>(whole);
+            i = whole + kSteps;
+        } else {
+            if (!Reduce(degrees, &i, &w)) {  // NaN, infinite or absurd: libm decides
+                const float rho = degrees * kDegToRad;
+                *c = std::cos(rho);
+                *s = std::sin(rho);
+                return;
+            }
         }
-        long long turns = static_cast<long long>(t / kSteps);
-        double f = t - static_cast<double>(turns) * kSteps;
-        if (f < 0.0) f += kSteps;
+        const Entry& a = table[i];
+        const Entry& b = table[i + 1];
+        *c = a.c + (b.c - a.c) * w;
+        *s = a.s + (b.s - a.s) * w;
+    }
+
+    // The table index and the weight of the next entry, the angle reduced to
+    // one turn in double; false for angles the table does not take.
+    static bool Reduce(float degrees, int* index, float* weight) {
+        const double t = static_cast<double>(degrees) * kPerDegree;
+        if (!(std::fabs(t) < 1e15)) return false;
+        double f;
+        if (t > -kSteps && t < kSteps) {
+            f = t < 0.0 ? t + kSteps : t;
+        } else {
+            const long long turns = static_cast<long long>(t / kSteps);
+            f = t - static_cast<double>(turns) * kSteps;
+            if (f < 0.0) f += kSteps;
+        }
         int i = static_cast<int>(f);
         if (i >= kSteps) i = kSteps - 1;
-        const float w = static_cast<float>(f - i);
-        *c = cosines[i] + (cosines[i + 1] - cosines[i]) * w;
-        *s = sines[i] + (sines[i + 1] - sines[i]) * w;
+        *index = i;
+        *weight = static_cast<float>(f - i);
+        return true;
     }
 
 private:
-    float cosines[kSteps + 1];
-    float sines[kSteps + 1];
+    // Side by side: one look-up reads one or two cache lines.
+    struct Entry {
+        float c, s;
+    };
+    Entry table[kSteps + 1];
 };
 
 const SinCosTable kSinCos;
@@ -459,6 +498,42 @@ void engParticleEmitterRef::Step() {
         values.systemVisibility = sys.visibility.BasePercent(t);
         const LifeFactor motionLife(sys.motionRand), weightLife(sys.weight), velocityLife(sys.velocity),
             sizeLife(sys.size), spinLife(sys.spin);
+        // The quads are built as each particle is done with, while it is at hand.
+        const QuadSetup quad = QuadSetupFor(rt);
+        const bool ownColor = sys.colors.type == 0;
+        const bool alphaOwn = sys.alphas.type == 0 || sys.alphas.type == 1;
+        // What depends on a particle's age alone. Particles born in one step
+        // share their age and sit side by side in the list, so this is worked
+        // out once for each run of equal ages (equal bit for bit).
+        struct AtAge {
+            float motion = 0.0f, weight = 0.0f, k = 0.0f, sizeFactor = 0.0f, spin = 0.0f;
+            int r = 0, g = 0, b = 0, a = 0;
+            int alpha = 0;
+        } memo;
+        std::uint32_t memoBits = 0;
+        bool memoValid = false;
+        auto evaluateAt = [&](float age) {
+            memo.motion = motionLife.At(age);
+            memo.weight = weightLife.At(age);
+            memo.k = velocityLife.At(age) * v * z * (1.0f / 60.0f);
+            memo.sizeFactor = sizeLife.At(age) * s * z * kSizeFactor;
+            memo.spin = spinLife.At(age);
+            if (ownColor) {
+                const TBaseColor<int> c = ColorAt(age, sys, values, !alphaOwn);
+                memo.r = c.r, memo.g = c.g, memo.b = c.b, memo.a = c.a;
+            }
+            if (alphaOwn) memo.alpha = AlphaAt(age, sys, values);
+        };
+        auto atAge = [&](float age) -> const AtAge& {
+            std::uint32_t bits;
+            std::memcpy(&bits, &age, sizeof bits);
+            if (!memoValid || bits != memoBits) {
+                evaluateAt(age);
+                memoBits = bits;
+                memoValid = true;
+            }
+            return memo;
+        };
 
         // Dead particles leave the list in place; the survivors keep their order.
         size_t kept = 0;
@@ -488,7 +563,6 @@ void engParticleEmitterRef::Step() {
                 if (p->frame >= frameCount) p->frame = 0;
             }
 
-            const float age = p->age;
             if (single) {
                 p->x = position.x;
                 p->y = position.y;
@@ -496,7 +570,8 @@ void engParticleEmitterRef::Step() {
                 p->sizeY = sys.uniformSize ? p->sizeX : sys.sizeY.GetValue(t);
                 p->spin = sys.spin.GetValue(t);
             } else {
-                const float a = p->motionRand * m * motionLife.At(age) * z * (1.0f / 3.0f);
+                const AtAge& at = atAge(p->age);
+                const float a = p->motionRand * m * at.motion * z * (1.0f / 3.0f);
                 if (std::fabs(a) > 0.1f) {
                     // A kick at a random angle off the direction of travel: the
                     // direction vector turned by it, no angle of its own needed.
@@ -505,8 +580,8 @@ void engParticleEmitterRef::Step() {
                     p->vx += (c * p->dirX - s * p->dirY) * a;
                     p->vy += (s * p->dirX + c * p->dirY) * a;
                 }
-                p->fallSpeed += p->weight * weightLife.At(age) * w * z * (1.0f / 300.0f);
-                const float k = velocityLife.At(age) * v * z * (1.0f / 60.0f);
+                p->fallSpeed += p->weight * at.weight * w * z * (1.0f / 300.0f);
+                const float k = at.k;
                 const float dx = p->vx * k;
                 const float dy = p->vy * k + p->fallSpeed;
                 p->x += dx;
@@ -520,21 +595,26 @@ void engParticleEmitterRef::Step() {
                     if (alignKeep) p->direction = std::acos(p->dirX) * kRadToDeg;
                 }
             }
+        }
+        rt.particles.resize(kept);
 
-            const float sizeFactor = sizeLife.At(age) * s * z * kSizeFactor;
+        // Size, turn, colour and quad in a loop of their own: two short loops
+        // let the processor overlap more particles than one long one.
+        for (Particle* p : rt.particles) {
+            const AtAge& at = atAge(p->age);
+            const float sizeFactor = at.sizeFactor;
             p->scaleX = p->sizeX * sizeFactor;
             p->scaleY = p->sizeY * sizeFactor;
 
             if (alignKeep) p->rotation = p->direction + sys.specifiedAngle;
-            else p->rotation += p->spin * spinLife.At(age) * sp * (1.0f / 3.0f);
+            else p->rotation += p->spin * at.spin * sp * (1.0f / 3.0f);
 
-            const bool alphaOwn = sys.alphas.type == 0 || sys.alphas.type == 1;
-            if (sys.colors.type == 0) p->color = ColorAt(age, sys, values, !alphaOwn);
-            if (alphaOwn) p->color.a = AlphaAt(age, sys, values);
+            if (ownColor) p->color.r = at.r, p->color.g = at.g, p->color.b = at.b, p->color.a = at.a;
+            if (alphaOwn) p->color.a = at.alpha;
             if (single) p->color.a = ToByte(static_cast<float>(p->color.a) * fade);
             p->color.a = Clamp255(p->color.a);
+            BuildQuad(quad, p);
         }
-        rt.particles.resize(kept);
 
         if (!single && state != STOPPING) {
             rt.accumulator += sys.number.GetValue(t) * n * (1.0f / 30.0f) * 3.1f * manager->GetDensity();
@@ -555,9 +635,10 @@ void engParticleEmitterRef::Step() {
                 }
             }
         }
+        for (size_t idx = kept; idx < rt.particles.size(); ++idx) BuildQuad(quad, rt.particles[idx]);
     }
     previousPosition = position;
-    quadsDirty = true;
+    quadsDirty = false;
 }
 
 void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, float /*angle*/) {
@@ -763,45 +844,60 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
 
 // ---------------------------------------------------------------- drawing
 
+engParticleEmitterRef::QuadSetup engParticleEmitterRef::QuadSetupFor(const EmitterRuntime& rt) const {
+    QuadSetup q;
+    q.frames = &rt.frames;
+    q.handle = rt.texture.GetHandle();
+    q.tw = static_cast<float>(rt.texture.GetWidth());
+    q.th = static_cast<float>(rt.texture.GetHeight());
+    q.frameCount = static_cast<int>(rt.frames.size());
+    q.framed = q.frameCount > 0 && q.tw > 0.0f && q.th > 0.0f;
+    q.refX = static_cast<float>(rt.system->refX);
+    q.refY = static_cast<float>(rt.system->refY);
+    const float hw = q.tw * 0.5f, hh = q.th * 0.5f;
+    q.x0 = -q.refX - hw, q.x1 = -q.refX + hw;
+    q.y0 = -q.refY - hh, q.y1 = -q.refY + hh;
+    return q;
+}
+
+inline void engParticleEmitterRef::BuildQuad(const QuadSetup& q, Particle* p) const {
+    p->alpha = ToByte(static_cast<float>(p->color.a) * visibility);
+    p->texture = q.handle;
+    float x0 = q.x0, x1 = q.x1, y0 = q.y0, y1 = q.y1;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
+    if (q.framed) {
+        const engRect& f = (*q.frames)[p->frame >= 0 && p->frame < q.frameCount ? p->frame : 0];
+        const float hw = f.w * 0.5f, hh = f.h * 0.5f;
+        x0 = -q.refX - hw, x1 = -q.refX + hw;
+        y0 = -q.refY - hh, y1 = -q.refY + hh;
+        u0 = f.x / q.tw;
+        v0 = f.y / q.th;
+        u1 = (f.x + f.w) / q.tw;
+        v1 = (f.y + f.h) / q.th;
+    }
+    const float sx = emitScale.x * p->scaleX, sy = emitScale.y * p->scaleY;
+    const float left = x0 * sx, right = x1 * sx;
+    const float top = y0 * sy, bottom = y1 * sy;
+    float c, s;
+    QuarterTurnSinCos(p->rotation, &c, &s);
+    // Corner i is (cx * c - cy * s + x, cx * s + cy * c + y); each product once.
+    const float lc = left * c, ls = left * s, rc = right * c, rs = right * s;
+    const float tc = top * c, ts = top * s, bc = bottom * c, bs = bottom * s;
+    const float x = p->x, y = p->y;
+    p->qx[0] = lc - ts + x, p->qy[0] = ls + tc + y;
+    p->qx[1] = rc - ts + x, p->qy[1] = rs + tc + y;
+    p->qx[2] = rc - bs + x, p->qy[2] = rs + bc + y;
+    p->qx[3] = lc - bs + x, p->qy[3] = ls + bc + y;
+    p->qu[0] = u0; p->qv[0] = v0;
+    p->qu[1] = u1; p->qv[1] = v0;
+    p->qu[2] = u1; p->qv[2] = v1;
+    p->qu[3] = u0; p->qv[3] = v1;
+}
+
 void engParticleEmitterRef::BuildQuads() {
     for (auto& rtp : runtimes) {
-        EmitterRuntime& rt = *rtp;
-        const engParticleSystem& sys = *rt.system;
-        const int handle = rt.texture.GetHandle();
-        const float tw = static_cast<float>(rt.texture.GetWidth());
-        const float th = static_cast<float>(rt.texture.GetHeight());
-        const int frameCount = static_cast<int>(rt.frames.size());
-        const float refX = static_cast<float>(sys.refX), refY = static_cast<float>(sys.refY);
-        for (Particle* p : rt.particles) {
-            p->alpha = ToByte(static_cast<float>(p->color.a) * visibility);
-            p->texture = handle;
-            float hw = tw * 0.5f, hh = th * 0.5f;
-            float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
-            if (frameCount > 0 && tw > 0.0f && th > 0.0f) {
-                const engRect& f = rt.frames[p->frame >= 0 && p->frame < frameCount ? p->frame : 0];
-                hw = f.w * 0.5f;
-                hh = f.h * 0.5f;
-                u0 = f.x / tw;
-                v0 = f.y / th;
-                u1 = (f.x + f.w) / tw;
-                v1 = (f.y + f.h) / th;
-            }
-            const float sx = emitScale.x * p->scaleX, sy = emitScale.y * p->scaleY;
-            const float left = (-refX - hw) * sx, right = (-refX + hw) * sx;
-            const float top = (-refY - hh) * sy, bottom = (-refY + hh) * sy;
-            float c, s;
-            QuarterTurnSinCos(p->rotation, &c, &s);
-            const float cx[4] = {left, right, right, left};
-            const float cy[4] = {top, top, bottom, bottom};
-            for (int i = 0; i < 4; ++i) {
-                p->qx[i] = cx[i] * c - cy[i] * s + p->x;
-                p->qy[i] = cx[i] * s + cy[i] * c + p->y;
-            }
-            p->qu[0] = u0; p->qv[0] = v0;
-            p->qu[1] = u1; p->qv[1] = v0;
-            p->qu[2] = u1; p->qv[2] = v1;
-            p->qu[3] = u0; p->qv[3] = v1;
-        }
+        const QuadSetup q = QuadSetupFor(*rtp);
+        for (Particle* p : rtp->particles) BuildQuad(q, p);
     }
     // Rebuilt again only after something that changes a quad.
     quadsDirty = false;

@@ -116,7 +116,21 @@ private:
         float systemVisibility = 0.0f;
     };
 
+    // What every quad of one runtime shares.
+    struct QuadSetup {
+        const std::vector<engRect>* frames = nullptr;
+        int handle = -1;
+        float tw = 0.0f, th = 0.0f;
+        int frameCount = 0;
+        bool framed = false;
+        float refX = 0.0f, refY = 0.0f;
+        // The unscaled corners of a quad that is not a frame of a strip.
+        float x0 = 0.0f, x1 = 0.0f, y0 = 0.0f, y1 = 0.0f;
+    };
+
     void BuildQuads();
+    QuadSetup QuadSetupFor(const EmitterRuntime& runtime) const;
+    void BuildQuad(const QuadSetup& setup, Particle* particle) const;
     void BuildMatrix();
     engPointF MapOffset(float x, float y) const;
     // Spawns at point + the mapped offset once for each of In and Out set.
