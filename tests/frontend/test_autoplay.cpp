@@ -83,4 +83,26 @@ TEST_P(AutoPlayTest, AGameSavedHalfwayAndLoadedIntoANewWorldEndsAsTheStraightOne
 
 INSTANTIATE_TEST_SUITE_P(Cities, AutoPlayTest, testing::Values(0, 1, 2));
 
+// A measured game tells the game time a player watches and seat 1's decisions,
+// and each seed plays a game of its own although the wheel draws from the clock.
+class MeasuredGameTest : public support::EngineFixture {};
+
+TEST_F(MeasuredGameTest, TellsItsPlayTimeAndDecisionsAndEachSeedPlaysItsOwnGame) {
+    const std::string args = "--level 0 --seats 3 --measure --dt 0.25 --days 5 --user " + ScratchDir();
+    const Game first = Autoplay(args + "a --seed 2026");
+    const Game second = Autoplay(args + "b --seed 7");
+    for (const Game* game : {&first, &second}) {
+        ASSERT_EQ(game->Field("end"), "day limit") << game->output;
+        const double frames = std::stod(game->Field("frames"));
+        const double play = std::stod(game->Field("play"));
+        const int decisions = std::stoi(game->Field("decisions"));
+        EXPECT_NEAR(play, frames * 0.25, 0.06) << game->output;
+        // About one stop a day for seat 1.
+        EXPECT_GE(decisions, 3) << game->output;
+        EXPECT_LE(decisions, 10) << game->output;
+        EXPECT_NEAR(std::stod(game->Field("person")), (play + 6.0 * decisions) / 60.0, 0.06) << game->output;
+    }
+    EXPECT_NE(first.story, second.story) << "two seeds played one game";
+}
+
 }  // namespace

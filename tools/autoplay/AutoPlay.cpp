@@ -11,11 +11,13 @@
 #include "app/Log.h"
 #include "app/Task.h"
 #include "board/CardList.h"
+#include "board/Competitor.h"
 #include "board/ComandManager.h"
 #include "board/Counter.h"
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "engine/Clock.h"
 #include "engine/EngineTest.h"
 #include "engine/IEngine.h"
 #include "engine/Text.h"
@@ -97,6 +99,11 @@ public:
         Counter* owner = stop ? stop->GetOwner() : nullptr;
         const bool rent = owner && owner != counter && !stop->IsMortgaged();
         const bool computer = counter && counter->owner != Counter::OWNER_HUMAN;
+        // A person in seat 1 answers a dialog at every stop but the hospital
+        // it is driven to.
+        if (counter && !players.empty() && counter == players[0] &&
+            !(stop && stop->kind == STOP_HOSPITAL && counter->state == Counter::STATE_HOSPITAL))
+            ++runner->result.decisions;
         auto& changes = runner->watch->changes;
         changes.clear();
         GameWorld::VisitStop(stop, counter);
@@ -116,6 +123,8 @@ public:
             runner->Finish(name);
             return;
         }
+        // A card from the wheel: a person looks at it and may play it.
+        if (name == "card_received" && !players.empty() && CurrentPlayer() == players[0]) ++runner->result.decisions;
         // A birthday gift: what the others pay, the one whose birthday it is receives.
         const bool birthday = name == "after_event_showing" && currentEvent && currentEvent->type == EVENT_BIRTHDAY;
         auto& changes = runner->watch->changes;
@@ -263,10 +272,20 @@ bool Runner::Load(bool newGame) {
     while ((BlackoutScreen::Instance()->active || world->loading || world->notReady) && waited < kEnterSeconds)
         frame();
     // The game starts from the same clock and seed however long the way in took.
-    engine::test::FixClock(kGameClock);
+    // The wheel draws from the time of day, so a measured game also starts
+    // its clock at the seed's second, or every seed would play one game.
+    engine::test::FixClock(kGameClock + (options.measure ? static_cast<long long>(options.seed % 86400) : 0));
     engine::test::SeedRandom(options.seed);
+    if (options.measure) {
+        // Seat 1 plays as a person of the normal level would; the rivals as the level sets them.
+        for (size_t i = 0; i < world->players.size(); ++i)
+            if (auto* rival = dynamic_cast<Competitor*>(world->players[i]))
+                rival->character = i == 0 ? Competitor::NORMAL
+                                          : GameWorld::CharacterFromDifficulty(world->levelDifficulty, static_cast<int>(i) - 1);
+    }
     ended = stopped = false;
     result = Result();
+    result.measured = options.measure;
     lastDay = -1;
     lastPlayer = -1;
     quietFrames = 0;
@@ -298,6 +317,7 @@ void Runner::AnswerDialogs() {
         click.name = engHashKey<128>(first.c_str());
         click.value = engVariant("click");
         screen->OnEvent(&click);
+        ++result.messages;
         return;
     }
 }
@@ -309,6 +329,8 @@ bool Runner::Frame() {
     if (options.draw) {
         engine::test::DrawFrames(1, options.dt);
     } else {
+        // A drawn frame moves the clock the wheel draws from; a measured game keeps that.
+        if (options.measure) engine::clock::Advance(options.dt);
         app->OnUpdate(options.dt);
         engTimerList::Instance()->Update(options.dt);
     }
@@ -339,6 +361,7 @@ bool Runner::Frame() {
 const Result& Runner::Current() {
     GameWorld* world = World();
     result.seconds = playSeconds;
+    result.playTime = static_cast<double>(result.frames) * options.dt;
     result.players.clear();
     result.winner.clear();
     if (!world) return result;
@@ -380,6 +403,8 @@ const Result& Runner::Play() {
     return Current();
 }
 
+double PersonMinutes(const Result& r) { return (r.playTime + kSecondsPerDecision * r.decisions) / 60.0; }
+
 std::string Describe(const Result& r) {
     std::ostringstream out;
     out << "end: " << r.end << "\ndays: " << r.days << "\nwinner: " << (r.winner.empty() ? "none" : Narrow(r.winner))
@@ -390,6 +415,14 @@ std::string Describe(const Result& r) {
     char fps[64];
     std::snprintf(fps, sizeof fps, "%.0f", r.seconds > 0.0 ? static_cast<double>(r.frames) / r.seconds : 0.0);
     out << "frames: " << r.frames << " (" << fps << " per second)\n";
+    if (r.measured) {
+        char line[160];
+        std::snprintf(line, sizeof line, "play: %.1f s (%.1f min)\n", r.playTime, r.playTime / 60.0);
+        out << line << "decisions: " << r.decisions << " (seat 1)\nmessages: " << r.messages << "\n";
+        std::snprintf(line, sizeof line, "person: %.1f min (play + %.0f s a decision)\n", PersonMinutes(r),
+                      kSecondsPerDecision);
+        out << line;
+    }
     for (const auto& f : r.faults) out << "fault: " << f << "\n";
     return out.str();
 }

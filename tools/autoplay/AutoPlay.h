@@ -23,6 +23,10 @@ struct Options {
     bool draw = false;     // draw every frame (software renderer, headless)
     int days = 400;        // the game stops at this day at the latest
     std::string userDir;   // profiles and saves go here (must exist)
+    // A person's game as it would be timed: seat 1 stands in for the person
+    // (normal character), the others play with the level's own difficulty,
+    // and the result tells the game time played and seat 1's decisions.
+    bool measure = false;
 };
 
 struct PlayerResult {
@@ -40,6 +44,11 @@ struct Result {
     std::vector<PlayerResult> players;
     long long frames = 0;
     double seconds = 0.0;  // wall time of the play, entering excluded
+    // Measured games only (Options::measure).
+    bool measured = false;
+    double playTime = 0.0;  // game seconds a player watches: frames x dt
+    int decisions = 0;      // stops and cards where a person in seat 1 answers a dialog
+    int messages = 0;       // other boxes the tool answered (newspapers and the like)
     // Broken rules, each "day D, <what happened>: <how>".
     std::vector<std::string> faults;
 };
@@ -96,6 +105,11 @@ private:
 
     friend class RunnerWorld;
 };
+
+// Seconds a person is taken to think over one decision.
+constexpr double kSecondsPerDecision = 6.0;
+// A person's whole game in minutes: the play time plus the thinking.
+double PersonMinutes(const Result& result);
 
 // Prints a result the way the tool does.
 std::string Describe(const Result& result);

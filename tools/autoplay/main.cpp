@@ -1,10 +1,13 @@
 // autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]
 //          [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]
+//          [--measure]
 // Plays a game of K computer players on level N headless and prints how it
 // ended. With --stop-at-day the game is saved when a turn passes on day N and
 // the tool stops; --continue plays the game saved in DIR on; --reseed-at-day
 // reseeds the generator when a turn passes on day N (a saved game does not
 // carry the generator, so a straight game and a resumed one align there).
+// --measure plays a person's game against the level's rivals at 1/60 s a
+// frame (unless --dt says otherwise) and tells how long it takes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +23,10 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]\n"
                  "                [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]\n"
-                 "  plays K (2-5) computer players on level N from seed S, headless\n");
+                 "                [--measure]\n"
+                 "  plays K (2-5) computer players on level N from seed S, headless;\n"
+                 "  --measure: seat 1 stands in for a person against the level's rivals, at\n"
+                 "  1/60 s a frame, and the game time and seat 1's decisions are told\n");
     return 2;
 }
 
@@ -32,7 +38,7 @@ int main(int argc, char** argv) {
     std::string userDir;
     int stopDay = -1, reseedDay = -1;
     unsigned reseed = 0;
-    bool resume = false;
+    bool resume = false, dtGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -46,6 +52,9 @@ int main(int argc, char** argv) {
             options.seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         } else if (arg == "--dt" && hasValue) {
             options.dt = static_cast<float>(std::atof(argv[++i]));
+            dtGiven = true;
+        } else if (arg == "--measure") {
+            options.measure = true;
         } else if (arg == "--days" && hasValue) {
             options.days = std::atoi(argv[++i]);
         } else if (arg == "--user" && hasValue) {
@@ -61,6 +70,8 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
+    // The frame time of the game on a 60 Hz screen.
+    if (options.measure && !dtGiven) options.dt = 1.0f / 60.0f;
     if (options.seats < 2 || options.seats > 5 || options.level < 0 || options.dt <= 0.0f || options.days <= 0)
         return Usage();
 
