@@ -65,6 +65,8 @@ class SinCosTable {
 public:
     static constexpr int kPerDegree = 16;
     static constexpr int kSteps = 360 * kPerDegree;
+    // Below this a scaled angle has an int part (the largest float under 2^31).
+    static constexpr float kMaxWhole = 2147483520.0f;
     // Down to this, a turn added to a negative scaled angle is exact in double.
     static constexpr float kNegativeFloor = 1.0f / 131072.0f;
 
@@ -73,6 +75,10 @@ public:
             const double rad = static_cast<double>(i) / kPerDegree * 3.14159265358979323846 / 180.0;
             table[i].c = static_cast<float>(std::cos(rad));
             table[i].s = static_cast<float>(std::sin(rad));
+        }
+        for (int i = 0; i < kSteps; ++i) {
+            table[i].dc = table[i + 1].c - table[i].c;
+            table[i].ds = table[i + 1].s - table[i].s;
         }
     }
 
@@ -83,7 +89,7 @@ public:
         const float t = degrees * kPerDegree;
         int i;
         float w;
-        if (t >= 0.0f && t < 2147483520.0f) {
+        if (t >= 0.0f && t < kMaxWhole) {
             const int whole = static_cast<int>(t);
             w = t - static_cast<float>(whole);
             i = whole < kSteps ? whole : whole % kSteps;
@@ -100,10 +106,14 @@ public:
                 return;
             }
         }
-        const Entry& a = table[i];
-        const Entry& b = table[i + 1];
-        *c = a.c + (b.c - a.c) * w;
-        *s = a.s + (b.s - a.s) * w;
+        Interpolate(i, w, c, s);
+    }
+
+    // Entry i and the next, weighted w (0..1) towards the next.
+    void Interpolate(int i, float w, float* c, float* s) const {
+        const Entry& e = table[i];
+        *c = e.c + e.dc * w;
+        *s = e.s + e.ds * w;
     }
 
     // The table index and the weight of the next entry, the angle reduced to
@@ -127,9 +137,9 @@ public:
     }
 
 private:
-    // Side by side: one look-up reads one or two cache lines.
-    struct Entry {
-        float c, s;
+    // With the step to the next entry: one look-up reads one cache line.
+    struct alignas(16) Entry {
+        float c, s, dc, ds;
     };
     Entry table[kSteps + 1];
 };
@@ -141,10 +151,20 @@ void TableSinCos(float degrees, float* c, float* s) { kSinCos.At(degrees, c, s);
 // cos and sin of an angle in degrees, exact at whole quarter turns, so that
 // unrotated quads stay axis-aligned (the renderer copies those much faster).
 void QuarterTurnSinCos(float degrees, float* c, float* s) {
-    // A positive angle with a fraction is no whole quarter turn, whatever
-    // multiple of 360 it holds: no need to reduce it.
-    if (degrees > 0.0f && degrees < 1e9f && static_cast<float>(static_cast<long long>(degrees)) != degrees) {
-        TableSinCos(degrees, c, s);
+    // Non-negative angles, as particles' rotations are, in the table's own
+    // sixteenths of a degree: a quarter turn is a whole multiple of 90 x 16.
+    constexpr int kQuarter = 90 * SinCosTable::kPerDegree;
+    const float t = degrees * SinCosTable::kPerDegree;
+    if (t >= 0.0f && t < SinCosTable::kMaxWhole) {
+        const int whole = static_cast<int>(t);
+        const float w = t - static_cast<float>(whole);
+        if (w != 0.0f || whole % kQuarter != 0) {
+            kSinCos.Interpolate(whole < SinCosTable::kSteps ? whole : whole % SinCosTable::kSteps, w, c, s);
+            return;
+        }
+        static constexpr float kCos[4] = {1.0f, 0.0f, -1.0f, 0.0f}, kSin[4] = {0.0f, 1.0f, 0.0f, -1.0f};
+        const int quarter = whole / kQuarter % 4;
+        *c = kCos[quarter], *s = kSin[quarter];
         return;
     }
     float d = std::fmod(degrees, 360.0f);
@@ -498,7 +518,7 @@ void engParticleEmitterRef::Step() {
         values.systemVisibility = sys.visibility.BasePercent(t);
         const LifeFactor motionLife(sys.motionRand), weightLife(sys.weight), velocityLife(sys.velocity),
             sizeLife(sys.size), spinLife(sys.spin);
-        // The quads are built as each particle is done with, while it is at hand.
+        // Each particle's quad is built as soon as it has moved, while it is at hand.
         const QuadSetup quad = QuadSetupFor(rt);
         const bool ownColor = sys.colors.type == 0;
         const bool alphaOwn = sys.alphas.type == 0 || sys.alphas.type == 1;
@@ -509,6 +529,9 @@ void engParticleEmitterRef::Step() {
             float motion = 0.0f, weight = 0.0f, k = 0.0f, sizeFactor = 0.0f, spin = 0.0f;
             int r = 0, g = 0, b = 0, a = 0;
             int alpha = 0;
+            // The alpha a particle ends the step with, and draws with, when
+            // the gradients set it (not for single particles, which fade).
+            int clampedAlpha = 0, drawAlpha = 0;
         } memo;
         std::uint32_t memoBits = 0;
         bool memoValid = false;
@@ -523,6 +546,8 @@ void engParticleEmitterRef::Step() {
                 memo.r = c.r, memo.g = c.g, memo.b = c.b, memo.a = c.a;
             }
             if (alphaOwn) memo.alpha = AlphaAt(age, sys, values);
+            memo.clampedAlpha = Clamp255(alphaOwn ? memo.alpha : memo.a);
+            memo.drawAlpha = ToByte(static_cast<float>(memo.clampedAlpha) * visibility);
         };
         auto atAge = [&](float age) -> const AtAge& {
             std::uint32_t bits;
@@ -563,6 +588,7 @@ void engParticleEmitterRef::Step() {
                 if (p->frame >= frameCount) p->frame = 0;
             }
 
+            const AtAge& at = atAge(p->age);
             if (single) {
                 p->x = position.x;
                 p->y = position.y;
@@ -570,7 +596,6 @@ void engParticleEmitterRef::Step() {
                 p->sizeY = sys.uniformSize ? p->sizeX : sys.sizeY.GetValue(t);
                 p->spin = sys.spin.GetValue(t);
             } else {
-                const AtAge& at = atAge(p->age);
                 const float a = p->motionRand * m * at.motion * z * (1.0f / 3.0f);
                 if (std::fabs(a) > 0.1f) {
                     // A kick at a random angle off the direction of travel: the
@@ -595,13 +620,7 @@ void engParticleEmitterRef::Step() {
                     if (alignKeep) p->direction = std::acos(p->dirX) * kRadToDeg;
                 }
             }
-        }
-        rt.particles.resize(kept);
 
-        // Size, turn, colour and quad in a loop of their own: two short loops
-        // let the processor overlap more particles than one long one.
-        for (Particle* p : rt.particles) {
-            const AtAge& at = atAge(p->age);
             const float sizeFactor = at.sizeFactor;
             p->scaleX = p->sizeX * sizeFactor;
             p->scaleY = p->sizeY * sizeFactor;
@@ -611,10 +630,18 @@ void engParticleEmitterRef::Step() {
 
             if (ownColor) p->color.r = at.r, p->color.g = at.g, p->color.b = at.b, p->color.a = at.a;
             if (alphaOwn) p->color.a = at.alpha;
-            if (single) p->color.a = ToByte(static_cast<float>(p->color.a) * fade);
-            p->color.a = Clamp255(p->color.a);
-            BuildQuad(quad, p);
+            if (single) {
+                p->color.a = Clamp255(ToByte(static_cast<float>(p->color.a) * fade));
+                BuildQuad(quad, p, DrawAlpha(p));
+            } else if (ownColor || alphaOwn) {
+                p->color.a = at.clampedAlpha;
+                BuildQuad(quad, p, at.drawAlpha);
+            } else {
+                p->color.a = Clamp255(p->color.a);
+                BuildQuad(quad, p, DrawAlpha(p));
+            }
         }
+        rt.particles.resize(kept);
 
         if (!single && state != STOPPING) {
             rt.accumulator += sys.number.GetValue(t) * n * (1.0f / 30.0f) * 3.1f * manager->GetDensity();
@@ -635,7 +662,7 @@ void engParticleEmitterRef::Step() {
                 }
             }
         }
-        for (size_t idx = kept; idx < rt.particles.size(); ++idx) BuildQuad(quad, rt.particles[idx]);
+        for (size_t idx = kept; idx < rt.particles.size(); ++idx) BuildQuad(quad, rt.particles[idx], DrawAlpha(rt.particles[idx]));
     }
     previousPosition = position;
     quadsDirty = false;
@@ -860,8 +887,12 @@ engParticleEmitterRef::QuadSetup engParticleEmitterRef::QuadSetupFor(const Emitt
     return q;
 }
 
-inline void engParticleEmitterRef::BuildQuad(const QuadSetup& q, Particle* p) const {
-    p->alpha = ToByte(static_cast<float>(p->color.a) * visibility);
+inline int engParticleEmitterRef::DrawAlpha(const Particle* p) const {
+    return ToByte(static_cast<float>(p->color.a) * visibility);
+}
+
+inline void engParticleEmitterRef::BuildQuad(const QuadSetup& q, Particle* p, int alpha) const {
+    p->alpha = alpha;
     p->texture = q.handle;
     float x0 = q.x0, x1 = q.x1, y0 = q.y0, y1 = q.y1;
     float u0 = 0.0f, v0 = 0.0f, u1 = 1.0f, v1 = 1.0f;
@@ -888,6 +919,12 @@ inline void engParticleEmitterRef::BuildQuad(const QuadSetup& q, Particle* p) co
     p->qx[1] = rc - ts + x, p->qy[1] = rs + tc + y;
     p->qx[2] = rc - bs + x, p->qy[2] = rs + bc + y;
     p->qx[3] = lc - bs + x, p->qy[3] = ls + bc + y;
+    if (!q.framed) {
+        static constexpr float kU[4] = {0.0f, 1.0f, 1.0f, 0.0f}, kV[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        std::memcpy(p->qu, kU, sizeof kU);
+        std::memcpy(p->qv, kV, sizeof kV);
+        return;
+    }
     p->qu[0] = u0; p->qv[0] = v0;
     p->qu[1] = u1; p->qv[1] = v0;
     p->qu[2] = u1; p->qv[2] = v1;
@@ -897,7 +934,7 @@ inline void engParticleEmitterRef::BuildQuad(const QuadSetup& q, Particle* p) co
 void engParticleEmitterRef::BuildQuads() {
     for (auto& rtp : runtimes) {
         const QuadSetup q = QuadSetupFor(*rtp);
-        for (Particle* p : rtp->particles) BuildQuad(q, p);
+        for (Particle* p : rtp->particles) BuildQuad(q, p, DrawAlpha(p));
     }
     // Rebuilt again only after something that changes a quad.
     quadsDirty = false;

@@ -130,7 +130,9 @@ private:
 
     void BuildQuads();
     QuadSetup QuadSetupFor(const EmitterRuntime& runtime) const;
-    void BuildQuad(const QuadSetup& setup, Particle* particle) const;
+    // The alpha a particle's quad is drawn with.
+    int DrawAlpha(const Particle* particle) const;
+    void BuildQuad(const QuadSetup& setup, Particle* particle, int alpha) const;
     void BuildMatrix();
     engPointF MapOffset(float x, float y) const;
     // Spawns at point + the mapped offset once for each of In and Out set.
