@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -229,6 +230,46 @@ TEST_F(ParticleManagerTest, QuadsAreBuiltAroundTheParticleAndStayAxisAlignedUnro
     ref->Update(0.0f);
     EXPECT_FLOAT_EQ(turned->qx[0], turned->x + half);  // top-left (-h, -h) goes to (h, -h)
     EXPECT_FLOAT_EQ(turned->qy[0], turned->y - half);
+}
+
+TEST_F(ParticleManagerTest, QuadsTurnByAnyRotationAndStayExactAtQuarterTurns) {
+    particle_test::Effect e;
+    e.texture = "spark";  // 32 x 32
+    e.number = 30;
+    e.size = 100;
+    auto emitter = particle_test::MakeEmitter(e);
+    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+    ref->PlayAt({200, 150});
+    ref->Update(0.05f);
+    const EmitterRuntime& rt = *ref->GetRuntimes()[0];
+    ASSERT_FALSE(rt.particles.empty());
+    Particle* p = rt.particles.front();
+    const float half = 16 * 100 * 0.0073333336f;
+    struct Case {
+        float degrees;
+        bool quarter;
+    };
+    // Negative, several turns, and far out, on and off quarter turns.
+    const Case cases[] = {{0, true},        {90, true},        {450, true},         {-90, true},
+                          {-720, true},     {9e7f, true},      {33.3f, false},      {-33.3f, false},
+                          {-0.001f, false}, {1000.25f, false}, {-1000.25f, false}, {123456.5f, false}};
+    float visibility = 1.0f;
+    for (const Case& c : cases) {
+        p->rotation = c.degrees;
+        visibility = visibility == 1.0f ? 0.5f : 1.0f;
+        ref->SetVisibility(visibility);  // forces a rebuild of the quads
+        ref->Update(0.0f);
+        const double rad = static_cast<double>(c.degrees) * 3.14159265358979323846 / 180.0;
+        const double cs = std::cos(rad), sn = std::sin(rad);
+        // The top-left corner (-h, -h) turned.
+        EXPECT_NEAR(p->qx[0] - p->x, -half * cs + half * sn, 1e-3) << c.degrees;
+        EXPECT_NEAR(p->qy[0] - p->y, -half * sn - half * cs, 1e-3) << c.degrees;
+        if (c.quarter) {
+            const bool upright = p->qx[0] == p->qx[3] && p->qy[0] == p->qy[1];
+            const bool sideways = p->qx[0] == p->qx[1] && p->qy[0] == p->qy[3];
+            EXPECT_TRUE(upright || sideways) << c.degrees;
+        }
+    }
 }
 
 TEST_F(ParticleManagerTest, APlayingEffectShowsInAHeadlessCapture) {
