@@ -196,18 +196,29 @@ TEST_F(ParticleManagerTest, AnImageShapeEmitsFromItsOpaquePixels) {
     }
 }
 
+// Sparks of 32 x 32 texels at size 100, emitted at (200, 150) and stepped once.
+struct SparkQuads {
+    static constexpr float kHalf = 16 * 100 * 0.0073333336f;  // half a quad's side
+    std::unique_ptr<engParticleEmitter> emitter;
+    std::unique_ptr<engParticleEmitterRef> ref;
+    SparkQuads() {
+        particle_test::Effect e;
+        e.texture = "spark";
+        e.number = 30;
+        e.size = 100;
+        emitter = particle_test::MakeEmitter(e);
+        ref.reset(emitter->CreateRef());
+        ref->PlayAt({200, 150});
+        ref->Update(0.05f);
+    }
+};
+
 TEST_F(ParticleManagerTest, QuadsAreBuiltAroundTheParticleAndStayAxisAlignedUnrotated) {
-    particle_test::Effect e;
-    e.texture = "spark";  // 32 x 32
-    e.number = 30;
-    e.size = 100;  // scale 100 x 0.0073333336
-    auto emitter = particle_test::MakeEmitter(e);
-    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
-    ref->PlayAt({200, 150});
-    ref->Update(0.05f);
+    SparkQuads sparks;
+    std::unique_ptr<engParticleEmitterRef>& ref = sparks.ref;
     const EmitterRuntime& rt = *ref->GetRuntimes()[0];
     ASSERT_FALSE(rt.particles.empty());
-    const float half = 16 * 100 * 0.0073333336f;
+    const float half = SparkQuads::kHalf;
     for (const Particle* p : rt.particles) {
         EXPECT_FLOAT_EQ(p->rotation, 360);
         // Exactly axis-aligned: the renderer's fast copy takes these.
@@ -233,18 +244,12 @@ TEST_F(ParticleManagerTest, QuadsAreBuiltAroundTheParticleAndStayAxisAlignedUnro
 }
 
 TEST_F(ParticleManagerTest, QuadsTurnByAnyRotationAndStayExactAtQuarterTurns) {
-    particle_test::Effect e;
-    e.texture = "spark";  // 32 x 32
-    e.number = 30;
-    e.size = 100;
-    auto emitter = particle_test::MakeEmitter(e);
-    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
-    ref->PlayAt({200, 150});
-    ref->Update(0.05f);
+    SparkQuads sparks;
+    std::unique_ptr<engParticleEmitterRef>& ref = sparks.ref;
     const EmitterRuntime& rt = *ref->GetRuntimes()[0];
     ASSERT_FALSE(rt.particles.empty());
     Particle* p = rt.particles.front();
-    const float half = 16 * 100 * 0.0073333336f;
+    const float half = SparkQuads::kHalf;
     struct Case {
         float degrees;
         bool quarter;
