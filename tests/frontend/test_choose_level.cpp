@@ -49,7 +49,7 @@ TEST_F(ChooseLevelTest, AFreshCampaignOpensOnlyTheFirstCity) {
     LevelSummary summary;
     ASSERT_TRUE(LevelList::Instance()->LoadLevelData(0, summary));
     EXPECT_EQ(Param("num_comp0", 1), std::to_wstring(summary.competitors));
-    EXPECT_EQ(Param("required0", 1), L"35");  // Port Alder
+    EXPECT_EQ(Param("required0", 1), L"50");  // Port Alder
     EXPECT_EQ(Param("time0", 1), L"--");
     EXPECT_EQ(Param("time0", 2), L"--");
     EXPECT_EQ(Param("property0", 1), L"0");

@@ -209,7 +209,7 @@ TEST_F(GameWorldSaveTest, ANewCampaignGameSeatsTheProfileThenRandomRivalsNeverMe
         for (size_t i = 0; i < 3; ++i) {
             Counter* player = world->players[i];
             EXPECT_EQ(player->GetName(), data->seats[i].name);
-            EXPECT_EQ(player->money, 250000);
+            EXPECT_EQ(player->money, 180000);
             EXPECT_EQ(player->id, static_cast<int>(i));
             EXPECT_EQ(player->GetColor().r, data->colors[data->seats[i].colour].r);
             ASSERT_NE(player->CurrentStop(), nullptr);
@@ -225,23 +225,21 @@ TEST_F(GameWorldSaveTest, ANewCampaignGameSeatsTheProfileThenRandomRivalsNeverMe
 TEST_F(GameWorldSaveTest, ALevelWonBeforeIsReplayedAgainstTheSameRivals) {
     UseProfiles(kTwoProfiles, GlobalData::kGameCampaign, 2);
     GlobalData* data = GlobalData::Instance();
+    data->GetCurrentProfile()->color = 1;
     ProfileLevel* record = data->GetCurrentProfile()->GetLevel(2);
     record->state = 2;
-    // New York has three rivals, "EHN"-like letters; the third name is no rival of the table.
-    record->competitorNames = {L"Rival6", L"Rival2", L"Somebody"};
+    // New York has two rivals; the second name is no rival of the table.
+    record->competitorNames = {L"Rival6", L"Somebody"};
     auto world = Start(true);
-    ASSERT_EQ(data->seats.size(), 4u);
+    ASSERT_EQ(data->seats.size(), 3u);
     EXPECT_EQ(data->seats[1].name, L"Rival6");
     EXPECT_EQ(data->seats[1].face, 6);
-    EXPECT_EQ(data->seats[2].name, L"Rival2");
-    EXPECT_EQ(data->seats[2].face, 2);
-    EXPECT_EQ(data->seats[3].name, L"Somebody");
-    EXPECT_EQ(data->seats[3].face, 0);
-    // Colours: the first free ones after the human's (2).
+    EXPECT_EQ(data->seats[2].name, L"Somebody");
+    EXPECT_EQ(data->seats[2].face, 0);
+    // Colours: the first free ones, passing over the human's (1).
     EXPECT_EQ(data->seats[1].colour, 0);
-    EXPECT_EQ(data->seats[2].colour, 1);
-    EXPECT_EQ(data->seats[3].colour, 3);
-    for (int p = 0; p < 3; ++p)
+    EXPECT_EQ(data->seats[2].colour, 2);
+    for (int p = 0; p < 2; ++p)
         EXPECT_EQ(data->seats[p + 1].character, GameWorld::CharacterFromDifficulty(world->levelDifficulty, p));
 }
 
@@ -378,7 +376,7 @@ TEST_F(GameWorldSaveTest, ASavedGameLoadsBackAndSavesTheSameTree) {
                                                   "NoteStartTurn", "camera", "modifiedProduct", "stops_goods",
                                                   "comandManager", "cardPrices", "Tutorial", "Trigers"}));
     EXPECT_EQ(DumpLevel(disk, L"Ann", 0), "state=1,numComp=2,playTime=17,property=" +
-                                              std::to_string(share) + ",required=0.35");
+                                              std::to_string(share) + ",required=0.5");
 
     // A new process: everything the game set is gone.
     GlobalData* data = GlobalData::Instance();
@@ -406,7 +404,7 @@ TEST_F(GameWorldSaveTest, ASavedGameLoadsBackAndSavesTheSameTree) {
     ASSERT_EQ(data->seats.size(), 3u);
     EXPECT_TRUE(data->seats[0].isHuman);
     EXPECT_EQ(data->seats[1].character, 0);
-    EXPECT_EQ(world->players[0]->money, 250000 - 1234 - world->players[0]->ownerships.begin()->second->GetBasePrice());
+    EXPECT_EQ(world->players[0]->money, 180000 - 1234 - world->players[0]->ownerships.begin()->second->GetBasePrice());
     ASSERT_EQ(world->goalQueue.size(), 1u);
     EXPECT_EQ(world->goalQueue[0]->counter, 1);
     // The saved head command is served again.
@@ -424,10 +422,10 @@ TEST_F(GameWorldSaveTest, WhatEachGameTypeWritesOnTheLevel) {
         const char* stateBefore;
         const char* level;
     } cases[] = {
-        {GlobalData::kGameCampaign, "0", "state=1,numComp=2,playTime=5,property=0,required=0.35"},
-        {GlobalData::kGameCampaign, "2", "state=2,numComp=2,playTime=5,property=0,required=0.35"},
-        {GlobalData::kGameCustom, "0", "state=0,required=0.35"},
-        {GlobalData::kGameCustom, "2", "state=2,required=0.35"},
+        {GlobalData::kGameCampaign, "0", "state=1,numComp=2,playTime=5,property=0,required=0.5"},
+        {GlobalData::kGameCampaign, "2", "state=2,numComp=2,playTime=5,property=0,required=0.5"},
+        {GlobalData::kGameCustom, "0", "state=0,required=0.5"},
+        {GlobalData::kGameCustom, "2", "state=2,required=0.5"},
     };
     for (const Case& c : cases) {
         std::string text = kTwoProfiles;

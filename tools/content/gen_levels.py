@@ -398,7 +398,9 @@ def level1():
     below = (f'<path d="{poly_path(sea)}" fill="#3a7fb8"/><path d="{poly_path(sea)}" fill="none" stroke="#e4d7b0" stroke-width="18"/>'
              + "".join(f'<path d="M{x} {y} q12 -6 24 0 t24 0" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="3"/>'
                        for x, y in ((60, 60), (200, 120), (330, 40), (80, 300), (40, 600), (100, 420), (520, 50))))
-    cfg = dict(key="Seattle", win="0.35", rivals=2, difficulty="EN", crisis=1500000, crisis_end=2, money=250000,
+    # Start money, share to win and rivals set a person's game at about half an
+    # hour (measured with autoplay --measure, see README).
+    cfg = dict(key="Seattle", win="0.5", rivals=2, difficulty="EN", crisis=1500000, crisis_end=2, money=180000,
                map="city1", music=["music_city1"], ambience=["amb_city1"], seed=11,
                ground=("#86b86a", "#6a9a52"), roofs=["#c8805a", "#b86a4a", "#d8a070", "#a8a8b8", "#c8b890", "#8a9aaa"],
                avoid=[water_avoid(sea)], water=[sea],
@@ -440,7 +442,7 @@ def level2():
     below = (f'<path d="{poly_path(river)}" fill="#4a8ab8" stroke="#cdbf9a" stroke-width="14"/>'
              + "".join(f'<path d="M{x} {y} q12 -6 24 0 t24 0" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="3"/>'
                        for x, y in ((120, 730), (560, 740), (980, 720), (1320, 730), (1720, 720))))
-    cfg = dict(key="Paris", win="0.4", rivals=2, difficulty="NH", crisis=1800000, crisis_end=2, money=300000,
+    cfg = dict(key="Paris", win="0.4", rivals=2, difficulty="NH", crisis=1800000, crisis_end=2, money=180000,
                map="city2", music=["music_city2"], ambience=["amb_city2"], seed=22,
                ground=("#a8b880", "#8a9a68"), roofs=["#4a5a7a", "#5a6a8a", "#6a6a7a", "#8a7a6a", "#4a6a7a"],
                avoid=[water_avoid(river)], water=[river], block_size=(60, 120),
@@ -484,7 +486,7 @@ def level3():
              f'<path d="{poly_path(bay2)}" fill="#3a6f9a" stroke="#9aa0a8" stroke-width="14"/>'
              '<rect x="640" y="880" width="760" height="340" rx="30" fill="#6aa84f" stroke="#4a7a35" stroke-width="6"/>'
              '<ellipse cx="1180" cy="1060" rx="120" ry="70" fill="#5fa8d8"/>')
-    cfg = dict(key="NewYork", win="0.4", rivals=3, difficulty="NHH", crisis=2800000, crisis_end=3, money=350000,
+    cfg = dict(key="NewYork", win="0.4", rivals=2, difficulty="HH", crisis=2800000, crisis_end=3, money=200000,
                map="city3", music=["music_city3"], ambience=["amb_city3"], seed=33,
                ground=("#9a9a92", "#84847c"), roofs=["#6a7380", "#7a7f88", "#8a8a80", "#5a6270", "#9a8a7a", "#707a6a"],
                water=[bay, bay2], avoid=[water_avoid(bay), water_avoid(bay2),
