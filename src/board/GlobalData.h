@@ -33,6 +33,12 @@ struct PlayerSeat {
     int character = 0;  // computer character: 0 easy, 1 normal, 2 hard
 };
 
+// Flags of the list read by many screens: a dialog holds the board, the
+// wheel waits for the tutorial, the tutorial runs.
+constexpr int kTriggerDialogOpen = 0;
+constexpr int kTriggerWheelWaits = 10;
+constexpr int kTriggerTutorial = 18;
+
 class GlobalData {
 public:
     static constexpr int kColorCount = 9;

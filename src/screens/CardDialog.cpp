@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kTriggerTutorialCardsOpen = 10;
-constexpr int kTriggerTutorial = 18;
 constexpr int kTriggerCardsSeen = 20;
 constexpr int kTriggerCardsHandOver = 21;
 constexpr int kTriggerMoneyAtOnce = 36;

@@ -27,9 +27,6 @@ constexpr float kFadeTime = 0.3f;
 // animation left to its end with one long update.
 constexpr int kOffScreen = -100;
 constexpr float kFlushTime = 10.0f;
-// Trigger flags shared by the dialogs.
-constexpr int kTriggerDialogOpen = 0;
-constexpr int kTriggerTutorialRuns = 18;
 
 // A fresh layout loaded and acquired in place of `old`, which is deleted.
 engLayout* ReloadLayout(engLayout* old, const std::string& layoutName);

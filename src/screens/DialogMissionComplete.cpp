@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kTriggerDialogOpen = 0;
 
 // Turn cards an award of -1, -2 or -3 gives; 0 for a money award.
 int CardsOf(int award) {

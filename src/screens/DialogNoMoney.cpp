@@ -36,7 +36,7 @@ void DialogNoMoney::Show(Stop* /*stop*/) {
     }
     TakeInputOverBoard(Veil::kIfHidden);
     Opened();
-    if (Trigger(kTriggerTutorialRuns)) {
+    if (Trigger(kTriggerTutorial)) {
         KeepTutorialLive();
         if (!TutorialDone(9)) {
             SetTutorialDone(9);

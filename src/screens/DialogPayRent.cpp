@@ -3,6 +3,7 @@
 #include "app/Local.h"
 #include "app/StringUtil.h"
 #include "board/Counter.h"
+#include "board/GlobalData.h"
 #include "board/Stop.h"
 #include "board/WorldLink.h"
 #include "layout/Layout.h"

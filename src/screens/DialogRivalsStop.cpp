@@ -88,7 +88,7 @@ void DialogRivalsStop::OnCloseClick() {
     handOver = false;
     Hide();
     FadeOutShadow();
-    if (Trigger(kTriggerTutorialRuns)) TutorialSetItem(-1);
+    if (Trigger(kTriggerTutorial)) TutorialSetItem(-1);
     if (GameType() == GlobalData::kGameCustom) EnableCardsButton(false);
 }
 

@@ -119,7 +119,7 @@ void DialogStop::Fill(Stop* stop) {
     FillPicture(stop);
 
     const bool anyProfit = FillGoods(stop, player);
-    if (anyProfit && Trigger(kTriggerTutorialRuns) && !TutorialDone(6)) {
+    if (anyProfit && Trigger(kTriggerTutorial) && !TutorialDone(6)) {
         SetTutorialDone(6);
         SetTrigger(kTriggerProfitShown, 1);
         // The tutorial points at what the player carries.
@@ -157,7 +157,7 @@ void DialogStop::OnEvent(LayoutRequest* event) {
     }
     // The end of the fade-in drives the tutorial's first steps.
     if (shown && closing == 0 && LayoutRequest::IsAnimEnd(*event) && LayoutRequest::IsNamed(*event, "base") &&
-        Trigger(kTriggerTutorialRuns)) {
+        Trigger(kTriggerTutorial)) {
         if (!TutorialDone(0)) {
             TutorialSetItem(3);
             return;
@@ -239,7 +239,7 @@ void DialogStop::BuyOrBuild() {
 }
 
 void DialogStop::OnTradeClick() {
-    if (Trigger(kTriggerTutorialRuns) && Trigger(kTriggerTradeStep)) {
+    if (Trigger(kTriggerTutorial) && Trigger(kTriggerTradeStep)) {
         SetTrigger(kTriggerTradeStep, 0);
         SetTrigger(kTriggerTradeStepDone, 1);
         EnableButtons(true, true);

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kTriggerDialogOpen = 0;
 
 void WriteTipState(const Profile& profile) {
     ProfileFile::Instance()->SetTipState(profile.name, profile.bShowTip, profile.curTip);

@@ -31,7 +31,6 @@ constexpr float kSoundOutTime = 0.4f;
 constexpr float kMusicDownTime = 1.0f;
 constexpr float kMusicUpTime = 0.8f;
 constexpr int kLeaguePlaces = 3;
-constexpr int kTriggerTutorial = 18;
 
 const char* const kPanels[] = {"fin_news", "base_news", "auto_news", "base_win", "base_lose", "papper"};
 

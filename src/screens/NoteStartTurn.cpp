@@ -1,5 +1,6 @@
 #include "screens/NoteStartTurn.h"
 
+#include "board/GlobalData.h"
 #include "layout/Layout.h"
 #include "screens/DialogFrame.h"
 #include "screens/ScreenTools.h"
@@ -7,7 +8,6 @@
 #include "world/ScreenNames.h"
 
 namespace {
-constexpr int kTriggerTutorial = 18;
 constexpr float kBannerScale = 0.45f;
 }  // namespace
 

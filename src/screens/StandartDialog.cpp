@@ -55,7 +55,7 @@ void StandartDialog::SetStop(Stop* stop) {
     SetValue("stop_name", engVariant(stop->GetName()));
     FillPicture(stop);
     const bool anyProfit = FillGoods(stop, CurrentPlayer());
-    if (anyProfit && Trigger(kTriggerTutorialRuns) && !TutorialDone(6)) {
+    if (anyProfit && Trigger(kTriggerTutorial) && !TutorialDone(6)) {
         SetTutorialDone(6);
         TutorialShowItem(9);
     }
@@ -95,7 +95,7 @@ void StandartDialog::OnEndTurnClick() {
     handOver = false;
     Hide();
     FadeOutShadow();
-    if (Trigger(kTriggerTutorialRuns)) TutorialSetItem(-1);
+    if (Trigger(kTriggerTutorial)) TutorialSetItem(-1);
     if (GameType() == GlobalData::kGameCustom) EnableCardsButton(false);
 }
 

@@ -34,12 +34,9 @@ constexpr float kTopHeaderX = 512.0f;
 constexpr float kTopHeaderY = 20.0f;
 
 // Trigger flags the board reads and sets.
-constexpr int kTriggerDialogOpen = 0;
 constexpr int kTriggerWaitsForBoard = 7;
 constexpr int kTriggerHeldNote = 8;
 constexpr int kTriggerBoardSeen = 9;
-constexpr int kTriggerWheelWaits = 10;
-constexpr int kTriggerTutorial = 18;
 constexpr int kBoardItem = 12;
 
 using dialogframe::SetTrigger;

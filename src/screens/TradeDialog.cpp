@@ -27,10 +27,8 @@
 
 namespace {
 
-constexpr int kTriggerDialogOpen = 0;
 constexpr int kTriggerTutorialBuy = 3;
 constexpr int kTriggerNoSelling = 4;
-constexpr int kTriggerTutorial = 18;
 constexpr int kTriggerBlindStops = 1;
 constexpr int kTriggerTutorialSell = 14;
 // The tutorial's pointers, objects of its own layout.

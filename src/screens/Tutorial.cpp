@@ -26,16 +26,13 @@ const char* const kItemNames[Tutorial::kItems] = {
     "tut_buy_cards"};
 
 // Trigger flags of the tutorial's flow.
-constexpr int kTriggerDialogOpen = 0;
 constexpr int kTriggerBlindStops = 1;
 constexpr int kTriggerTradeButton = 2;
 constexpr int kTriggerGoalPanel = 5;
 constexpr int kTriggerWaitsForBoard = 7;
 constexpr int kTriggerHeldNote = 8;
-constexpr int kTriggerWheelWaits = 10;
 constexpr int kTriggerNoTutorial = 11;
 constexpr int kTriggerSteps = 17;
-constexpr int kTriggerRuns = 18;
 // The steps after which leaving an item ends the tutorial.
 constexpr int kLastStep = 17;
 // Cleared when the tutorial ends, in this order.

@@ -66,12 +66,10 @@ constexpr int kTriggerGoalList = 5;
 constexpr int kTriggerGoalListShown = 6;
 constexpr int kTriggerHeldNote = 8;
 constexpr int kTriggerBoardSeen = 9;
-constexpr int kTriggerWheelWaits = 10;
 constexpr int kTriggerBuildStep = 12;
 constexpr int kTriggerMove3 = 16;
 constexpr int kTriggerCardsSeen = 20;
 constexpr int kTriggerCardsStep = 21;
-constexpr int kTriggerTutorialRuns = 18;
 // The tutorial's done flag of the first stop bought and of the first round.
 constexpr int kDoneFirstStop = 0;
 constexpr int kDoneFirstRound = 8;
@@ -80,7 +78,7 @@ constexpr int kDoneFirstRound = 8;
 
 void GameWorld::TutorialStopBought() {
     Tutorial* tutorial = Tutorial::Existing();
-    if (!tutorial || !Get(kTriggerTutorialRuns) || tutorial->Done(kDoneFirstStop)) return;
+    if (!tutorial || !Get(kTriggerTutorial) || tutorial->Done(kDoneFirstStop)) return;
     tutorial->SetDone(kDoneFirstStop);
     tutorial->SetItem(4);
     // Trading is the next step; closing would skip it.
@@ -89,18 +87,18 @@ void GameWorld::TutorialStopBought() {
 
 void GameWorld::TutorialBeforeMove() {
     Tutorial* tutorial = Tutorial::Existing();
-    if (!tutorial || !Get(kTriggerTutorialRuns) || !Get(kTriggerBuildStep)) return;
+    if (!tutorial || !Get(kTriggerTutorial) || !Get(kTriggerBuildStep)) return;
     Set(kTriggerBuildStep, 0);
     tutorial->ShowItem(13);
 }
 
 void GameWorld::TutorialRoundEnded() {
     Tutorial* tutorial = Tutorial::Existing();
-    if (tutorial && Get(kTriggerTutorialRuns)) tutorial->SetDone(kDoneFirstRound);
+    if (tutorial && Get(kTriggerTutorial)) tutorial->SetDone(kDoneFirstRound);
 }
 
 void GameWorld::TutorialDayEnded() {
-    if (!Get(kTriggerTutorialRuns)) return;
+    if (!Get(kTriggerTutorial)) return;
     Tutorial* tutorial = Tutorial::Existing();
     if (Get(kTriggerGoalList)) {
         Set(kTriggerGoalList, 0);

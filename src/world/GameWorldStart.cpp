@@ -36,7 +36,6 @@ constexpr int kTriggerCameraLocked = 0;
 constexpr int kTriggerStopsBlind = 1;
 constexpr int kTriggerFirstTurn = 5;
 constexpr int kTriggerNoTutorial = 11;
-constexpr int kTriggerTutorial = 18;
 // The campaign's first city teaches the game.
 constexpr const char* kTutorialLevel = "Seattle";
 // Random draws before the rival pick takes the first choice that fits.

@@ -47,9 +47,7 @@ void Log(int type, const std::string& text) { engLog::Instance()->Write(engLogRe
 constexpr int kTriggerLockCamera = 0;
 constexpr int kTriggerBlindStops = 1;
 constexpr int kTriggerLockPanels = 5;
-constexpr int kTriggerWheelWaits = 10;
 constexpr int kTriggerTour = 11;
-constexpr int kTriggerTutorial = 18;
 constexpr float kCounterHighlightSeconds = 5.0f;
 constexpr float kProfileWriteSeconds = 300.0f;
 // The opening flight covers 255 map units a second.

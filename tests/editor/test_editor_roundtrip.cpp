@@ -7,6 +7,7 @@
 #include "board/Counter.h"
 #include "board/LevelList.h"
 #include "editor/EditorFixture.h"
+#include "world/EnterCityUtil.h"
 #include "world/GameWorld.h"
 
 namespace editortest {
@@ -90,21 +91,12 @@ TEST_F(EditorRoundTrip, AStopAndAWaypointAddedInTheEditorArePlayedInTheGame) {
     WriteProfiles(
         "<profiles curProfileId='0' version='1'><profile name='Ann' color='0' face='0' isEmpty='0'>"
         "<level0 state='0'><compaign/><custom/></level0></profile></profiles>");
+    citytest::PrepareNewCampaign(0);
     GlobalData* data = GlobalData::Instance();
-    data->CreateHints();
-    data->LoadCompetitorsData();
-    data->LoadProfiles();
-    data->gameType = GlobalData::kGameCampaign;
-    data->curLevel = 0;
-    data->newGame = true;
     {
         GameWorld world;
         world.curLevel = 0;
-        world.OnBlackoutShow();
-        for (int frame = 0; frame < 30 && world.loading; ++frame) {
-            engine::test::RenderOnce([&] { world.Draw(); });
-            world.OnUpdate(1.0f / 30.0f);
-        }
+        citytest::EnterAndLoad(world, 30);
         ASSERT_FALSE(world.loading);
         Level* played = world.level;
         ASSERT_EQ(played->stops.size(), stopCount + 1);

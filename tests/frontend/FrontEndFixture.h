@@ -15,6 +15,7 @@
 #include "layout/AppServices.h"
 #include "layout/Layout.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -23,13 +24,7 @@ namespace fetest {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-inline void ResetFade() {
-    BlackoutScreen* fade = BlackoutScreen::Instance();
-    fade->active = fade->holding = false;
-    fade->from = fade->to = nullptr;
-    fade->phase = 2;
-    fade->endAtSwitch = false;
-}
+using fadetest::ResetFade;
 
 // A click as the button posts it.
 inline void Click(LayoutWrapper& screen, const std::string& var) {

@@ -10,6 +10,7 @@
 #include "layout/AppServices.h"
 #include "support/EngineFixture.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/ScreenManager.h"
 
 namespace {
@@ -41,10 +42,7 @@ protected:
         ScreenManager::Instance()->HideAll();
         logo.reset();
         ScreenManager::Instance()->Unregister("start");
-        BlackoutScreen* fade = BlackoutScreen::Instance();
-        fade->active = fade->holding = false;
-        fade->from = fade->to = nullptr;
-        fade->phase = 2;
+        fadetest::ResetFade();
         app.reset();
         engSetAppServices(engAppServices());
         support::EngineFixture::TearDown();

@@ -24,6 +24,7 @@
 #include "media/Sound.h"
 #include "screens/Wheel.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -33,13 +34,7 @@ namespace playtest {
 constexpr float kDt = 1.0f / 30.0f;
 
 // Stands in for the main menu and the logo: the fade leaves from it.
-class StandIn : public LayoutWrapper, public BlackoutInterface {
-public:
-    explicit StandIn(const char* screenName) { name = screenName; }
-    void Init() override { ScreenManager::Instance()->Register(name, this); }
-    void OnBlackoutHide() override {}
-    void OnBlackoutShow() override {}
-};
+using fadetest::StandIn;
 
 class PlayFixture : public boardtest::UserDirFixture {
 protected:
@@ -91,13 +86,7 @@ protected:
         boardtest::UserDirFixture::TearDown();
     }
 
-    static void ResetFade() {
-        BlackoutScreen* fade = BlackoutScreen::Instance();
-        fade->active = fade->holding = false;
-        fade->from = fade->to = nullptr;
-        fade->phase = 2;
-        fade->endAtSwitch = false;
-    }
+    static void ResetFade() { fadetest::ResetFade(); }
 
     // A campaign game on the level, entered as the level choice enters it.
     void EnterCampaign(int levelIndex) {

@@ -11,18 +11,12 @@
 #include "board/ProfileTestUtil.h"
 #include "board/WorldLink.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 
 namespace {
-
-// Stands in for the main menu the lost game fades to.
-class Menu : public LayoutWrapper, public BlackoutInterface {
-public:
-    void OnBlackoutHide() override {}
-    void OnBlackoutShow() override {}
-};
 
 class GameWorldTest : public boardtest::UserDirFixture {
 protected:
@@ -30,10 +24,7 @@ protected:
         ScreenManager::Instance()->HideAll();
         ComandManager::Instance()->Clear();
         GlobalData::Instance()->gameType = GlobalData::kGameNone;
-        BlackoutScreen* fade = BlackoutScreen::Instance();
-        fade->active = fade->holding = false;
-        fade->from = fade->to = nullptr;
-        fade->phase = 2;
+        fadetest::ResetFade();
         boardtest::UserDirFixture::TearDown();
     }
 };
@@ -138,7 +129,7 @@ TEST_F(GameWorldTest, GivingUpClearsOnlyTheLostGameAndKeepsAWonLevel) {
          "(compaign[](saves_data[laps=3]()),custom[]())",
          2},
     };
-    Menu menu;
+    fadetest::StandIn menu;  // the main menu the lost game fades to
     ScreenManager::Instance()->Register(ScreenName::kStart, &menu);
     for (const Case& c : cases) {
         BlackoutScreen::Instance()->active = false;

@@ -22,6 +22,7 @@
 #include "layout/Image.h"
 #include "media/MySoundManager.h"
 #include "media/Sound.h"
+#include "world/EnterCityUtil.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
@@ -57,17 +58,7 @@ protected:
         UserDirFixture::TearDown();
     }
 
-    // Frames as the application runs them (draw, then update) until the
-    // world has loaded; the frames it took.
-    int EnterAndLoad(GameWorld& world, int maxFrames = 20) {
-        world.OnBlackoutShow();
-        for (int frame = 1; frame <= maxFrames; ++frame) {
-            Render([&] { world.Draw(); });
-            world.OnUpdate(1.0f / 30.0f);
-            if (!world.loading) return frame;
-        }
-        return -1;
-    }
+    static int EnterAndLoad(GameWorld& world, int maxFrames = 20) { return citytest::EnterAndLoad(world, maxFrames); }
 
     App* app = nullptr;
 };
@@ -253,13 +244,8 @@ TEST_F(GameWorldLevel, AScriptedHumanBuysTheFirstCityToTheWinningShareAndTheProf
         "<profiles curProfileId='0' version='1'><profile name='Ann' color='0' face='0' isEmpty='0'>"
         "<level0 state='0'><compaign/><custom/></level0><level1 state='0'><compaign/><custom/></level1>"
         "</profile></profiles>");
+    citytest::PrepareNewCampaign(0);
     GlobalData* data = GlobalData::Instance();
-    data->CreateHints();
-    data->LoadCompetitorsData();
-    data->LoadProfiles();
-    data->gameType = GlobalData::kGameCampaign;
-    data->curLevel = 0;
-    data->newGame = true;
 
     GameWorld world;
     world.curLevel = 0;

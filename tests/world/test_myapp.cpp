@@ -18,6 +18,7 @@
 #include "layout/TextWidget.h"
 #include "support/EngineFixture.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/LoadingScreen.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -57,9 +58,7 @@ protected:
     void TearDown() override {
         app.reset();
         ScreenManager::Instance()->HideAll();
-        BlackoutScreen* fade = BlackoutScreen::Instance();
-        fade->active = fade->holding = false;
-        fade->from = fade->to = nullptr;
+        fadetest::ResetFade();
         engSetAppServices(engAppServices());
         engInput::ResetInstance();
         support::EngineFixture::TearDown();
