@@ -473,8 +473,11 @@ void GameWorld::DrawAbove() {
         counterHighlight->ShiftTo(ToScreen({highlightedCounter->pos.x, highlightedCounter->pos.y - 20.0f}));
         counterHighlight->Draw();
     }
+    // Standing pieces first, so a moving one passes over them; a rival's
+    // doings play over its piece.
+    Counter::DrawAll();
     for (Counter* player : players)
-        if (player) player->Draw();
+        if (player) player->DrawEffects();
     if (storm) storm->Draw();
     ClipOff();
 }
