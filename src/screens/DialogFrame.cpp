@@ -15,6 +15,7 @@
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
 #include "screens/Tutorial.h"
+#include "screens/UserInterface.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -62,10 +63,13 @@ void FadeOutShadow() {
 
 void HideHintPopups() { GlobalData::Instance()->HideHints(); }
 
-// The heads-up display is reached through the world until its own class is in.
-void HideGoalList() {}
+void HideGoalList() {
+    if (g_userInterface) g_userInterface->HideGoalList();
+}
 
-void EnableCardsButton(bool /*on*/) {}
+void EnableCardsButton(bool on) {
+    if (g_userInterface) g_userInterface->EnableCardsButton(on);
+}
 
 void AddHistoryMessage(const std::wstring& text) {
     GetWorldLink()->AddHistoryMessage(text, TBaseColor<int>(255, 255, 255, 255));

@@ -27,13 +27,19 @@ void DialogHidden(const std::string& screenName) {
     if (g_gameWorld) g_gameWorld->OnDialogHidden(screenName);
 }
 
-void GoodsTransported(Counter* /*counter*/, int /*goodsId*/, int /*amount*/) {}
+void GoodsTransported(Counter* counter, int goodsId, int amount) {
+    if (g_gameWorld) g_gameWorld->OnGoodsTransported(counter, goodsId, amount);
+}
 
-void ShowGoalList() {}
+void ShowGoalList() {
+    if (g_userInterface) g_userInterface->ShowGoalList();
+}
 void EnableHudButtons() {
     if (g_userInterface) g_userInterface->EnableButtons(true, true, true, true, true);
 }
-void RefreshHud() {}
+void RefreshHud() {
+    if (g_userInterface) g_userInterface->Update(0.0f);
+}
 
 void ShowHelpAt(const char* textKey, const char* objectName) {
     Prompt* prompt = Prompt::Find(ScreenName::kPromptHelp);
