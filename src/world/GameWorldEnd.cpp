@@ -8,6 +8,7 @@
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "screens/MessageDialog.h"
+#include "screens/UserInterface.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
@@ -44,6 +45,8 @@ void GameWorld::EndOfDay() {
     TutorialDayEnded();
 
     NextNewspaper(true);
+    // A goal's glow lasts until the day is over.
+    if (g_userInterface) g_userInterface->ResetGoalEffects();
 }
 
 void GameWorld::ShowCrisisIcons(bool crisis) {
