@@ -103,6 +103,7 @@ void GameWorld::SetComand(const std::string& name) {
         p->AddCard(OwnCardDef(p, receivedCard), true);
         if (IsHuman(p)) {
             ShowCorrectDialog();
+            if (g_userInterface) g_userInterface->EnableCardsButton(CardsButtonAllowed());
         } else {
             p->DecideAtStop(1.0f);
             Log("GameWorld::SetComand4: next_player, prepare_action");
@@ -390,6 +391,7 @@ void GameWorld::CheckBankrupt(Counter* counter) {
             if (queued >= 0) RemoveQueuedGoal(queued);
         }
     }
+    if (g_userInterface) g_userInterface->ShowBankrupt(counter);
     counter->flIsBankrupt = true;
     counter->curAnim = 0;
     counter->alpha = 1.0f;

@@ -20,6 +20,7 @@
 #include "screens/Wheel.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StopNotes.h"
+#include "screens/UserInterface.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/TurnSupport.h"
@@ -52,6 +53,9 @@ const wchar_t* KindLine(int kind) {
         default: return L"";
     }
 }
+
+// The win bar follows the person's share in the campaign only.
+bool IsCampaign() { return GlobalData::Instance()->gameType == GlobalData::kGameCampaign; }
 
 // A computer's used card flies off its piece.
 void ShowUsedCard(Counter* c, const wchar_t* picture) {
@@ -199,6 +203,7 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
                 Log(c, L" put in the parking");
                 c->state = Counter::STATE_PARKING;
                 c->dayInParking = 0;
+                if (g_userInterface) g_userInterface->ShowParkingIcon(c, true);
                 if (human) {
                     ShowStopDialog(DIALOG_STANDART, s);
                     break;
@@ -214,6 +219,8 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
             QueueNextPlayer();
             break;
     }
+    // The spin took the cards away from the person; the stop gives them back.
+    if (human && g_userInterface) g_userInterface->EnableCardsButton(CardsButtonAllowed());
 }
 
 void GameWorld::ShowTaxNews(Counter* c) {
@@ -378,6 +385,7 @@ void GameWorld::OnStopBought(Counter* c, Stop* s) {
     GlobalData* data = GlobalData::Instance();
     if (data->gameType == GlobalData::kGameCampaign && IsHuman(c) && c->id == 0) AdvanceBuyingGoal(c);
     if (IsHuman(c)) TutorialStopBought();
+    if (IsCampaign()) ShowHumanShare();
     if (level && c->GetOwnershipsValue() >= level->winPercent * TotalStopsValue()) OnLevelFinished(c);
 }
 
@@ -428,6 +436,7 @@ void GameWorld::NoteUpgradeSold(Counter* c, int levels, int amount) {
     FormatWith(text, levels);
     FormatWith(text, FormatMoney(amount));
     AddHistoryMessage(text, SaleColour());
+    if (IsCampaign()) ShowHumanShare();
     NoteSaleWaiting(c, text, c->CurrentStop(), false);
 }
 
@@ -447,6 +456,7 @@ void GameWorld::NoteStopSold(Counter* c, Stop* s) {
     FormatWith(text, s->GetName());
     FormatWith(text, FormatMoney(Scaled(s->GetPrice(), g_gameplay.stops.sellcoef)));
     AddHistoryMessage(text, SaleColour());
+    if (IsCampaign()) ShowHumanShare();
     Log(c, L" sell stop");
     if (!IsHuman(c)) {
         if (TradeStop* trade = dynamic_cast<TradeStop*>(s)) trade->StartSoldEffect();
