@@ -1,0 +1,460 @@
+// What a player sees of the board and the heads-up display while a campaign
+// city is played by hand: the win bar after a purchase and a sale, the panel
+// marks of a parking stay and a bankruptcy, a rival's doings over its piece,
+// goods delivered counting for the goals, the goal list and the cards button
+// around the dialogs, and a goal's glow ending with the day.
+//
+// The wheel decides how far a piece goes; once a spin has chosen its section
+// the test stands the piece where that many steps end on the stop it needs.
+// The move, the visit and everything after it are the game's own.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <deque>
+
+#include "PlayFixture.h"
+#include "board/Competitor.h"
+#include "board/Gameplay.h"
+#include "board/Level.h"
+#include "board/Mission.h"
+#include "board/Stop.h"
+#include "layout/ImageWidget.h"
+#include "layout/Layout.h"
+#include "layout/TextWidget.h"
+#include "screens/GridSelection.h"
+#include "screens/TradeDialog.h"
+#include "screens/UserInterface.h"
+#include "world/CameraView.h"
+#include "world/ScreenNames.h"
+
+namespace {
+
+using namespace playtest;
+
+// The share as the win bar writes it.
+int Percent(double value, double total) { return static_cast<int>(static_cast<double>(static_cast<float>(value / total)) * 100.0); }
+
+class BoardPlayTest : public PlayFixture {
+protected:
+    // The second city (the first opens with the tutorial), entered as the level
+    // choice enters it, up to the person's first spin.
+    void StartCity(int levelIndex = 1) {
+        EnterCampaign(levelIndex);
+        ReachTheFirstSpin();
+    }
+
+    // A custom game on the second city: the person against one rival.
+    void StartCustomGame() {
+        GlobalData* data = GlobalData::Instance();
+        PlayerSeat ann;
+        ann.isHuman = true;
+        ann.name = L"Ann";
+        ann.colour = 0;
+        PlayerSeat rival;
+        rival.name = L"Rex";
+        rival.colour = 1;
+        rival.face = 1;
+        rival.character = Competitor::NORMAL;
+        data->seats = {ann, rival};
+        EnterCampaign(1);
+        data->gameType = GlobalData::kGameCustom;
+        ReachTheFirstSpin();
+    }
+
+    void ReachTheFirstSpin() {
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+        // Every spin moves a piece: no card or event sections.
+        g_gameplay.wheel.cardEventFrec = 0;
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+        hud = g_userInterface ? g_userInterface->GetLayout() : nullptr;
+        ASSERT_NE(hud, nullptr);
+    }
+
+    Counter* Ann() const { return world->players[0]; }
+    Competitor* Rival(int seat) const { return dynamic_cast<Competitor*>(world->players[static_cast<size_t>(seat)]); }
+
+    std::vector<Stop*> Stops() const {
+        std::vector<Stop*> out;
+        for (int i = 0, n = world->GetStopCount(); i < n; ++i)
+            if (Stop* s = world->GetStop(i)) out.push_back(s);
+        return out;
+    }
+
+    // A trade stop nobody owns.
+    static bool FreeTrade(const Stop* s) { return s->kind == STOP_TRADE && s->IsBuyable() && !s->GetOwner(); }
+    Stop* FreeTradeStop() const {
+        for (Stop* s : Stops())
+            if (FreeTrade(s)) return s;
+        return nullptr;
+    }
+
+    // Once the wheel spins for `player`, stands its piece where the wheel's
+    // section will take it to a stop the test wants, with no start stop on
+    // the way (a lap pays the piece); that stop, or null.
+    Stop* AimSpin(Counter* player, const std::function<bool(Stop*)>& wanted) {
+        if (!RunUntil([&] { return world->CurrentPlayer() == player && world->wheel->flRotating; }, 4000)) {
+            ADD_FAILURE() << "the wheel never spun: " << State();
+            return nullptr;
+        }
+        Wheel* wheel = world->wheel;
+        const int type = wheel->sectionTypes[static_cast<size_t>(wheel->curSection)];
+        if (type > 5) {
+            ADD_FAILURE() << "the wheel gave section type " << type;
+            return nullptr;
+        }
+        const int steps = type + 1;
+        for (int from = 0, n = world->GetStopCount(); from < n; ++from) {
+            Stop* target = world->StopAhead(from, steps);
+            if (!target || target == player->CurrentStop() || !wanted(target)) continue;
+            bool lap = false;
+            for (int k = 1; k <= steps; ++k) lap = lap || world->StopAhead(from, k)->kind == STOP_START;
+            if (lap) continue;
+            // Every piece stands anew so that none is left in two places.
+            Counter::ClearPoints();
+            for (Counter* c : world->players) c->PlaceAtStop(c == player ? from : c->stationId);
+            return target;
+        }
+        ADD_FAILURE() << "no wanted stop lies " << steps << " steps ahead of another";
+        return nullptr;
+    }
+
+    // The person clicks the wheel and the piece goes to a stop the test wants.
+    Stop* SpinTo(const std::function<bool(Stop*)>& wanted) {
+        if (!RunUntil([&] { return HumanWaitsForTheWheel(); }, 4000)) {
+            ADD_FAILURE() << "the wheel never waited: " << State();
+            return nullptr;
+        }
+        if (!ClickObject(world->wheel, "but_rotate_wheel")) {
+            ADD_FAILURE() << "no wheel button";
+            return nullptr;
+        }
+        return AimSpin(Ann(), wanted);
+    }
+
+    // The dialog of the visit, once it has faded in.
+    LayoutWrapper* AwaitDialog(const char* screenName) {
+        LayoutWrapper* dialog = nullptr;
+        const bool came = RunUntil(
+            [&] {
+                dialog = OpenDialog();
+                return dialog && dialog->GetName() == screenName && !dialog->GetLayout()->HasAnimation(nullptr);
+            },
+            1500);
+        if (!came) return nullptr;
+        // Clicks wait for the fade-in to end.
+        RunFrames(12, kDt);
+        return dialog;
+    }
+
+    // The first turn: the piece goes to a free trade stop, the person buys it
+    // and confirms; the stop's dialog stays open.
+    Stop* BuyOnTheFirstTurn() {
+        Stop* target = SpinTo([&](Stop* s) { return FreeTrade(s) && s->GetBasePrice() < Ann()->money; });
+        if (!target) return nullptr;
+        LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+        if (!dialog) {
+            ADD_FAILURE() << "no stop dialog: " << State();
+            return nullptr;
+        }
+        EXPECT_TRUE(ClickObject(dialog, "but_buy_place"));
+        EXPECT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kDialogBuyPlace); }, 50));
+        EXPECT_TRUE(AnswerScreen(ScreenName::kDialogBuyPlace, "but_buy"));
+        EXPECT_EQ(target->GetOwner(), Ann());
+        return target;
+    }
+
+    // Closes the open stop dialog and lets the rivals play until the wheel waits for the person again.
+    void CloseAndPlayTheRivals(const char* screenName, const char* button = "but_close") {
+        LayoutWrapper* dialog = AwaitDialog(screenName);
+        ASSERT_NE(dialog, nullptr) << State();
+        ASSERT_TRUE(ClickObject(dialog, button));
+        ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 400)) << State();
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 6000)) << State();
+    }
+
+    // Lets the HUD take its requests and end its slides.
+    void Settle() { RunUntil([] { return false; }, 45); }
+
+    // What a text shows in its placeholder.
+    std::wstring Value(const std::string& var) const {
+        auto* text = dynamic_cast<engLayoutText*>(hud->FindObject(var));
+        return text ? text->GetParameter(1) : L"<none>";
+    }
+    bool Visible(const std::string& var) const {
+        engLayoutObject* o = hud->FindObject(var);
+        return o && o->IsVisible();
+    }
+    bool Enabled(const std::string& var) const {
+        engLayoutObject* o = hud->FindObject(var);
+        return o && o->IsEnabled();
+    }
+    // The shown goals' texts, by slot.
+    std::vector<std::wstring> ShownGoals() const {
+        std::vector<std::wstring> out;
+        for (int j = 0; j < 3; ++j)
+            if (Visible("mis" + std::to_string(j))) out.push_back(Value("mis_name" + std::to_string(j)));
+        return out;
+    }
+    bool AnyGoalGlows() const {
+        for (int j = 0; j < 3; ++j)
+            if (Visible("goal_eff" + std::to_string(j))) return true;
+        return false;
+    }
+
+    engLayout* hud = nullptr;
+};
+
+TEST_F(BoardPlayTest, TheWinBarShowsThePersonsShareAfterAPurchaseAndASale) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    EXPECT_EQ(Value("cur_procent"), L"0");
+    Stop* bought = BuyOnTheFirstTurn();
+    ASSERT_NE(bought, nullptr);
+    const int share = Percent(Ann()->GetOwnershipsValue(), world->TotalStopsValue());
+    ASSERT_GT(share, 0);
+    EXPECT_EQ(Value("cur_procent"), std::to_wstring(share));
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    EXPECT_EQ(Value("cur_procent"), std::to_wstring(Percent(Ann()->GetOwnershipsValue(), world->TotalStopsValue())));
+
+    // Short of money, the person lands on a rival's dear stop: the rent
+    // leaves a debt that the mortgage does not cover, so the stop is sold.
+    Stop* dear = SpinTo(FreeTrade);
+    ASSERT_NE(dear, nullptr);
+    Rival(1)->AddOwnership(dear);
+    Ann()->money = 1000;
+    for (int level = 1; level <= Ownership::MAX_LEVEL && dear->GetRent() <= Ann()->money + bought->GetMorgageValue(); ++level)
+        dear->SetLevel(level);
+    ASSERT_GT(dear->GetRent(), Ann()->money + bought->GetMorgageValue());
+    LayoutWrapper* rent = AwaitDialog(ScreenName::kDialogPayRent);
+    ASSERT_NE(rent, nullptr) << State();
+    ASSERT_TRUE(ClickObject(rent, "but_pay"));
+    LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
+    ASSERT_NE(debt, nullptr) << State();
+    ASSERT_TRUE(ClickObject(debt, "but_morgage"));  // mortgaged: still in debt
+    ASSERT_TRUE(RunUntil([&] { return bought->IsMortgaged(); }, 60));
+    EXPECT_EQ(Value("cur_procent"), std::to_wstring(share));
+    RunFrames(12, kDt);
+    ASSERT_TRUE(ClickObject(debt, "but_morgage"));  // now the button sells
+    ASSERT_TRUE(RunUntil([&] { return !bought->GetOwner(); }, 60));
+    EXPECT_EQ(Value("cur_procent"), L"0");
+}
+
+TEST_F(BoardPlayTest, AParkingStayShowsItsIconOnThePanelAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->cards[CARD_PARKING].clear();
+    EXPECT_FALSE(Visible("hospitalize0"));
+    ASSERT_NE(SpinTo([](Stop* s) { return s->kind == STOP_PARKING; }), nullptr);
+    ASSERT_NE(AwaitDialog(ScreenName::kStandartDialog), nullptr) << State();
+    EXPECT_EQ(Ann()->state, Counter::STATE_PARKING);
+    ASSERT_TRUE(Visible("hospitalize0"));
+    auto* icon = dynamic_cast<engLayoutImageHolder*>(hud->FindObject("hospitalize0"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_NE(icon->GetImageName(0).find("ico_parking"), std::string::npos) << icon->GetImageName(0);
+    EXPECT_FALSE(Visible("hospitalize1"));
+}
+
+TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    // Nothing to sell and too little money for the rent of a rival's stop.
+    EXPECT_FALSE(Visible("bankrupt0"));
+    Stop* rivals = SpinTo(FreeTrade);
+    ASSERT_NE(rivals, nullptr);
+    Rival(1)->AddOwnership(rivals);
+    Ann()->money = 10;
+    ASSERT_GT(rivals->GetRent(), Ann()->money);
+    LayoutWrapper* rent = AwaitDialog(ScreenName::kDialogPayRent);
+    ASSERT_NE(rent, nullptr) << State();
+    ASSERT_TRUE(ClickObject(rent, "but_pay"));
+    ASSERT_TRUE(RunUntil([&] { return Ann()->flIsBankrupt; }, 200)) << State();
+    EXPECT_TRUE(Visible("bankrupt0"));
+    EXPECT_FALSE(Visible("bankrupt1"));
+    EXPECT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kNewspaper); }, 100));
+}
+
+TEST_F(BoardPlayTest, ARivalsUpgradeSparklesOverItsPieceAndAMovingPiecePassesOverStandingOnes) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Competitor* rex = Rival(1);
+
+    ASSERT_NE(SpinTo(FreeTrade), nullptr);
+    ASSERT_NO_FATAL_FAILURE(
+        [&] {
+            LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+            ASSERT_NE(dialog, nullptr) << State();
+            ASSERT_TRUE(ClickObject(dialog, "but_close"));
+        }());
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 1; }, 400)) << State();
+    Stop* own = AimSpin(rex, [&](Stop* s) { return FreeTrade(s) && s->GetUpgradeCost() < rex->money; });
+    ASSERT_NE(own, nullptr);
+    rex->AddOwnership(own);
+    // Rivals build once a person holds a stop of the third level.
+    Stop* built = FreeTradeStop();
+    ASSERT_NE(built, nullptr);
+    Ann()->AddOwnership(built);
+    built->SetLevel(3);
+
+    // On its way the rival's piece is drawn after the standing ones.
+    ASSERT_TRUE(RunUntil([&] { return rex->flInMoving; }, 400)) << State();
+    RunFrames(3, kDt);
+    std::vector<engine::test::DrawRecord> draws;
+    engine::test::RecordDraws(&draws);
+    RunFrames(1, kDt);
+    engine::test::RecordDraws(nullptr);
+    // A piece is its truck drawn in the player's colour where the piece stands.
+    std::vector<size_t> order;
+    for (const auto& r : draws) {
+        if (!r.texture) continue;
+        const bool quad = r.kind == engine::test::DrawRecord::GEOMETRY;
+        const SDL_Color c = quad ? r.verts[0].color : r.color;
+        const float cx = quad ? (r.verts[0].position.x + r.verts[2].position.x) / 2 : r.dst.x + r.dst.w / 2;
+        const float cy = quad ? (r.verts[0].position.y + r.verts[2].position.y) / 2 : r.dst.y + r.dst.h / 2;
+        for (size_t i = 0; i < world->players.size(); ++i) {
+            const Counter* p = world->players[i];
+            const engPointF at = MapToScreen(p->pos);
+            const TBaseColor<int> colour = p->GetColor();
+            if (c.r == colour.r && c.g == colour.g && c.b == colour.b && std::fabs(cx - at.x) < 2.0f &&
+                std::fabs(cy - at.y) < 2.0f)
+                order.push_back(i);
+        }
+    }
+    ASSERT_EQ(order.size(), world->players.size());
+    EXPECT_EQ(order.back(), 1u) << "the moving piece is drawn under a standing one";
+
+    // It builds on its own stop: the sparkle plays over its piece.
+    ASSERT_TRUE(RunUntil([&] { return !rex->effects.empty(); }, 600)) << State();
+    EXPECT_EQ(own->GetLevel(), 1);
+    RunFrames(12, kDt);
+    ASSERT_FALSE(rex->effects.empty());
+    RunFrames(1, 0.0f);
+    const engine::test::Frame with = engine::test::LastFrame();
+    // The same instant without the rival's effects, for comparison.
+    std::deque<ActionEffect*> aside;
+    aside.swap(rex->effects);
+    RunFrames(1, 0.0f);
+    const engine::test::Frame without = engine::test::LastFrame();
+    aside.swap(rex->effects);
+    const engPointF at = MapToScreen(rex->pos);
+    int near = 0, far = 0;
+    for (int y = 0; y < with.height; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const EngineColor a = with.At(x, y), b = without.At(x, y);
+            if (a.r == b.r && a.g == b.g && a.b == b.b) continue;
+            (std::hypot(x - at.x, y - at.y) < 200.0 ? near : far)++;
+        }
+    EXPECT_GT(near, 100) << "the sparkle is not in the frame around (" << at.x << ", " << at.y << ")";
+    EXPECT_LT(far, near / 4);
+}
+
+TEST_F(BoardPlayTest, AProfitableSaleInTheGoodsGridCountsForTheDeliveryGoals) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    const int deliveriesBefore = GlobalData::Instance()->Trigger(30);
+    Mission* transport = MissionManager::Instance()->FirstOpen(MISSION_TRANS_GOODS);
+    Mission* vehicle = MissionManager::Instance()->FirstOpen(MISSION_BUY_VEHICLE);
+    ASSERT_NE(transport, nullptr);
+    ASSERT_NE(vehicle, nullptr);
+    // The person carries one unit bought cheaply of goods a stop buys.
+    int goods = -1;
+    Stop* market = SpinTo([&](Stop* s) {
+        goods = -1;
+        auto* trade = dynamic_cast<TradeStop*>(s);
+        if (!FreeTrade(s) || !s->hasGoods || !trade) return false;
+        for (const GoodsOffer& offer : trade->offers)
+            if (offer.goodsId >= 0 && offer.price > 2000) goods = offer.goodsId;
+        return goods >= 0;
+    });
+    ASSERT_NE(market, nullptr);
+    ASSERT_GT(Ann()->GetVehicleCopy().cargoCapacity, 0);
+    Ann()->cargo[0] = CargoEntry{goods, 1, 1};
+    Ann()->cargoCount = 1;
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeDialog* trade = world->tradeDialog;
+    ASSERT_NE(trade, nullptr);
+    ASSERT_TRUE(RunUntil(
+        [&] { return ScreenManager::Instance()->IsShown(ScreenName::kTradeDialog) && !trade->GetLayout()->HasAnimation(nullptr); },
+        200));
+    const engPointF box = trade->GetGrid()->CellPosition(0);
+    Press(static_cast<int>(box.x), static_cast<int>(box.y));
+    RunFrames(2, kDt);
+    EXPECT_EQ(Ann()->cargoCount, 0) << "the box was not sold";
+
+    EXPECT_EQ(GlobalData::Instance()->Trigger(30), deliveriesBefore + 1);
+    Settle();
+    const std::vector<std::wstring> goals = ShownGoals();
+    auto slot = std::find(goals.begin(), goals.end(), transport->GetText());
+    ASSERT_NE(slot, goals.end()) << "the delivery goal is not on the list of " << goals.size() << ", queue "
+                                 << world->goalQueue.size();
+    const std::string ratio = "ratio" + std::to_string(slot - goals.begin());
+    EXPECT_TRUE(Visible(ratio));
+    EXPECT_NE(std::find(goals.begin(), goals.end(), vehicle->GetText()), goals.end()) << "the car goal is not revealed";
+}
+
+TEST_F(BoardPlayTest, TheGoalListGivesWayToTheNextDialogAndTheCardsComeBackWithTheVisit) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    EXPECT_TRUE(Enabled("cards"));
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    // The first purchase opens a goal: the list slides in.
+    Settle();
+    EXPECT_TRUE(Visible("goal_list"));
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    EXPECT_TRUE(Visible("goal_list"));
+    EXPECT_TRUE(Enabled("cards"));
+
+    // The spin takes the cards away; the visit gives them back, and the
+    // dialog of the visit is not covered by the goal list.
+    Stop* rivals = SpinTo(FreeTrade);
+    ASSERT_NE(rivals, nullptr);
+    Rival(1)->AddOwnership(rivals);
+    EXPECT_FALSE(Enabled("cards"));
+    ASSERT_NE(AwaitDialog(ScreenName::kDialogPayRent), nullptr) << State();
+    EXPECT_TRUE(Enabled("cards"));
+    Settle();
+    EXPECT_FALSE(Visible("goal_list"));
+}
+
+TEST_F(BoardPlayTest, InACustomGameTheCardsRestFromTheEndOfAVisitToThePersonsNextTurn) {
+    ASSERT_NO_FATAL_FAILURE(StartCustomGame());
+    ASSERT_EQ(world->players.size(), 2u);
+    EXPECT_TRUE(Enabled("cards"));
+    ASSERT_NE(SpinTo(FreeTrade), nullptr);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    EXPECT_TRUE(Enabled("cards"));
+    ASSERT_TRUE(ClickObject(dialog, "but_close"));
+    ASSERT_TRUE(RunUntil([&] { return !ScreenManager::Instance()->IsShown(ScreenName::kDialogStop); }, 60));
+    EXPECT_FALSE(Enabled("cards"));
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 1; }, 400)) << State();
+    EXPECT_FALSE(Enabled("cards"));
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 6000)) << State();
+    EXPECT_TRUE(Enabled("cards"));
+
+    // A card won on the wheel gives them back as a visit does.
+    g_gameplay.wheel.cardEventFrec = 100;
+    g_gameplay.wheel.cardCoef = 100;
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    EXPECT_FALSE(Enabled("cards"));
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kHumanCardDialog); }, 600)) << State();
+    RunFrames(30, kDt);  // the cards slide in
+    ASSERT_TRUE(ClickObject(screens->Find(ScreenName::kHumanCardDialog), "take1"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown(ScreenName::kHumanCardDialog); }, 300)) << State();
+    EXPECT_TRUE(Enabled("cards"));
+    EXPECT_NE(AwaitDialog(ScreenName::kDialogStop), nullptr) << State();
+}
+
+TEST_F(BoardPlayTest, AGoalsGlowEndsWithTheDay) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    EXPECT_FALSE(AnyGoalGlows());
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    EXPECT_TRUE(AnyGoalGlows()) << "a new goal glows";
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    EXPECT_EQ(world->days, 1);
+    EXPECT_FALSE(AnyGoalGlows());
+    EXPECT_FALSE(ShownGoals().empty());
+}
+
+}  // namespace
