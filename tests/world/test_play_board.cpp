@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <deque>
 
@@ -206,6 +207,11 @@ protected:
         return false;
     }
 
+    // VELMORA_SHOTS=<dir> keeps the frame for a look.
+    static void Keep(const engine::test::Frame& frame, const char* file) {
+        if (const char* dir = std::getenv("VELMORA_SHOTS")) frame.SavePng(std::string(dir) + "/" + file);
+    }
+
     engLayout* hud = nullptr;
 };
 
@@ -255,6 +261,8 @@ TEST_F(BoardPlayTest, AParkingStayShowsItsIconOnThePanelAtOnce) {
     ASSERT_NE(icon, nullptr);
     EXPECT_NE(icon->GetImageName(0).find("ico_parking"), std::string::npos) << icon->GetImageName(0);
     EXPECT_FALSE(Visible("hospitalize1"));
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "parking_panel.png");
 }
 
 TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
@@ -272,6 +280,8 @@ TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
     ASSERT_TRUE(RunUntil([&] { return Ann()->flIsBankrupt; }, 200)) << State();
     EXPECT_TRUE(Visible("bankrupt0"));
     EXPECT_FALSE(Visible("bankrupt1"));
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "bankrupt_panel.png");
     EXPECT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kNewspaper); }, 100));
 }
 
@@ -330,6 +340,7 @@ TEST_F(BoardPlayTest, ARivalsUpgradeSparklesOverItsPieceAndAMovingPiecePassesOve
     ASSERT_FALSE(rex->effects.empty());
     RunFrames(1, 0.0f);
     const engine::test::Frame with = engine::test::LastFrame();
+    Keep(with, "rival_upgrade.png");
     // The same instant without the rival's effects, for comparison.
     std::deque<ActionEffect*> aside;
     aside.swap(rex->effects);
