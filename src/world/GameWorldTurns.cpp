@@ -343,7 +343,7 @@ void GameWorld::PrepaerAction() {
             if (IsHuman(p) && g_userInterface) g_userInterface->EnableCardsButton(CardsButtonAllowed());
             return;
         }
-        std::wstring text = Text(p->dayInParking < 2 ? "HistoryMes7" : "HistoryMes6");
+        std::wstring text = p->dayInParking < 2 ? CountText("HistoryMes7", p->dayInParking) : Text("HistoryMes6");
         FormatWith(text, p->name);
         FormatWith(text, p->dayInParking);
         AddHistoryMessage(text, HistoryColour());

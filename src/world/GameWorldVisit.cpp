@@ -423,7 +423,7 @@ void GameWorld::NoteStopMortgaged(Counter* c, Stop* s) {
 
 void GameWorld::NoteUpgradeSold(Counter* c, int levels, int amount) {
     if (!c) return;
-    std::wstring text = Text("HistoryMes12");
+    std::wstring text = CountText("HistoryMes12", levels);
     FormatWith(text, c->name);
     FormatWith(text, levels);
     FormatWith(text, FormatMoney(amount));

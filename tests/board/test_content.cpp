@@ -449,7 +449,7 @@ TEST_F(ContentTest, NamesTheGameFixesExist) {
     std::vector<std::string> keys = {"Hospital", "Autoshop", "Investors", "Start", "Taxes", "Parking", "TurnNoteForHuman",
                                      "TurnNoteForComp", "WinMessage1", "CounterBuyCard", "event_text9", "GridSelection1",
                                      "Sell", "Morgage", "UI1", "star", "Welcome1", "Welcome2", "ChoosePlayer1", "Empty",
-                                     "Computer", "Person"};
+                                     "Computer", "Person", "HistoryMes7_1", "HistoryMes12_1"};
     const std::pair<const char*, int> numbered[] = {{"HistoryMes", 12}, {"Newspaper", 9}, {"DialogTrade", 4},
                                                     {"StandartDialog", 10}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
     for (const auto& [prefix, last] : numbered)
