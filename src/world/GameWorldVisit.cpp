@@ -167,7 +167,8 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
             FormatWith(text, FormatMoney(crisis ? 2 * amount : amount));
             ShowNews(NEWS_FINANCE, text, "visit_special_stop");
             AddHistoryMessage(text, HistoryColour());
-            c->ChangeMoney(crisis ? -2 * amount : amount, true);
+            investorsResult = crisis ? -2 * amount : amount;
+            c->ChangeMoney(*investorsResult, true);
             break;
         }
         case STOP_TAXES:
