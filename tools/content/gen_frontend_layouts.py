@@ -19,6 +19,8 @@ OPTION = BTN.replace('image2="gfx/UI/common/btn_down"', 'image2="gfx/UI/frontend
 ADD_SEAT = ('image0="gfx/UI/frontend/add_seat" image1="gfx/UI/frontend/add_seat_hover" '
             'image2="gfx/UI/frontend/add_seat_down" image3="gfx/UI/frontend/add_seat" sound0="sounds/ui_hover" '
             'sound1="sounds/ui_click"')
+KIND = ('image0="gfx/UI/frontend/option" image1="gfx/UI/frontend/option_hover" image2="gfx/UI/frontend/option_on" '
+        'sound0="sounds/ui_hover" sound1="sounds/ui_click"')
 CHECK = ('image0="gfx/UI/widgets/check_box" image1="gfx/UI/widgets/check_box_hover" '
          'image2="gfx/UI/widgets/check_mark" sound1="sounds/ui_click"')
 COLOURS = ['255|102|107', '129|255|89', '255|255|69', '255|172|67', '85|255|255',
@@ -249,10 +251,10 @@ def new_game_person():
         text('diff_label', '0|-10', '170|26', 582, extra='color="190|200|220"', var=False),
         o('group', 'gr_diff', '0|70', 'role="1"', '170|140', diffs)])
     kinds = o('group', 'but_gr', '0|-172', 'role="1"', '180|40', [
-        o('button', 'person', '-45|0', OPTION + ' checkable="1" checked="1" value="0" scale="0.56|0.8"', children=[
-            text('person_caption', '0|-2', '90|26', 576, var=False)]),
-        o('button', 'computer', '45|0', OPTION + ' checkable="1" value="1" scale="0.56|0.8"', children=[
-            text('computer_caption', '0|-2', '90|26', 577, var=False)])])
+        o('button', 'person', '-45|0', KIND + ' checkable="1" checked="1" value="0"', children=[
+            text('person_caption', '0|-1', '84|26', 576, var=False)]),
+        o('button', 'computer', '45|0', KIND + ' checkable="1" value="1"', children=[
+            text('computer_caption', '0|-1', '84|26', 577, var=False)])])
     base = o('object', 'base', '0|0', '', '190|400', [kinds, person, computer])
     add = o('object', 'window_add', '0|0', '', '190|400', [
         o('button', 'add_player', '0|0', ADD_SEAT, children=[
