@@ -138,8 +138,8 @@ void RemoveStaleTemp(const std::string& target) {
 // After a rename the directory entry itself must reach the disk, or a power cut
 // can bring the old file back.
 void SyncDirectoryOf(const std::string& file) {
-    std::string dir = std::filesystem::path(file).parent_path().string();
-    if (dir.empty()) dir = ".";
+    const std::filesystem::path parent = std::filesystem::path(file).parent_path();
+    const std::string dir = parent.empty() ? std::string(".") : parent.string();
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     fsync(fd);
@@ -478,7 +478,10 @@ void engXmlElement::SetIntPoint(const char* name, const engPoint& value) {
 
 void engXmlElement::SetColor(const char* name, const TBaseColor<int>& value) {
     std::string text = IntToString(value.r) + "|" + IntToString(value.g) + "|" + IntToString(value.b);
-    if (value.a != 255) text += "|" + IntToString(value.a);
+    if (value.a != 255) {
+        text += '|';
+        text += IntToString(value.a);
+    }
     SetString(name, text);
 }
 

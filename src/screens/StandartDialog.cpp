@@ -49,6 +49,12 @@ void StandartDialog::SetStop(Stop* stop) {
         typeText = local->Localize(type);
         bodyText = local->Localize(text);
         if (stop->kind == STOP_START) FormatWith(bodyText, FormatMoney(g_gameplay.moneyOperations.startstopmoney));
+        // After a visit the money has moved already: say how much.
+        if (stop->kind == STOP_INVESTORS && g_gameWorld && g_gameWorld->investorsResult) {
+            const int result = *g_gameWorld->investorsResult;
+            bodyText = local->Localize(result < 0 ? "StandartDialog12" : "StandartDialog11");
+            FormatWith(bodyText, FormatMoney(result < 0 ? -result : result));
+        }
     }
     SetValue("stop_text", engVariant(bodyText));
     SetValue("stop_type", engVariant(typeText));

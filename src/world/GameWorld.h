@@ -23,6 +23,7 @@
 
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -496,6 +497,9 @@ public:
     Counter* winner = nullptr;
     EventDef* currentEvent = nullptr;
     int lotteryWin = 0;
+    // What the investors paid (negative: took) at this turn's visit, for the
+    // special-stop dialog to tell; empty once the turn passes.
+    std::optional<int> investorsResult;
     CardLayout* cardLayout = nullptr;
     NewsLayout* newsLayout = nullptr;
     int days = 0;

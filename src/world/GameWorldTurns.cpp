@@ -152,6 +152,7 @@ void GameWorld::NextPlayer() {
 
     const int count = std::min(numPlayers, static_cast<int>(players.size()));
     if (Counter* leaving = CurrentPlayer()) leaving->cardsDiscount = 0.0f;
+    investorsResult.reset();
     prevPlayer = curPlayer;
 
     // With nobody left to play, the game is over rather than searched for ever.
@@ -344,7 +345,7 @@ void GameWorld::PrepaerAction() {
             if (IsHuman(p) && g_userInterface) g_userInterface->EnableCardsButton(CardsButtonAllowed());
             return;
         }
-        std::wstring text = Text(p->dayInParking < 2 ? "HistoryMes7" : "HistoryMes6");
+        std::wstring text = p->dayInParking < 2 ? CountText("HistoryMes7", p->dayInParking) : Text("HistoryMes6");
         FormatWith(text, p->name);
         FormatWith(text, p->dayInParking);
         AddHistoryMessage(text, HistoryColour());

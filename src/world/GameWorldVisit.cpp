@@ -171,7 +171,8 @@ void GameWorld::VisitStop(Stop* s, Counter* c) {
             FormatWith(text, FormatMoney(crisis ? 2 * amount : amount));
             ShowNews(NEWS_FINANCE, text, "visit_special_stop");
             AddHistoryMessage(text, HistoryColour());
-            c->ChangeMoney(crisis ? -2 * amount : amount, true);
+            investorsResult = crisis ? -2 * amount : amount;
+            c->ChangeMoney(*investorsResult, true);
             break;
         }
         case STOP_TAXES:
@@ -431,7 +432,7 @@ void GameWorld::NoteStopMortgaged(Counter* c, Stop* s) {
 
 void GameWorld::NoteUpgradeSold(Counter* c, int levels, int amount) {
     if (!c) return;
-    std::wstring text = Text("HistoryMes12");
+    std::wstring text = CountText("HistoryMes12", levels);
     FormatWith(text, c->name);
     FormatWith(text, levels);
     FormatWith(text, FormatMoney(amount));

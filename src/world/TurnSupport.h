@@ -59,6 +59,11 @@ inline void Log(const std::wstring& text) { engLog::Instance()->Trace(text.c_str
 inline void Log(const Counter* c, const wchar_t* remark) { Log(c->name + remark); }
 
 inline std::wstring Text(const char* key) { return engLocal::Instance()->Localize(key); }
+// A text that shows a count: the key followed by "_1" words it for exactly one
+// ("parks for 1 day"), the key itself for every other count.
+inline std::wstring CountText(const char* key, int count) {
+    return count == 1 ? Text((std::string(key) + "_1").c_str()) : Text(key);
+}
 
 inline void Queue(const std::string& name, float seconds) { ComandManager::Instance()->AddComand(name, seconds); }
 

@@ -231,6 +231,35 @@ TEST_F(ContentTest, EveryLevelIsOneClosedRingWithEveryKindOfStop) {
     }
 }
 
+// The market draws a trade stop's goods anew for every game, so a name that
+// promises one good ("Pharmacy", "Radio Factory") is wrong in most games.
+TEST_F(ContentTest, TradeStopNamesPromiseNoSingleGood) {
+    std::map<std::string, std::string> texts;
+    for (const TiXmlElement* e : Children(Load("data/local/data.xml"))) texts[e->Value()] = e->GetText() ? e->GetText() : "";
+    // Each good's shown name, singular, and the trades that deal in one good only.
+    std::vector<std::string> promises = {"mill", "baker", "pharmac", "chemist", "perfum", "cafe", "coffee", "wine",
+                                         "silk",  "glass", "print",   "clock",   "garment", "deli", "hotel", "rope",
+                                         "flower", "tailor", "fishmonger"};
+    for (const TiXmlElement* item : Children(Load("products.xml"), "item")) {
+        std::string word = Lower(texts[Attr(item, "name")]);
+        ASSERT_FALSE(word.empty()) << Attr(item, "name") << " has no shown name";
+        if (word.back() == 's') word.pop_back();
+        promises.push_back(word);
+    }
+    int tradeStops = 0;
+    for (const TiXmlElement* l : Children(Load("levelcfg.xml"), "level")) {
+        for (const TiXmlElement* s : Children(Load(Attr(l, "name"))->FirstChildElement("stations"))) {
+            if (IntAttr(s, "type") != 0) continue;
+            ++tradeStops;
+            const std::string name = Lower(Attr(s, "name"));
+            for (const auto& word : promises)
+                EXPECT_EQ(name.find(word), std::string::npos) << Attr(l, "name") << ": \"" << Attr(s, "name") << "\" promises "
+                                                              << word;
+        }
+    }
+    EXPECT_GE(tradeStops, 30);
+}
+
 TEST_F(ContentTest, RuleFilesNameWhatExists) {
     const TiXmlElement* products = Load("products.xml");
     ASSERT_NE(products, nullptr);
@@ -420,9 +449,9 @@ TEST_F(ContentTest, NamesTheGameFixesExist) {
     std::vector<std::string> keys = {"Hospital", "Autoshop", "Investors", "Start", "Taxes", "Parking", "TurnNoteForHuman",
                                      "TurnNoteForComp", "WinMessage1", "CounterBuyCard", "event_text9", "GridSelection1",
                                      "Sell", "Morgage", "UI1", "star", "Welcome1", "Welcome2", "ChoosePlayer1", "Empty",
-                                     "Computer", "Person"};
+                                     "Computer", "Person", "HistoryMes7_1", "HistoryMes12_1"};
     const std::pair<const char*, int> numbered[] = {{"HistoryMes", 12}, {"Newspaper", 9}, {"DialogTrade", 4},
-                                                    {"StandartDialog", 10}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
+                                                    {"StandartDialog", 12}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
     for (const auto& [prefix, last] : numbered)
         for (int i = 1; i <= last; ++i) keys.push_back(prefix + std::to_string(i));
     for (int i : {1, 2, 3, 4, 5, 6, 8, 9}) keys.push_back("Table" + std::to_string(i));

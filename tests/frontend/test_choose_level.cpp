@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndFixture.h"
+#include "app/Input.h"
 #include "app/Local.h"
 #include "board/LevelList.h"
 #include "frontend/ChooseLevel.h"
@@ -83,7 +84,9 @@ TEST_F(ChooseLevelTest, CampaignTilesFollowTheLevelRecords) {
         EXPECT_EQ(Visible(Screen(), "play1"), c.play1);
         EXPECT_EQ(Visible(Screen(), "play2"), c.play2);
         EXPECT_EQ(Visible(Screen(), "info1"), c.play1);
-        if (c.caption1) EXPECT_EQ(Param("txt_play1", 1), L10n(c.caption1));
+        if (c.caption1) {
+            EXPECT_EQ(Param("txt_play1", 1), L10n(c.caption1));
+        }
         EXPECT_FALSE(Visible(Screen(), "new_game1"));
     }
 }
@@ -102,6 +105,15 @@ TEST_F(ChooseLevelTest, AWonLevelShowsItsStarsAndEveryStarHintNamesACriterion) {
     for (int k = 1; k <= 6; ++k)
         EXPECT_EQ(Screen().GetHint()->TextFor(Find(Screen(), "star_hitn_1_" + std::to_string(k))), L10n(expected[k - 1]))
             << k;
+
+    // Resting the pointer on an empty slot tells how that star is earned.
+    const engPointF slot = Find(Screen(), "star_hitn_1_4")->GetOBB().GetCenter();
+    Screen().OnMouse(MOUSE_MOVE, static_cast<int>(slot.x), static_cast<int>(slot.y));
+    for (int i = 0; i < 120; ++i) Screen().OnUpdate(kDt);
+    ASSERT_TRUE(Screen().GetHint()->IsShown());
+    auto* shown = dynamic_cast<engLayoutText*>(Screen().GetHint()->GetTextObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetParameter(1), L"A star for winning when every rival has gone bankrupt.");
 }
 
 TEST_F(ChooseLevelTest, RecordFiguresShowHoursMinutesAndWholeShares) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "FrontEndFixture.h"
+#include "app/Input.h"
+#include "engine/IEngine.h"
 #include "app/Local.h"
 #include "frontend/ChoosePlayer.h"
 #include "layout/TextWidget.h"
@@ -174,6 +176,47 @@ TEST_F(SeatsTest, TypedKeysGoToTheSeatThatWasClickedLast) {
     GlobalData::Instance()->keyboardSeat = 3;
     Seats().OnChar('x');
     EXPECT_EQ(GlobalData::Instance()->keyboardSeat, 3);
+}
+
+// The chosen kind of player and the chosen difficulty are drawn green, the
+// other options of their rows blue: a player sees the choice at a glance.
+TEST_F(SeatsTest, TheChosenKindAndDifficultyStandOutFromTheOtherOptions) {
+    AddComputer();
+    ChoosePlayerWindow& cpu = Seat(1);
+    const auto draw = [] { ScreenManager::Instance()->Draw(); };
+    // How much greener than blue the option's button is drawn, on average.
+    const auto green = [](const engine::test::Frame& frame, ChoosePlayerWindow& seat, const char* var) {
+        const float* b = Find(seat, var)->GetOBB().GetBounds();
+        long sum = 0, n = 0;
+        for (int y = static_cast<int>(b[1]) + 4; y < static_cast<int>(b[1] + b[3]) - 4; ++y)
+            for (int x = static_cast<int>(b[0]) + 4; x < static_cast<int>(b[0] + b[2]) - 4; ++x, ++n) {
+                const EngineColor c = frame.At(x, y);
+                sum += c.g - c.b;
+            }
+        return n ? static_cast<int>(sum / n) : 0;
+    };
+    engine::test::Frame frame = Render(draw);
+    EXPECT_GT(green(frame, Seat(0), "person"), 30);
+    EXPECT_LT(green(frame, Seat(0), "computer"), 0);
+    EXPECT_GT(green(frame, cpu, "computer"), 30);
+    EXPECT_LT(green(frame, cpu, "person"), 0);
+    EXPECT_GT(green(frame, cpu, "diff1"), 30) << "normal is chosen at first";
+    for (const char* other : {"diff0", "diff2"}) EXPECT_LT(green(frame, cpu, other), 0) << other;
+
+    // A press on "hard" moves the mark there.
+    const engPointF hard = Find(cpu, "diff2")->GetOBB().GetCenter();
+    Seats().OnMouse(MOUSE_MOVE, static_cast<int>(hard.x), static_cast<int>(hard.y));
+    Seats().OnMouse(MOUSE_PRESS_1, static_cast<int>(hard.x), static_cast<int>(hard.y));
+    Seats().OnMouse(MOUSE_RELEASE_1, static_cast<int>(hard.x), static_cast<int>(hard.y));
+    Frames(2);
+    EXPECT_EQ(cpu.difficulty, 2);
+    frame = Render(draw);
+    EXPECT_GT(green(frame, cpu, "diff2"), 30);
+    EXPECT_LT(green(frame, cpu, "diff1"), 0);
+
+    // The empty seat's button keeps its picture's proportions.
+    const engPointF scale = Find(Seat(2), "add_player")->GetOBB().GetScale();
+    EXPECT_FLOAT_EQ(scale.x, scale.y);
 }
 
 }  // namespace

@@ -144,7 +144,9 @@ TEST_F(CardDialogTest, ShowsTheCampaignsHumanAndNobodyElse) {
         world->curPlayer = 1;
         dialog->Show();
         EXPECT_EQ(!dialog->IsHidden(), c.opens) << c.gameType << c.firstOwner;
-        if (c.opens) EXPECT_EQ(dialog->HeldCards().size(), c.gameType == GlobalData::kGameCampaign ? 1u : 0u);
+        if (c.opens) {
+            EXPECT_EQ(dialog->HeldCards().size(), c.gameType == GlobalData::kGameCampaign ? 1u : 0u);
+        }
         Send(dialog, Click("close"));
         Send(dialog, AnimEnd("base"));
         delete first;

@@ -15,6 +15,7 @@
 #include "screens/DialogRivalsStop.h"
 #include "screens/DialogStop.h"
 #include "screens/MessageDialog.h"
+#include "screens/Newspaper.h"
 #include "screens/StandartDialog.h"
 
 namespace {
@@ -96,6 +97,21 @@ TEST_F(DialogShots, SpecialStops) {
     Shoot("dialog_hospital");
     Click(world->standartDialog, "but_close");
     Run(1.0f);
+
+    // The investors, after the visit moved the money.
+    g_gameplay.investorStop.startInv = g_gameplay.investorStop.endInv = 30000;
+    Stop* bank = AddStop(STOP_INVESTORS, L"Harbour Bank", 0);
+    if (GlobalData::Instance()->imageManager)
+        bank->picture = GlobalData::Instance()->imageManager->LoadImageA("gfx/Stops/pic_bank", nullptr);
+    player->stationId = static_cast<int>(world->stops.size()) - 1;
+    world->VisitStop(bank, player);
+    Run(1.5f);  // the finance news spins in; reading it on brings the dialog
+    Click(world->newspaper, "but_hide");
+    Run(2.0f);
+    Shoot("dialog_investors");
+    Click(world->standartDialog, "but_close");
+    Run(1.0f);
+    player->stationId = 0;
 
     Stop* hospital = AddStop(STOP_HOSPITAL, L"St. Mary Hospital", 0);
     if (GlobalData::Instance()->imageManager)

@@ -68,6 +68,38 @@ TEST_F(DialogTest, SpecialStopDialogEndsTheTurnOnceAndAnInfoTextBecomesAHint) {
     EXPECT_EQ(Commands(), (std::vector<std::string>{"next_player@1.0", "prepare_action@0.0"}));
 }
 
+// The visit moves the money first (with its newspaper); the dialog that
+// follows tells what happened, and only for the visit of this turn.
+TEST_F(DialogTest, TheInvestorsDialogSaysWhatTheyPaidOrTook) {
+    g_gameplay.investorStop.startInv = g_gameplay.investorStop.endInv = 10000;
+    StandartDialog* dialog = world->standartDialog;
+    Counter* ann = AddPlayer(L"Ann", 50000);
+    Stop* bank = AddStop(STOP_INVESTORS, L"City Bank", 0);
+    ann->stationId = 0;
+    struct Case {
+        bool crisis;
+        int money;
+        const wchar_t* text;
+    } cases[] = {{false, 60000, L"The investors paid you $10,000."},
+                 {true, 30000, L"Crisis! The investors lost $20,000 of your money."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crisis);
+        ScreenManager::Instance()->HideAll();
+        ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
+        world->SetStateFlag(c.crisis ? 1 : 0, GameWorld::kStateCrisis);
+        ann->money = 50000;
+        world->VisitStop(bank, ann);
+        world->SetComand("visit_special_stop");  // the newspaper's hand-over
+        EXPECT_EQ(ann->money, c.money);
+        EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kStandartDialog));
+        EXPECT_EQ(Text(dialog, "stop_text"), c.text);
+    }
+    // A later turn at the same stop (a card from the wheel) moved no money.
+    world->SetComand("next_player");
+    world->ShowCorrectDialog(bank);
+    EXPECT_EQ(Text(dialog, "stop_text"), L10n("StandartDialog1"));
+}
+
 class HospitalTest : public DialogTest {
 protected:
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include "DialogTestUtil.h"
 #include "engine/EngineTest.h"
 #include "layout/FontManager.h"
+#include "layout/TextWidget.h"
 #include "screens/Newspaper.h"
 #include "screens/StatisticDialog.h"
 
@@ -19,6 +20,13 @@ protected:
         if (out.empty()) GTEST_SKIP() << "VELMORA_SHOTS is not set";
         DialogTest::SetUp();
         engFontManager::Instance()->Load();
+        // The world made its newspaper before the fonts were there.
+        world->newspaper->GetLayout()->ForEach(
+            [](engLayoutObject* o, void*) {
+                if (auto* text = dynamic_cast<engLayoutText*>(o)) text->SetFont(text->GetFontName().c_str());
+                return true;
+            },
+            nullptr);
         const wchar_t* names[] = {L"Ann", L"Rex", L"Mona"};
         const char* faces[] = {"gfx/Players/face03", "gfx/Players/face07", "gfx/Players/face05"};
         const TBaseColor<int> colours[] = {{255, 102, 107, 255}, {85, 170, 255, 255}, {120, 220, 120, 255}};

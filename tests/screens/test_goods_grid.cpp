@@ -5,6 +5,7 @@
 
 #include "GameScreensFixture.h"
 #include "engine/IEngine.h"
+#include "layout/TextWidget.h"
 #include "screens/GridSelection.h"
 #include "screens/TradeDialog.h"
 #include "world/VarAnimation.h"
@@ -99,6 +100,12 @@ TEST_F(GoodsGridTest, HoverShowsWhatTheUnitCostAndWhatItBringsHere) {
         EXPECT_EQ(grid->GetHovered(), -1);
         EXPECT_EQ(Param(L(), "last_price"), L"$--");
         EXPECT_EQ(Param(L(), "prod_name"), L"");
+    }
+    // The captions say what the two values are: the price paid and the gain of a sale here.
+    for (const auto& [caption, seen] : {std::pair{"last_caption", L"Bought for"}, std::pair{"income_caption", L"Profit here"}}) {
+        auto* text = dynamic_cast<engLayoutText*>(L()->FindObject(caption));
+        ASSERT_NE(text, nullptr) << caption;
+        EXPECT_EQ(text->GetText(), seen);
     }
 }
 

@@ -2,7 +2,11 @@
 // it is up, the command it hands on, and a second paper waiting for the first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "GameScreensFixture.h"
+#include "engine/IEngine.h"
+#include "layout/FontManager.h"
 #include "screens/Newspaper.h"
 #include "world/ScreenNames.h"
 
@@ -24,6 +28,7 @@ protected:
     void SetUp() override {
         ScreensFixture::SetUp();
         engine::test::FixClock(kMorning);
+        engFontManager::Instance()->Load();  // the page's words are drawn
         paper = new Newspaper();
         paper->LayoutWrapper::Show();
         world->newspaper = paper;  // the world deletes it
@@ -190,6 +195,45 @@ TEST_F(NewspaperTest, TheWinnersPageWithoutAWinnerHasOnlyItsTextAndDate) {
 
     std::wstring year = L"in %1";
     EXPECT_EQ(Newspaper::FormatYear(year, 7), L"in 0007");
+}
+
+// The winner's confetti celebrates around the page, never over its words:
+// every text of the page is drawn the same with the confetti and without.
+TEST_F(NewspaperTest, TheWinnersConfettiLeavesEveryTextOfThePageReadable) {
+    Counter* ann = AddPlayer(250000, 5);
+    ann->name = L"Ann";
+    Own(ann, 100000);
+    world->winner = ann;
+    world->ShowNews(GameWorld::NEWS_WIN, L"Ann wins with 62% of Seattle!", "player_win_game");
+    ASSERT_TRUE(ShownOnScreen(Page(), "papper"));
+    for (int i = 0; i < 80; ++i) ScreenManager::Instance()->Update(0.05f);  // the spin, then confetti
+
+    const auto draw = [] { ScreenManager::Instance()->Draw(); };
+    const engine::test::Frame with = Render(draw);
+    Page()->ShowObject("papper", false);
+    const engine::test::Frame without = Render(draw);
+
+    auto differ = [&](int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, with.height); ++y)
+            for (int x = std::max(x0, 0); x < std::min(x1, with.width); ++x) {
+                const EngineColor a = with.At(x, y), b = without.At(x, y);
+                n += a.r != b.r || a.g != b.g || a.b != b.b;
+            }
+        return n;
+    };
+    EXPECT_GT(differ(0, 0, with.width, with.height), 0) << "no confetti on the screen";
+    int ink = 0;  // the winner's line is drawn in dark letters
+    const float* line = Page()->FindObject("txt_base_win")->GetOBB().GetBounds();
+    for (int y = static_cast<int>(line[1]); y < static_cast<int>(line[1] + line[3]); ++y)
+        for (int x = static_cast<int>(line[0]); x < static_cast<int>(line[0] + line[2]); ++x) ink += without.At(x, y).r < 100;
+    EXPECT_GT(ink, 50);
+    for (const char* text : {"masthead", "motto", "win_head", "txt_base_win", "win_money_label", "winer_money",
+                             "win_share_label", "winer_percent", "winer_date", "hide_caption"}) {
+        const float* b = Page()->FindObject(text)->GetOBB().GetBounds();
+        const int x = static_cast<int>(b[0]), y = static_cast<int>(b[1]);
+        EXPECT_EQ(differ(x, y, x + static_cast<int>(b[2]) + 1, y + static_cast<int>(b[3]) + 1), 0) << "confetti over " << text;
+    }
 }
 
 TEST_F(NewspaperTest, TheWorldShowsItsPagesOrReadsThemAtOnceWhenAskedTo) {

@@ -49,7 +49,9 @@ TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheCo
     EXPECT_NE(ann->stationId, startStop);
     const Stop* stop = ann->CurrentStop();
     ASSERT_NE(stop, nullptr);
-    if (stop->kind == STOP_TRADE) EXPECT_EQ(dialog->GetName(), "DialogStop");
+    if (stop->kind == STOP_TRADE) {
+        EXPECT_EQ(dialog->GetName(), "DialogStop");
+    }
 
     // Closing it passes the turn to the first computer, whose wheel spins by itself.
     RunFrames(40, kDt);  // the dialog's fade-in

@@ -169,6 +169,45 @@ TEST_F(TurnTest, AParkedPlayerLosesTurnsUntilDayInParkingPassesTheStay) {
     }
 }
 
+// With the game's own texts: a count of one reads in the singular.
+TEST_F(TurnTest, CountsInTheNotesAndTheHistoryReadSingularForOne) {
+    engine->SetString(ENG_STR_RESOURCE_DIR, engStringUtil::Instance()->ToWide(buildResources).c_str());
+    engLocal::ResetInstance();
+    world->BuildRing({STOP_START, STOP_PARKING, STOP_TRADE, STOP_TRADE, STOP_TRADE});
+    Competitor* ada = world->AddPlayer(L"Ada", 0, 1);
+    for (const auto& [day, seen] : {std::pair{1, L"Ada parks for 1 day."}, std::pair{0, L"Ada parks for 0 days."}}) {
+        ComandManager::Instance()->Clear();
+        world->notes.clear();
+        ada->state = Counter::STATE_PARKING;
+        ada->dayInParking = day;
+        world->PrepaerAction();
+        ASSERT_EQ(world->notes.size(), 1u);
+        EXPECT_EQ(world->notes[0], seen);
+        EXPECT_EQ(world->history.back(), seen);
+    }
+
+    // A rival in debt sells building levels until it is out of debt.
+    struct Case {
+        int debt;
+        const wchar_t* seen;
+    } cases[] = {{5000, L"Rob sold 1 building level for $"}, {25000, L"Rob sold 2 building levels for $"}};
+    Competitor* rob = world->AddPlayer(L"Rob", 0, 2);
+    rob->character = Competitor::NORMAL;
+    for (const Case& c : cases) {
+        world->history.clear();
+        rob->ownerships.clear();
+        for (int i : {3, 4}) {
+            world->GetStop(i)->SetOwner(nullptr);
+            rob->AddOwnership(world->GetStop(i));
+            world->GetStop(i)->SetLevel(1);
+        }
+        rob->money = -c.debt;
+        rob->DecideAtStop(1.0f);
+        ASSERT_FALSE(world->history.empty());
+        EXPECT_EQ(world->history.front().rfind(c.seen, 0), 0u) << world->history.front();
+    }
+}
+
 TEST_F(TurnTest, AComputerStoppingAtTheParkingIsParkedUnlessItHoldsACoupon) {
     world->BuildRing({STOP_START, STOP_PARKING});
     Competitor* c = world->AddPlayer(L"Ada", 0, 1);

@@ -96,6 +96,47 @@ def main():
   <text x="210" y="58" font-family="DejaVu Serif" font-size="46" font-weight="bold" fill="#f2c440" text-anchor="middle" letter-spacing="6">VELMORA</text>
 </svg>''')
 
+    # The chosen one of a row of option buttons: green and ringed, plainly
+    # unlike the blue of the others (same size as the common button).
+    write('choice_on', '''
+<svg xmlns="http://www.w3.org/2000/svg" width="160" height="48" viewBox="0 0 160 48">
+  <defs>
+    <linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="#5ad07a"/>
+      <stop offset="1" stop-color="#1d7a3c"/>
+    </linearGradient>
+  </defs>
+  <rect x="2" y="5" width="156" height="42" rx="10" fill="#000000" fill-opacity="0.33"/>
+  <rect x="2" y="2" width="156" height="41" rx="10" fill="url(#g)" stroke="#fff2a8" stroke-width="4"/>
+  <rect x="8" y="6" width="144" height="11" rx="5" fill="#ffffff" fill-opacity="0.28"/>
+</svg>''')
+    # The person / computer switch of a seat, drawn at its own small size so
+    # that its words are not squeezed: blue, lighter when pointed at, green
+    # when chosen.
+    for suffix, top, bottom, stroke in (('', '#3f8fd8', '#1d4f8c', '#e8c15a'), ('_hover', '#5fb0f0', '#2a67ad', '#ffe08a'),
+                                        ('_on', '#5ad07a', '#1d7a3c', '#fff2a8')):
+        write('option' + suffix, f'''
+<svg xmlns="http://www.w3.org/2000/svg" width="88" height="36" viewBox="0 0 88 36">
+  <defs>
+    <linearGradient id="g" x1="0" y1="0" x2="0" y2="1">
+      <stop offset="0" stop-color="{top}"/>
+      <stop offset="1" stop-color="{bottom}"/>
+    </linearGradient>
+  </defs>
+  <rect x="1" y="4" width="86" height="31" rx="8" fill="#000000" fill-opacity="0.33"/>
+  <rect x="1.5" y="1.5" width="85" height="31" rx="8" fill="url(#g)" stroke="{stroke}" stroke-width="{4 if suffix == '_on' else 3}"/>
+  <rect x="6" y="4" width="76" height="8" rx="4" fill="#ffffff" fill-opacity="0.25"/>
+</svg>''')
+    # The empty seat of a custom game: a dashed place with a plus to fill it.
+    for suffix, fill, opacity, stroke in (('', '#2a3d5e', 0.55, '#e8c15a'), ('_hover', '#36507a', 0.8, '#ffe27a'),
+                                          ('_down', '#1c2a40', 0.9, '#c9a040')):
+        write('add_seat' + suffix, f'''
+<svg xmlns="http://www.w3.org/2000/svg" width="160" height="160" viewBox="0 0 160 160">
+  <rect x="4" y="4" width="152" height="152" rx="18" fill="{fill}" fill-opacity="{opacity}" stroke="{stroke}" stroke-width="4" stroke-dasharray="12 8"/>
+  <circle cx="80" cy="62" r="32" fill="{stroke}"/>
+  <path d="M80 44 V80 M62 62 H98" stroke="#1c2a40" stroke-width="9" stroke-linecap="round"/>
+</svg>''')
+
 
 if __name__ == '__main__':
     main()

@@ -14,6 +14,13 @@ ARROW_R = ('image0="gfx/UI/common/arrow_right" image1="gfx/UI/common/arrow_right
            'image2="gfx/UI/common/arrow_right_down" image3="gfx/UI/common/arrow_right" sound1="sounds/ui_click"')
 CLOSE = ('image0="gfx/UI/common/close" image1="gfx/UI/common/close_hover" image2="gfx/UI/common/close_down" '
          'image3="gfx/UI/common/close" sound1="sounds/ui_click"')
+# An option of a row (one chosen at a time): the chosen one is green.
+OPTION = BTN.replace('image2="gfx/UI/common/btn_down"', 'image2="gfx/UI/frontend/choice_on"')
+ADD_SEAT = ('image0="gfx/UI/frontend/add_seat" image1="gfx/UI/frontend/add_seat_hover" '
+            'image2="gfx/UI/frontend/add_seat_down" image3="gfx/UI/frontend/add_seat" sound0="sounds/ui_hover" '
+            'sound1="sounds/ui_click"')
+KIND = ('image0="gfx/UI/frontend/option" image1="gfx/UI/frontend/option_hover" image2="gfx/UI/frontend/option_on" '
+        'sound0="sounds/ui_hover" sound1="sounds/ui_click"')
 CHECK = ('image0="gfx/UI/widgets/check_box" image1="gfx/UI/widgets/check_box_hover" '
          'image2="gfx/UI/widgets/check_mark" sound1="sounds/ui_click"')
 COLOURS = ['255|102|107', '129|255|89', '255|255|69', '255|172|67', '85|255|255',
@@ -235,7 +242,7 @@ def new_game_person():
         o('button', 'right_color', '72|40', ARROW_R + ' scale="0.7|0.7"'),
         o('group', 'color_group', '0|110', 'role="1"', '180|70', swatches),
     ])
-    diffs = [o('button', f'diff{i}', f'0|{-44 + i * 44}', BTN + f' checkable="1" value="{i}" scale="0.9|0.85"' +
+    diffs = [o('button', f'diff{i}', f'0|{-44 + i * 44}', OPTION + f' checkable="1" value="{i}" scale="0.9|0.85"' +
                (' checked="1"' if i == 1 else ''), children=[text(f'diff_caption{i}', '0|-2', '140|28', 578 + i, var=False)])
              for i in range(3)]
     computer = o('object', 'choose_computer', '0|0', '', '190|400', [
@@ -244,14 +251,14 @@ def new_game_person():
         text('diff_label', '0|-10', '170|26', 582, extra='color="190|200|220"', var=False),
         o('group', 'gr_diff', '0|70', 'role="1"', '170|140', diffs)])
     kinds = o('group', 'but_gr', '0|-172', 'role="1"', '180|40', [
-        o('button', 'person', '-45|0', BTN + ' checkable="1" checked="1" value="0" scale="0.56|0.8"', children=[
-            text('person_caption', '0|-2', '90|26', 576, var=False)]),
-        o('button', 'computer', '45|0', BTN + ' checkable="1" value="1" scale="0.56|0.8"', children=[
-            text('computer_caption', '0|-2', '90|26', 577, var=False)])])
+        o('button', 'person', '-45|0', KIND + ' checkable="1" checked="1" value="0"', children=[
+            text('person_caption', '0|-1', '84|26', 576, var=False)]),
+        o('button', 'computer', '45|0', KIND + ' checkable="1" value="1"', children=[
+            text('computer_caption', '0|-1', '84|26', 577, var=False)])])
     base = o('object', 'base', '0|0', '', '190|400', [kinds, person, computer])
     add = o('object', 'window_add', '0|0', '', '190|400', [
-        o('button', 'add_player', '0|0', BTN + ' scale="0.9|1.4"', children=[
-            text('add_caption', '0|-2', '140|30', 575, var=False)])])
+        o('button', 'add_player', '0|0', ADD_SEAT, children=[
+            text('add_caption', '0|42', '140|30', 575, var=False)])])
     seat = panel('seat', '0|0', '196|460', [
         text('caption', '-10|-205', '150|28', 581, extra='color="255|230|150"'),
         o('button', 'close', '78|-205', CLOSE + ' scale="0.6|0.6"'),

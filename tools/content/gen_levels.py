@@ -382,14 +382,16 @@ def poly_path(poly):
     return "M" + " L".join(f"{x} {y}" for x, y in poly) + " Z"
 
 
+# The market draws a trade stop's goods anew for every game, so a trade stop is
+# named for a kind of trader (market, store, warehouse), never for one good.
 def level1():
     stops = [
-        ("Central Square", START, 0), ("Fish Market", TRADE, 40000, "pic_market"), ("Old Mill", TRADE, 45000, "pic_mill"),
-        ("Harbour Bank", BANK, 0), ("Harbour Depot", TRADE, 50000, "pic_depot"), ("Rope Works", TRADE, 55000, "pic_works"),
-        ("North Parking", PARKING, 0), ("Grain Store", TRADE, 60000, "pic_store"), ("Tool Shop", TRADE, 65000, "pic_shop"),
-        ("Alder Hospital", HOSPITAL, 0), ("Cloth Hall", TRADE, 70000, "pic_hall"), ("Coffee House", TRADE, 75000, "pic_cafe"),
-        ("Car Dealer", AUTOSHOP, 0), ("Furniture Works", TRADE, 80000, "pic_works"), ("Radio Factory", TRADE, 90000, "pic_factory"),
-        ("Tax Office", TAXES, 0), ("Pharmacy", TRADE, 100000, "pic_shop"), ("Grand Hotel", TRADE, 110000, "pic_hotel"),
+        ("Central Square", START, 0), ("Harbour Market", TRADE, 40000, "pic_market"), ("Old Town Stores", TRADE, 45000, "pic_mill"),
+        ("Harbour Bank", BANK, 0), ("Harbour Depot", TRADE, 50000, "pic_depot"), ("Quay Warehouse", TRADE, 55000, "pic_works"),
+        ("North Parking", PARKING, 0), ("General Store", TRADE, 60000, "pic_store"), ("Corner Shop", TRADE, 65000, "pic_shop"),
+        ("Alder Hospital", HOSPITAL, 0), ("Merchants' Hall", TRADE, 70000, "pic_hall"), ("Alder Bazaar", TRADE, 75000, "pic_cafe"),
+        ("Car Dealer", AUTOSHOP, 0), ("Wholesale Yard", TRADE, 80000, "pic_works"), ("Goods Station", TRADE, 90000, "pic_factory"),
+        ("Tax Office", TAXES, 0), ("Town Emporium", TRADE, 100000, "pic_shop"), ("Grand Galleria", TRADE, 110000, "pic_hotel"),
     ]
     corners = [(1000, 230), (1560, 300), (1830, 560), (1840, 1010), (1560, 1290), (1000, 1340), (470, 1250), (230, 980), (230, 560), (470, 300)]
     poly = chamfer(corners, 160)
@@ -428,13 +430,13 @@ def level1():
 
 def level2():
     stops = [
-        ("Place Royale", START, 0), ("Bakers' Row", TRADE, 50000, "pic_shop"), ("Silk Exchange", TRADE, 55000, "pic_hall"),
-        ("Wine Cellars", TRADE, 60000, "pic_store"), ("Toll House", TAXES, 0), ("Glassworks", TRADE, 65000, "pic_works"),
-        ("Canal Wharf", TRADE, 70000, "pic_depot"), ("Merchant Bank", BANK, 0), ("Flower Market", TRADE, 75000, "pic_market"),
-        ("Perfumery", TRADE, 80000, "pic_shop"), ("St. Clair Hospital", HOSPITAL, 0), ("Printing House", TRADE, 85000, "pic_factory"),
-        ("Opera Cafe", TRADE, 90000, "pic_cafe"), ("Garage du Pont", PARKING, 0), ("Clockmakers", TRADE, 95000, "pic_works"),
-        ("Boulevard Hotel", TRADE, 105000, "pic_hotel"), ("Motor Salon", AUTOSHOP, 0), ("River Mill", TRADE, 115000, "pic_mill"),
-        ("Grand Arcade", TRADE, 125000, "pic_hall"), ("Palace Hotel", TRADE, 140000, "pic_hotel"),
+        ("Place Royale", START, 0), ("Market Row", TRADE, 50000, "pic_shop"), ("Merchants' Exchange", TRADE, 55000, "pic_hall"),
+        ("Cellar Stores", TRADE, 60000, "pic_store"), ("Toll House", TAXES, 0), ("Canal Warehouse", TRADE, 65000, "pic_works"),
+        ("Canal Wharf", TRADE, 70000, "pic_depot"), ("Merchant Bank", BANK, 0), ("Cathedral Market", TRADE, 75000, "pic_market"),
+        ("Maison Lafont", TRADE, 80000, "pic_shop"), ("St. Clair Hospital", HOSPITAL, 0), ("Rail Depot", TRADE, 85000, "pic_factory"),
+        ("Opera Bazaar", TRADE, 90000, "pic_cafe"), ("Garage du Pont", PARKING, 0), ("Trading House", TRADE, 95000, "pic_works"),
+        ("Boulevard Emporium", TRADE, 105000, "pic_hotel"), ("Motor Salon", AUTOSHOP, 0), ("Riverside Stores", TRADE, 115000, "pic_mill"),
+        ("Grand Arcade", TRADE, 125000, "pic_hall"), ("Palace Galleries", TRADE, 140000, "pic_hotel"),
     ]
     corners = [(820, 200), (1420, 220), (1860, 420), (1880, 820), (1700, 1250), (1180, 1330), (800, 1040), (420, 1320), (170, 1010), (240, 520), (500, 260)]
     poly = chamfer(corners, 150)
@@ -469,14 +471,14 @@ def level2():
 
 def level3():
     stops = [
-        ("Union Plaza", START, 0), ("Dockside Market", TRADE, 60000, "pic_market"), ("Steel Yard", TRADE, 70000, "pic_factory"),
+        ("Union Plaza", START, 0), ("Dockside Market", TRADE, 60000, "pic_market"), ("Freight Terminal", TRADE, 70000, "pic_factory"),
         ("Federal Bank", BANK, 0), ("Pier Nine", TRADE, 75000, "pic_depot"), ("Canal Street", TRADE, 80000, "pic_shop"),
-        ("City Revenue", TAXES, 0), ("Garment District", TRADE, 85000, "pic_hall"), ("Deli Corner", TRADE, 90000, "pic_cafe"),
-        ("Mercy General", HOSPITAL, 0), ("Midtown Garage", PARKING, 0), ("Radio Tower", TRADE, 100000, "pic_factory"),
-        ("Auto Row", AUTOSHOP, 0), ("Printing Works", TRADE, 110000, "pic_works"), ("Chelsea Lofts", TRADE, 120000, "pic_store"),
+        ("City Revenue", TAXES, 0), ("Trade Hall", TRADE, 85000, "pic_hall"), ("Corner Bazaar", TRADE, 90000, "pic_cafe"),
+        ("Mercy General", HOSPITAL, 0), ("Midtown Garage", PARKING, 0), ("Bridge Wholesale", TRADE, 100000, "pic_factory"),
+        ("Auto Row", AUTOSHOP, 0), ("Union Warehouse", TRADE, 110000, "pic_works"), ("Chelsea Stores", TRADE, 120000, "pic_store"),
         ("Exchange Bank", BANK, 0), ("Theatre Row", TRADE, 130000, "pic_hall"), ("Park Avenue", TRADE, 145000, "pic_hotel"),
-        ("Revenue Annex", TAXES, 0), ("Skyline Hotel", TRADE, 160000, "pic_hotel"), ("Crown Tower", TRADE, 180000, "pic_hotel"),
-        ("Harbor Mill", TRADE, 65000, "pic_mill"),
+        ("Revenue Annex", TAXES, 0), ("Skyline Mall", TRADE, 160000, "pic_hotel"), ("Crown Tower", TRADE, 180000, "pic_hotel"),
+        ("Harbor Traders", TRADE, 65000, "pic_mill"),
     ]
     corners = [(1000, 210), (1840, 210), (1840, 760), (1520, 760), (1520, 1320), (480, 1320), (480, 760), (200, 760), (200, 210)]
     poly = chamfer(corners, 90)

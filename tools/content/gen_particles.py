@@ -83,9 +83,9 @@ def main():
                                  life_var=4, size_var=15, vel_var=80, weight=60, keep_align=1, angle_type="Align")],
             shape="circle", w=40, h=40, angle=90, spread=120)
     emitter("confetti", [system("confetti", [(0, (255, 90, 90)), (0.33, (255, 220, 80)), (0.66, (90, 200, 255)), (1, (120, 255, 120))],
-                                [(0, 255), (0.8, 255), (1, 0)], 40, 40, 60, 60, life_var=10, size_var=20, vel_var=40,
+                                [(0, 255), (0.8, 255), (1, 0)], 70, 70, 60, 60, life_var=10, size_var=20, vel_var=40,
                                 weight=40, spin=200, spin_var=150, motion=8, color_type=2)],
-            shape="area", w=700, h=10, angle=270, spread=40)
+            shape="area", w=1100, h=10, angle=270, spread=40)
     # The storm: a dark cloud bank with rain and flashes, crossing the whole map.
     emitter("thunder_shoot", [system("cloud", [(0, (90, 95, 110)), (1, (60, 64, 78))], [(0, 0), (0.2, 200), (0.8, 200), (1, 0)],
                                      40, 6, 500, 10, intense=0, size_var=150, vel_var=10),
