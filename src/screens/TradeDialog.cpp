@@ -340,6 +340,7 @@ void TradeDialog::Back() {
     dialoglinks::HidePrompts();
     if (openSound) openSound->Stop();
     if (dialogframe::Trigger(kTriggerTutorialBuy) != 0) dialogframe::SetTrigger(kTriggerTutorialBuy, 0);
+    if (dialogframe::Trigger(kTriggerTutorial) != 0) dialogframe::SetTutorialDone(3);
 }
 
 void TradeDialog::Close() {
@@ -356,7 +357,6 @@ void TradeDialog::Close() {
         EnableButtons(true, true);
         dialogframe::SetTrigger(12, 1);
     }
-    if (dialogframe::Trigger(kTriggerTutorial) != 0) dialogframe::SetTutorialDone(3);
     if (dialogframe::Trigger(kTriggerTutorial) != 0 && g_world) g_world->TutorialSetItem(-1);
     if (GlobalData::Instance()->gameType == GlobalData::kGameCustom) dialogframe::EnableCardsButton(false);
 }

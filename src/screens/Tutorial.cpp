@@ -104,7 +104,7 @@ void Tutorial::Step(int by) { Trigger(kTriggerSteps) += by; }
 void Tutorial::SetItem(int n) {
     if (n == curItem) return;
     if (n < -1 || n >= kItems) return;
-    if (curItem != -1) ShowObject(items[static_cast<size_t>(curItem)].c_str(), false);
+    HideCurrent();
     if (n != -1)
         ShowObject(items[static_cast<size_t>(n)].c_str(), true);
     else if (Trigger(kTriggerSteps) >= kLastStep)
@@ -143,9 +143,16 @@ void Tutorial::SetItem(int n) {
     timer = 0.0f;
 }
 
+void Tutorial::HideCurrent() {
+    if (curItem == -1) return;
+    ShowObject(items[static_cast<size_t>(curItem)].c_str(), false);
+    // The trade button's pointer belongs to item 4 and goes with it.
+    if (curItem == 4) ShowObject("click_on_trade_button", false);
+}
+
 void Tutorial::ShowItem(int k) {
     if (k == curItem || k < 0 || k >= kItems) return;
-    if (curItem != -1) ShowObject(items[static_cast<size_t>(curItem)].c_str(), false);
+    HideCurrent();
     ShowObject(items[static_cast<size_t>(k)].c_str(), true);
     curItem = k;
     Step(k == 12 && !Trigger(kTriggerHeldNote) ? 2 : 1);
@@ -154,7 +161,7 @@ void Tutorial::ShowItem(int k) {
 
 void Tutorial::Reset() {
     std::fill(done.begin(), done.end(), 0);
-    if (curItem != -1) ShowObject(items[static_cast<size_t>(curItem)].c_str(), false);
+    HideCurrent();
     curItem = -1;
     if (layout) layout->ClearRequests();
 }
@@ -214,8 +221,9 @@ void Tutorial::OnBigButton() {
             curItem = 7;
             Step(1);
             timer = 0.0f;
+            // The trade is left by its Close, which ends the turn; Back would skip the lesson.
             if (auto* trade = dynamic_cast<TradeDialog*>(ScreenManager::Instance()->Find(ScreenName::kTradeDialog)))
-                trade->EnableButtons(true, false);
+                trade->EnableButtons(false, true);
             break;
         case 8:
             EnableHud(true);

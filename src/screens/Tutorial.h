@@ -66,6 +66,7 @@ private:
     ~Tutorial() override;
 
     void ShowObject(const char* var, bool on);
+    void HideCurrent();
     void Step(int by);
     void OnBigButton();
 };

@@ -17,6 +17,7 @@
 #include "layout/Image.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
+#include "screens/DialogFrame.h"
 #include "screens/UserInterface.h"
 #include "screens/UserInterfacePrivate.h"
 #include "world/CameraView.h"
@@ -196,10 +197,8 @@ void UserInterface::OnGoalsSwitch(int value) {
 
 void UserInterface::OnGoalListSlid() {
     if (Trigger(kTrigTutorialGoalStep)) {
-        if (GetWorldLink()->TutorialCurrentItem() != 8) {
-            GetWorldLink()->TutorialSetItem(8);
-            ++Trigger(17);
-        }
+        // Shown as it stands, without the blocks of a set item: one step.
+        dialogframe::TutorialShowItem(8);
         Trigger(kTrigTutorialGoalStep) = 0;
         Trigger(10) = 1;
     }

@@ -339,6 +339,8 @@ void GameWorld::ReloadWorld5() {
     GlobalData* data = GlobalData::Instance();
     const bool campaign = data->gameType == GlobalData::kGameCampaign;
     if (campaign && level && level->GetName() == kTutorialLevel) {
+        // The first trade of the tutorial needs a bargain on the way and a buyer further on.
+        PlantStartBargain();
         SetTrigger(kTriggerNoTutorial, 0);
         SetTrigger(kTriggerTutorial, 1);
     } else {

@@ -482,15 +482,17 @@ void GameWorld::PlantStartBargain() {
     if (near && near->hasGoods) {
         std::vector<int> cheap;
         for (int k = 0; k < TradeStop::OFFER_SLOTS; ++k) {
+            // Cheap by the product's own range, as the trade dialog marks a bargain.
             const Product* product = GetProduct(near->offers[k].goodsId);
-            if (!product) continue;
-            const float limit = product->lowestPrice + 0.2f * (product->highestPrice - product->lowestPrice);
-            if (near->offers[k].price <= limit) cheap.push_back(k);
+            if (product && product->IsGoodPrice(near->offers[k].price)) cheap.push_back(k);
         }
         if (cheap.empty()) {
             GoodsOffer& slot = near->offers[Platform::rand_int() % TradeStop::OFFER_SLOTS];
             if (const Product* product = GetProduct(slot.goodsId)) {
                 slot.price = product->lowestPrice;
+                // The map's lowest can still be dear for the product; the
+                // tutorial's first purchase takes only a marked bargain.
+                if (!product->IsGoodPrice(slot.price)) slot.price = std::max(1000, product->min / 1000 * 1000);
                 chosen = slot.goodsId;
             }
         } else {

@@ -67,6 +67,7 @@ TEST_F(TutorialTest, ItemsShowOneAtATimeWithTheirBlocksAndCountTheSteps) {
     EXPECT_TRUE(Shown("click_on_trade_button"));
     EXPECT_EQ(Trigger(2), 1);
     tutorial->SetItem(-1);
+    EXPECT_FALSE(Shown("click_on_trade_button")) << "the pointer leaves with its item";
     tutorial->SetDone(1);
     tutorial->SetItem(4);
     EXPECT_FALSE(Shown("click_on_trade_button"));

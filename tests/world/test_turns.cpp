@@ -650,6 +650,52 @@ TEST_P(WholeGameTest, ThreeComputersPlayFromTheFirstTurnToTheEnd) {
     EXPECT_GT(owned, 1);
 }
 
+// ---------------------------------------------------------------- the tutorial's start bargain
+
+TEST_F(TurnTest, TheStartBargainIsCheapByTheProductsOwnRangeNotByThePricesTheMapShowed) {
+    // Both products range 10000 to 60000, so up to 20000 is cheap. The map
+    // has shown product 0 only at 30000 to 40000: its 30000 looks cheapest
+    // there but is no bargain.
+    world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE});
+    world->levelStartStopName = L"Stop0";
+    auto product = [](int id, int lowest, int highest) {
+        Product p;
+        p.id = id;
+        p.min = 10000;
+        p.max = 60000;
+        p.lowestPrice = lowest;
+        p.highestPrice = highest;
+        return p;
+    };
+    world->allProducts = {product(0, 30000, 40000), product(1, 12000, 50000)};
+    auto* near = static_cast<TradeStop*>(world->GetStop(4));
+    auto* far = static_cast<TradeStop*>(world->GetStop(7));
+    near->hasGoods = far->hasGoods = true;
+
+    // Two cheap slots: the first stays the bargain, the second turns dear.
+    near->offers[0] = {0, 30000, 10, 0};
+    near->offers[1] = {1, 18000, 10, 0};
+    near->offers[2] = {1, 15000, 10, 0};
+    far->offers[0] = {0, 35000, 10, 0};
+    far->offers[3] = {1, 30000, 10, 0};
+    world->PlantStartBargain();
+    EXPECT_EQ(near->offers[0].price, 30000);
+    EXPECT_EQ(near->offers[1].price, 18000);
+    EXPECT_EQ(near->offers[2].price, 50000);
+    EXPECT_EQ(far->offers[3].price, 50000) << "the bargain sells dear further on";
+    EXPECT_EQ(far->offers[0].price, 35000);
+
+    // No cheap slot: one is made cheap, below the map's lowest when that is still dear.
+    for (GoodsOffer& offer : near->offers) offer = {0, 35000, 10, 0};
+    far->offers[0] = {1, 30000, 10, 0};
+    world->PlantStartBargain();
+    int cheap = 0;
+    for (const GoodsOffer& offer : near->offers) cheap += offer.price == 10000 ? 1 : 0;
+    EXPECT_EQ(cheap, 1);
+    EXPECT_EQ(far->offers[0].goodsId, 0) << "no buyer further on: the first slot becomes one";
+    EXPECT_EQ(far->offers[0].price, 40000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, WholeGameTest, testing::Values(1u, 7u, 2026u));
 
 }  // namespace

@@ -1,0 +1,297 @@
+// The first city's tutorial as a new player meets it: a new campaign game on
+// the first level, every step taken with the mouse on what the panel points
+// at, from the first spin through the first sale to the standings. Each panel
+// must come when its situation arises and leave when its action is done. Set
+// VELMORA_JOURNEY_SHOTS to a directory to keep a picture of each panel.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+
+#include "PlayFixture.h"
+#include "board/Gameplay.h"
+#include "board/Level.h"
+#include "board/Stop.h"
+#include "layout/Layout.h"
+#include "screens/CardDialog.h"
+#include "screens/DialogStop.h"
+#include "screens/GridSelection.h"
+#include "screens/StatisticDialog.h"
+#include "screens/TradeDialog.h"
+#include "screens/Tutorial.h"
+#include "screens/UserInterface.h"
+
+namespace {
+
+using namespace playtest;
+
+class TutorialWalkTest : public PlayFixture {
+protected:
+    void TearDown() override {
+        g_fastMode = 0;
+        g_pauseDelay = 4.5f;
+        PlayFixture::TearDown();
+    }
+
+    static int Trigger(int index) { return GlobalData::Instance()->triggers.at(static_cast<size_t>(index)); }
+    static Tutorial* Tut() { return Tutorial::Existing(); }
+
+    // The panel of the item, as the player sees it.
+    static bool PanelShown(int item) {
+        Tutorial* tutorial = Tut();
+        if (!tutorial || !tutorial->IsActive() || !ScreenManager::Instance()->IsShown("Tutoial")) return false;
+        engLayoutObject* panel = tutorial->FindObject(tutorial->items[static_cast<size_t>(item)].c_str());
+        return panel && panel->IsVisible();
+    }
+    static int ShownPanels() {
+        int n = 0;
+        for (int item = 0; item < Tutorial::kItems; ++item) n += PanelShown(item) ? 1 : 0;
+        return n;
+    }
+
+    std::string Where() const {
+        Tutorial* tutorial = Tut();
+        std::string out = "item " + std::to_string(tutorial ? tutorial->curItem : -2) + " steps " +
+                          std::to_string(Trigger(17)) + "; " + State();
+        return out;
+    }
+
+    // Plays on until the item's panel is up, then keeps a picture of it.
+    bool ReachItem(int item, int limit = 4000) {
+        const bool reached = RunUntil([&] { return PanelShown(item) && Tut()->curItem == item; }, limit);
+        if (reached) Shot(item);
+        return reached;
+    }
+
+    void Shot(int item) { ShotAs("tutorial-" + std::to_string(item)); }
+    void ShotAs(const std::string& name) {
+        const char* dir = std::getenv("VELMORA_JOURNEY_SHOTS");
+        if (!dir) return;
+        RunFrames(12, kDt);
+        engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+    }
+
+    // The big button of the shown item, once it takes clicks.
+    bool ClickBigButton() {
+        Tutorial* tutorial = Tut();
+        const int item = tutorial->curItem;
+        if (item < 0) return false;
+        engLayoutObject* panel = tutorial->FindObject(tutorial->items[static_cast<size_t>(item)].c_str());
+        engLayoutObject* button = panel ? panel->FindByVar("big_button") : nullptr;
+        if (!button) return false;
+        RunUntil([&] { return tutorial->timer >= g_gameplay.Tutorial.clickTime; }, 200);
+        const engPointF at = button->GetOBB().GetCenter();
+        Press(static_cast<int>(at.x), static_cast<int>(at.y));
+        RunFrames(2, kDt);
+        return tutorial->curItem != item;
+    }
+
+    // A dialog's object, once the dialog has come in.
+    bool ClickWhenIn(LayoutWrapper* dialog, const char* var) {
+        if (!dialog) return false;
+        RunUntil([&] { return !dialog->GetLayout()->HasAnimation(nullptr); }, 100);
+        return ClickObject(dialog, var);
+    }
+
+    // The person's part of a turn the tutorial leaves free: the wheel when it
+    // waits, the answer to whatever dialog comes up, the big button of a panel
+    // that only wants reading. Frames until `done`, false after `limit` rounds.
+    template <class F>
+    bool PlayOn(F done, int limit) {
+        ScreenManager* screens = ScreenManager::Instance();
+        int sameDialog = 0;
+        for (int round = 0; round < limit; ++round) {
+            if (done()) return true;
+            Tutorial* tutorial = Tut();
+            const int item = tutorial ? tutorial->curItem : -1;
+            if (item >= 0 && PanelShown(item)) {
+                engLayoutObject* panel = tutorial->FindObject(tutorial->items[static_cast<size_t>(item)].c_str());
+                if (panel->FindByVar("big_button")) {
+                    ClickBigButton();
+                    continue;
+                }
+            }
+            if (screens->IsShown("Newspaper") && ClickWhenIn(screens->Find("Newspaper"), "but_hide")) continue;
+            // A card offered: take the first; a card shown: close it; a turn card: use it.
+            bool answered = false;
+            for (const auto& [screen, answer] : {std::pair{"g_HumanCardDialog", "take1"}, std::pair{"Card", "close"},
+                                                 std::pair{"UseCard", "but_use"}})
+                if (!answered && screens->IsShown(screen)) answered = ClickWhenIn(screens->Find(screen), answer);
+            if (answered) {
+                RunFrames(30, kDt);
+                continue;
+            }
+            if (LayoutWrapper* dialog = OpenDialog()) {
+                RunUntil([&] { return !dialog->GetLayout()->HasAnimation(nullptr); }, 100);
+                bool clicked = false;
+                for (const char* answer : {"ok", "but_pay", "but_close", "continue"})
+                    if (!clicked && Enabled(dialog, answer)) clicked = ClickObject(dialog, answer);
+                if (!clicked || ++sameDialog > 20) {
+                    std::string why = dialog->GetName() + " takes no answer:";
+                    for (const char* answer : {"ok", "but_pay", "but_close", "continue", "but_trade"})
+                        if (engLayoutObject* o = dialog->GetLayout()->FindObject(answer))
+                            why += std::string(" ") + answer + " visible " + std::to_string(o->IsVisible()) +
+                                   " enabled " + std::to_string(o->IsEnabled());
+                    ADD_FAILURE() << why << "; " << Where();
+                    return false;
+                }
+                RunFrames(10, kDt);
+                continue;
+            }
+            sameDialog = 0;
+            if (HumanWaitsForTheWheel() && !world->wheel->flBlocking) {
+                ClickObject(world->wheel, "but_rotate_wheel");
+                continue;
+            }
+            RunUntil([] { return false; }, 20);
+        }
+        return done();
+    }
+
+    static bool Enabled(LayoutWrapper* screen, const char* var) {
+        engLayoutObject* object = screen->GetLayout()->FindObject(var);
+        return object && object->IsEnabled();
+    }
+};
+
+TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleToTheStandingsByMouseAlone) {
+    EnterCampaign(0);
+    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+    ASSERT_EQ(Trigger(18), 1) << "the first city of the campaign runs the tutorial";
+
+    // The way to the first profit is laid: a bargain four stops past the
+    // start, by the product's own range, and its best price seven stops on.
+    Stop* start = nullptr;
+    for (int i = 0; i < world->GetStopCount() && !start; ++i)
+        if (world->GetStop(i)->GetName() == world->levelStartStopName) start = world->GetStop(i);
+    ASSERT_NE(start, nullptr);
+    auto* near = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 4));
+    auto* far = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 7));
+    ASSERT_TRUE(near && far);
+    int planted = -1;
+    for (const GoodsOffer& offer : near->offers) {
+        const Product* product = world->GetProduct(offer.goodsId);
+        if (product && product->IsGoodPrice(offer.price)) {
+            EXPECT_EQ(planted, -1) << "one bargain only";
+            planted = offer.goodsId;
+        }
+    }
+    ASSERT_NE(planted, -1);
+    bool sold = false;
+    for (const GoodsOffer& offer : far->offers) sold = sold || (offer.goodsId == planted && offer.price == world->GetProduct(planted)->highestPrice);
+    EXPECT_TRUE(sold);
+
+    // The welcome holds the opening flight until it is read.
+    ASSERT_TRUE(ReachItem(0, 100)) << Where();
+    EXPECT_EQ(ShownPanels(), 1);
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    EXPECT_FALSE(PanelShown(0));
+
+    // The flight, then the players' panels slide in and are explained.
+    ASSERT_TRUE(ReachItem(1)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+
+    // The wheel rises and asks for the first spin.
+    ASSERT_TRUE(ReachItem(2)) << Where();
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
+    EXPECT_FALSE(PanelShown(2));
+
+    // The truck reaches a free stop: buy it.
+    ASSERT_TRUE(ReachItem(3)) << Where();
+    DialogStop* stopDialog = world->dialogStop;
+    ASSERT_TRUE(ClickWhenIn(stopDialog, "but_buy_place")) << Where();
+    EXPECT_FALSE(PanelShown(3));
+    // The purchase is confirmed; its OK leads to the next step.
+    ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown("DialogBuyPlace"); }, 100)) << Where();
+    ShotAs("tutorial-3-bought");
+    ASSERT_TRUE(ClickWhenIn(ScreenManager::Instance()->Find("DialogBuyPlace"), "but_buy")) << Where();
+    ASSERT_TRUE(ReachItem(4, 300)) << Where();
+    Counter* ann = world->players[0];
+    EXPECT_EQ(ann->CurrentStop()->GetOwner(), ann);
+
+    // Then trade: the pointer shows the trade button.
+    EXPECT_TRUE(Tut()->FindObject("click_on_trade_button")->IsVisible());
+    ASSERT_TRUE(ClickWhenIn(stopDialog, "but_trade")) << Where();
+    TradeDialog* trade = world->tradeDialog;
+    ASSERT_TRUE(ReachItem(5, 300)) << Where();
+    EXPECT_FALSE(Enabled(trade, "but_close"));
+    EXPECT_FALSE(Enabled(trade, "but_back"));
+
+    // The panel points at the bargain; buying it fills the truck.
+    int bargain = -1;
+    const engPointF pointer = Tut()->FindObject("tut_6")->GetCenter();
+    for (int i = 0; i < 5 && bargain < 0; ++i) {
+        const engPointF at = trade->GetLayout()->FindObject("buy" + std::to_string(i))->GetOBB().GetCenter();
+        if (at.x == pointer.x && at.y == pointer.y) bargain = i;
+    }
+    ASSERT_GE(bargain, 0) << "the panel points at no offer";
+    const std::string buy = "buy" + std::to_string(bargain);
+    for (int n = 0; n < 20 && Tut()->curItem == 5; ++n) ASSERT_TRUE(ClickWhenIn(trade, buy.c_str())) << Where();
+    ASSERT_TRUE(ReachItem(6, 100)) << Where();
+    EXPECT_EQ(ann->cargoCount, ann->vehicle.cargoCapacity);
+
+    // Read on: the way out of the trade is its Close, which ends the turn.
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ReachItem(7, 100)) << Where();
+    EXPECT_TRUE(Enabled(trade, "but_close"));
+    EXPECT_FALSE(Enabled(trade, "but_back"));
+    ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
+    EXPECT_FALSE(PanelShown(7)) << "the panel leaves with the trade";
+    EXPECT_EQ(Trigger(4), 0) << "selling from the cargo is free again";
+    EXPECT_FALSE(Tut()->Done(3)) << "set by Back only";
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
+
+    // While the rivals drive: building explained once, then the goals at the day's end.
+    ASSERT_TRUE(ReachItem(13)) << Where();
+    EXPECT_NE(world->curPlayer, 0);
+    EXPECT_EQ(ShownPanels(), 1);
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(PlayOn([&] { return PanelShown(8); }, 400)) << Where();
+    Shot(8);
+    ASSERT_TRUE(ClickBigButton()) << Where();
+
+    // The second spin brings the truck to a stop that pays well for its load.
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel() || PanelShown(9); }, 4000)) << Where();
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
+    ASSERT_TRUE(ReachItem(9)) << Where();
+    LayoutWrapper* dialog = OpenDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(ClickWhenIn(dialog, "but_trade")) << Where();
+    ASSERT_TRUE(ReachItem(10, 300)) << Where();
+    EXPECT_FALSE(PanelShown(9));
+
+    // Sold from the cargo by a click on its box.
+    const int moneyBefore = ann->money;
+    const int cargoBefore = ann->cargoCount;
+    GridSelection* grid = trade->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    const engPointF box = grid->Cell(0).position;
+    ASSERT_FALSE(grid->Cell(0).empty);
+    Press(static_cast<int>(box.x), static_cast<int>(box.y));
+    RunFrames(10, kDt);
+    EXPECT_EQ(ann->cargoCount, cargoBefore - 1) << Where();
+    EXPECT_GT(ann->money, moneyBefore);
+    ShotAs("tutorial-10-sold");
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    EXPECT_FALSE(PanelShown(10));
+    ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
+
+    // Once a share of the city has made the news, the standings are shown at the day's end.
+    ASSERT_TRUE(PlayOn([&] { return PanelShown(11); }, 400)) << Where();
+    Shot(11);
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic")) << Where();
+    ASSERT_TRUE(ReachItem(12, 300)) << Where();
+    EXPECT_FALSE(PanelShown(11));
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ClickWhenIn(world->statisticDialog, "continue")) << Where();
+    // The rivals are slow to watch: the speed switch makes every truck faster.
+    ASSERT_TRUE(ClickObject(g_userInterface, "regim")) << Where();
+    EXPECT_EQ(g_fastMode, 1);
+
+    EXPECT_EQ(ShownPanels(), 0);
+    EXPECT_TRUE(Tut()->IsActive()) << "the cards are still to come";
+}
+
+}  // namespace
