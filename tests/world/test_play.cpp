@@ -112,7 +112,9 @@ TEST_F(PlayKeysTest, F6ShowsTheLeagueTableOnlyWithTheDeveloperKeysAndTheTurnGoes
     LayoutWrapper* paper = screens->Find("Newspaper");
     EXPECT_TRUE(paper->GetLayout()->FindObject("statistic")->IsVisible());
     EXPECT_FALSE(paper->GetLayout()->FindObject("base_win")->IsVisible());
-    ASSERT_TRUE(AnswerScreen("Newspaper", "but_hide")) << State();
+    RunFrames(90, kDt);  // the paper spins in
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("Newspaper"); }, 300)) << State();
     ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << "the turn did not go on: " << State();
 }
 
