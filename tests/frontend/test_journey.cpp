@@ -4,6 +4,7 @@
 // a picture of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -153,6 +154,12 @@ protected:
         }
         return out;
     }
+    // Lines are broken at blanks, which the laid-out runs leave out: compare without them.
+    static std::string Words(std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    }
+    static std::string Words(const std::wstring& text) { return Words(std::string(text.begin(), text.end())); }
     static std::string TextOf(const char* screen, const char* var) {
         LayoutWrapper* wrapper = ScreenManager::Instance()->Find(screen);
         engLayout* layout = wrapper ? wrapper->GetLayout() : nullptr;
@@ -347,7 +354,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
     Run(0.5f);
     const std::wstring unsaved = engLocal::Instance()->Localize("ExitNotSaved");
-    EXPECT_EQ(TextOf("ExitToMM", "question"), std::string(unsaved.begin(), unsaved.end()));
+    EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(unsaved));
     Shot("11-leave-unsaved");
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
@@ -433,7 +440,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
     Run(0.5f);
     const std::wstring saved = engLocal::Instance()->GetEntry(210);
-    EXPECT_EQ(TextOf("ExitToMM", "question"), std::string(saved.begin(), saved.end()));
+    EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(saved));
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(1.0f);
