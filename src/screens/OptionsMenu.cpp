@@ -6,7 +6,6 @@
 #include "board/ProfileFile.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
-#include "layout/TextWidget.h"
 #include "media/MySoundManager.h"
 #include "screens/MessageDialog.h"
 #include "screens/ScreenTools.h"
@@ -117,9 +116,7 @@ void OptionsMenu::OnEvent(LayoutRequest* event) {
         if (LayoutRequest::IsNamed(*event, "return_MM")) {
             Ask("message_exit_to_MM", ScreenName::kExitToMM);
             // Before the first turn has passed nothing is saved: the box must not promise it.
-            engLayout* box = !GameIsSaved() && dialog ? dialog->GetLayout() : nullptr;
-            if (auto* question = box ? dynamic_cast<engLayoutText*>(box->FindObject("question")) : nullptr)
-                question->SetString(screens::Text("ExitNotSaved").c_str());
+            if (!GameIsSaved() && dialog) dialog->SetQuestion(screens::Text("ExitNotSaved"));
         } else if (LayoutRequest::IsNamed(*event, "restart")) {
             Ask("message_restart", ScreenName::kRestartGW);
         } else if (LayoutRequest::IsNamed(*event, "resume")) {
