@@ -87,4 +87,3 @@ void MissionManager::ResetAll() {
             mission->counter = 0;
         }
 }
-
