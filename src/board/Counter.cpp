@@ -119,8 +119,6 @@ void Counter::ClearPoints() {
 
 void Counter::SetStartName(const std::wstring& stopName) { g_startName = stopName; }
 
-const std::wstring& Counter::GetStartName() { return g_startName; }
-
 void Counter::Init(const std::wstring& playerName, int startMoney, int vehicleIndex, int start, float pieceSpeed) {
     AssignId();
     truckImage = LoadBoardImage(std::string("gfx\\Players\\truck_base"));
@@ -605,8 +603,6 @@ void Counter::NewDay() {
     flThereWereSomeActions = false;
 }
 
-void Counter::EndTurn() { GetWorldLink()->NextPlayer(); }
-
 // ---------------------------------------------------------------- drawing
 
 void Counter::Draw() {
@@ -816,10 +812,3 @@ void PlayersCounter::Init(const std::wstring& playerName, int startMoney, int ve
     Counter::Init(playerName, startMoney, vehicleIndex, start, pieceSpeed);
     owner = OWNER_HUMAN;
 }
-
-void PlayersCounter::SetMoneyShown(int value) {
-    money = value;
-    GetWorldLink()->ShowPlayerMoney(this);
-}
-
-void PlayersCounter::RestoreTurns() { turns = vehicle.baseTurns; }

@@ -60,7 +60,6 @@ public:
     virtual void MoveSteps(int n);
     virtual void NewDay();
     virtual void DecideAtStop(float /*unused*/) {}
-    virtual void EndTurn();
     // Writes the player onto its own element of the saved game.
     virtual void Save(engXmlElement element);
     virtual void Load(engXmlElement element);
@@ -119,7 +118,6 @@ public:
     static void DrawAll();
     static void ClearPoints();
     static void SetStartName(const std::wstring& stopName);
-    static const std::wstring& GetStartName();
     // New game, restart and load start numbering players from 0 again.
     static void ResetIds();
     static Counter* FindById(int id);
@@ -201,7 +199,4 @@ private:
 class PlayersCounter : public Counter {
 public:
     void Init(const std::wstring& name, int money, int vehicleIndex, int startStop, float speed) override;
-    // Sets the money and shows it at once, with no counting up.
-    virtual void SetMoneyShown(int value);
-    virtual void RestoreTurns();
 };

@@ -84,13 +84,6 @@ bool Ownership::Morgage() {
     return true;
 }
 
-bool Ownership::Redeem() {
-    if (!owner || !mortgaged) return false;
-    owner->ChangeMoney(-GetRedeemCost(), true);
-    SetMortgaged(false, 1);
-    return true;
-}
-
 void Ownership::NoteSaleForMissions(Counter* seller) {
     if (GlobalData::Instance()->gameType != GlobalData::kGameCampaign || seller->id == 0 || !seller->nsas) return;
     seller->nsas = false;

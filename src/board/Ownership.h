@@ -56,8 +56,6 @@ public:
     int GetRedeemCost() const;
     // The owner takes the mortgage money; false when already mortgaged or free.
     bool Morgage();
-    // The owner pays the mortgage back; false when not mortgaged or free.
-    bool Redeem();
 
     int GetBasePrice() const { return basePrice; }
     bool IsBuyable() const { return buyable; }

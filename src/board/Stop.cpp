@@ -345,7 +345,7 @@ bool TradeStop::SellCargo(Counter* counter, int cargoSlot) {
     --entry.count;
     ++offers[k].units;
     counter->ChangeMoney(DiscountedPrice(offers[k].price, counter->cardsDiscount), false);
-    daysUntraded[k] = 0;
+    ClearCounter(k);
     if (entry.count == 0) entry.goodsId = -1;
     GetWorldLink()->ShowPlayerMoney(counter);
     return true;
@@ -369,6 +369,6 @@ bool TradeStop::BuyGoods(Counter* counter, int offerSlot, int* cargoSlot) {
     entry.goodsId = offer.goodsId;
     entry.count = 1;
     entry.price = price;
-    daysUntraded[offerSlot] = 0;
+    ClearCounter(offerSlot);
     return true;
 }

@@ -174,7 +174,6 @@ public:
     engPointF pathDragPoint{0, 0};
 
 private:
-    void SetRegimeCaptions();
     void Caption(int x, int y, const std::string& text);
     void ClearLists();
     void RegimeOff();

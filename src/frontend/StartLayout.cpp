@@ -13,6 +13,7 @@
 #include "frontend/FrontEndUtil.h"
 #include "layout/Hint.h"
 #include "layout/Layout.h"
+#include "media/MySound.h"
 #include "world/CameraView.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
@@ -21,6 +22,7 @@
 namespace {
 
 constexpr int kKeyF3 = 0x72;
+constexpr float kMusicFade = 0.5f;
 constexpr float kTipGuardTime = 2.0f;
 const TBaseColor<int> kCaptionOn(255, 255, 255, 255);
 const TBaseColor<int> kCaptionOff(203, 203, 203, 255);
@@ -250,9 +252,22 @@ void StartLayout::OnKey(int key, bool down) {
 
 void ReloadGameWorld() {
     ComandManager::Instance()->Clear();
+    if (g_world == g_gameWorld) g_world = nullptr;
     delete g_gameWorld;
+    // The first city's saved game of the current profile: the campaign's, else
+    // the custom game's. Without either the city starts anew.
+    GlobalData* data = GlobalData::Instance();
+    data->curLevel = 0;
+    const Profile* profile = data->GetCurrentProfile();
+    const bool custom = profile &&
+                        !ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, profile->name) &&
+                        ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCustom, 0, profile->name);
+    data->gameType = custom ? GlobalData::kGameCustom : GlobalData::kGameCampaign;
     GameWorld* world = new GameWorld();
     g_gameWorld = world;
     world->curLevel = 0;
-    world->Show();
+    if (MySound* music = data->menuSound) music->Fade(false, kMusicFade);
+    // Shown at once with its loading screen; setting it up makes a new
+    // heads-up display, and the load stages restore the saved game.
+    world->OnBlackoutShow();
 }

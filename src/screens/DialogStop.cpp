@@ -65,7 +65,7 @@ void DialogStop::Fill(Stop* stop) {
     SetVisible("upgrade_effect", false);
     SetValue("rent_price", engVariant(FormatMoney(stop->GetRent())));
     SetValue("stop_name", engVariant(stop->GetName()));
-    SetEnabled("but_buy_place", !player->buyOshipOrUpgrToday);
+    EnableBuy(!player->buyOshipOrUpgrToday);
     SetValue("level", engVariant(stop->GetLevel() + 1));
     SetValue("info", engVariant(std::wstring()));
     SetValue("level_ico", engVariant("gfx/Stops/upgrade_lv" + std::to_string(stop->GetLevel())));
@@ -79,7 +79,7 @@ void DialogStop::Fill(Stop* stop) {
         SetValue("build_price", engVariant("--"));
         SetValue("price_note", engVariant(Text("DialogStop12")));
         const bool canBuy = player->money >= stop->GetBasePrice();
-        SetEnabled("but_buy_place", canBuy);
+        EnableBuy(canBuy);
         SetEnabled("but_build", !canBuy);
         SetVisible("arraw_eff", canBuy);
         SetVisible("eff_build", canBuy);
@@ -102,7 +102,7 @@ void DialogStop::Fill(Stop* stop) {
                     SetValue("info", engVariant(std::wstring()));
                 else
                     canUpgrade = true;
-                SetEnabled("but_buy_place", canUpgrade);
+                EnableBuy(canUpgrade);
                 SetEnabled("but_build", !canUpgrade);
                 SetValue("price_note", engVariant(Text("DialogStop12")));
                 SetValue("build_price", engVariant(FormatMoney(cost)));
@@ -112,7 +112,7 @@ void DialogStop::Fill(Stop* stop) {
                 const int redemption = stop->GetRedeemCost();
                 SetValue("price_note", engVariant(Text("DialogStop11")));
                 SetValue("build_price", engVariant(FormatMoney(redemption)));
-                SetEnabled("but_buy_place", player->money >= redemption);
+                EnableBuy(player->money >= redemption);
             }
         }
     }
@@ -214,7 +214,7 @@ void DialogStop::BuyOrBuild() {
             const int pending = link->FindPendingGoal(kMissionRedeem);
             if (pending >= 0) link->RemoveQueuedGoal(pending);
         }
-        SetEnabled("but_buy_place", false);
+        EnableBuy(false);
         SetEnabled("but_build", true);
         SetValue("txt_buy_place", engVariant(Text("DialogStop6")));
         return;
@@ -271,7 +271,13 @@ void DialogStop::EnableButtons(bool trade, bool close) {
     SetEnabled("but_close", close);
 }
 
-void DialogStop::ShowBuildEffect(bool on) {
+// The price above the button buys as the button does, and only when it does.
+void DialogStop::EnableBuy(bool on) {
     SetEnabled("but_buy_place", on);
+    SetEnabled("but_buy_place1", on);
+}
+
+void DialogStop::ShowBuildEffect(bool on) {
+    EnableBuy(on);
     SetVisible("eff_build", on);
 }

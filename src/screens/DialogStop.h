@@ -25,5 +25,6 @@ public:
     Stop* currentStop = nullptr;
 
 private:
+    void EnableBuy(bool on);
     void OnBuildClick();
 };

@@ -1,6 +1,7 @@
 #include "screens/MessageDialog.h"
 
 #include "layout/Layout.h"
+#include "layout/TextWidget.h"
 #include "screens/DialogFrame.h"
 #include "world/ScreenManager.h"
 
@@ -24,6 +25,11 @@ void MessageDialog::Show(MessageListener* newListener) {
     screens->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
     dialogframe::FadeLayout(layout, 0.0f, 1.0f, "SineOut");
     closing = 0;
+}
+
+void MessageDialog::SetQuestion(const std::wstring& text) {
+    if (auto* question = layout ? dynamic_cast<engLayoutText*>(layout->FindObject("question")) : nullptr)
+        question->SetString(text.c_str());
 }
 
 void MessageDialog::Hide() {

@@ -24,6 +24,8 @@ public:
     using LayoutWrapper::Show;
     virtual void Show(MessageListener* listener);
     virtual void Hide();
+    // Puts another text in place of the layout's question.
+    void SetQuestion(const std::wstring& text);
 
     int closing = 0;
     std::string layoutName;

@@ -60,7 +60,6 @@ public:
     const std::string& GetCommand() const { return command; }
     const std::wstring& GetCaptureText() const { return captureText; }
     size_t WaitingCount() const { return waiting.size(); }
-    void ClearAward() { award = false; }
 
 private:
     struct Waiting {

@@ -8,6 +8,7 @@
 #include "layout/LayoutAnimation.h"
 #include "media/MySoundManager.h"
 #include "screens/MessageDialog.h"
+#include "screens/ScreenTools.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenNames.h"
@@ -55,17 +56,20 @@ void OptionsMenu::Show() {
     screens->SetFlagExclusive(name, SCREEN_FLAG_KEY, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
     Fade(nullptr, 0.0f, 1.0f);
-    if (layout) {
-        layout->ThrowRequest(REQUEST_VALUE, "sound_volume",
-                             engVariant(MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND)));
-        layout->ThrowRequest(REQUEST_VALUE, "music_volume",
-                             engVariant(MySoundManager::GetGroupVolume(MySoundManager::GROUP_MUSIC)));
-    }
+    ShowVolumes();
     state = SHOWN;
     if (layout) {
         layout->ThrowRequest(REQUEST_VALUE, "fullscreen", engVariant(!IsWindowed()));
         layout->SetEnabled(true);
     }
+}
+
+void OptionsMenu::ShowVolumes() {
+    if (!layout) return;
+    layout->ThrowRequest(REQUEST_VALUE, "sound_volume",
+                         engVariant(MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND)));
+    layout->ThrowRequest(REQUEST_VALUE, "music_volume",
+                         engVariant(MySoundManager::GetGroupVolume(MySoundManager::GROUP_MUSIC)));
 }
 
 void OptionsMenu::HideToResume() {
@@ -81,6 +85,8 @@ void OptionsMenu::HideToOptions() {
 }
 
 void OptionsMenu::ShowAfterOptions() {
+    // The options screen may have moved the volumes.
+    ShowVolumes();
     Fade("bg", 0.0f, 1.0f);
     state = SHOWN;
     if (layout) layout->SetEnabled(false);
@@ -109,6 +115,8 @@ void OptionsMenu::OnEvent(LayoutRequest* event) {
         if (state != SHOWN) return;
         if (LayoutRequest::IsNamed(*event, "return_MM")) {
             Ask("message_exit_to_MM", ScreenName::kExitToMM);
+            // Before the first turn has passed nothing is saved: the box must not promise it.
+            if (!GameIsSaved() && dialog) dialog->SetQuestion(screens::Text("ExitNotSaved"));
         } else if (LayoutRequest::IsNamed(*event, "restart")) {
             Ask("message_restart", ScreenName::kRestartGW);
         } else if (LayoutRequest::IsNamed(*event, "resume")) {
@@ -150,6 +158,15 @@ void OptionsMenu::OnMessageResult(std::string messageName, std::string answer) {
         ExitToMainMenu();
     else if (messageName == ScreenName::kRestartGW)
         Restart();
+}
+
+bool OptionsMenu::GameIsSaved() {
+    GameWorld* world = g_gameWorld;
+    if (!world) return false;
+    if (world->document.IsParsed() && world->savePending) return true;
+    GlobalData* data = GlobalData::Instance();
+    Profile* profile = data->GetCurrentProfile();
+    return profile && ProfileFile::Instance()->HasSavedGame(data->gameType, world->curLevel, profile->name);
 }
 
 void OptionsMenu::ExitToMainMenu() {

@@ -41,6 +41,9 @@ public:
 private:
     void Ask(const char* layoutName, const char* screenName);
     void Fade(const char* var, float from, float to);
+    void ShowVolumes();
+    // Whether leaving now keeps a game to continue.
+    static bool GameIsSaved();
     void ExitToMainMenu();
     void Restart();
 

@@ -557,6 +557,7 @@ void GameWorld::OnKey(int key, bool down) {
             if (g_userInterface && g_userInterface->optionsMenu) g_userInterface->optionsMenu->Show();
             break;
         case kKeyF3: AddGoal(MissionManager::Instance()->FirstOpen(9)); break;
+        case kKeyF6: ShowNews(NEWS_STATISTIC, std::wstring(), std::string()); break;
         case kKeyF7:
             if (current) CheckBankrupt(current);
             break;
@@ -602,10 +603,7 @@ void GameWorld::OnScaleChanged(engPointF scale) {
 
 void GameWorld::OnShiftChanged(engPointF /*shift*/) {
     PlaceOnCamera();
-    if (stopHighlight && lightStop) {
-        const engPoint at = lightStop->position;
-        stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
-    }
+    PlaceStopHighlight();
     PlaceNotes(nullptr);
     level->PlaceLayers();
 }

@@ -136,7 +136,6 @@ public:
     void OnBlackoutShow() override;
 
     int GetStateFlag(int index) const { return states[index]; }
-    void SetStateFlag(int value, int index) { states[index] = value; }
     void MoveCamera(float dx, float dy);
     // Wheel steps (towardPointer) or the display's zoom buttons (+1 in, -1 out).
     void Zoom(float steps, bool towardPointer = true);
@@ -331,6 +330,8 @@ public:
     void DeletePlayers();
     // The display's goal-list button, for a campaign only.
     static void EnableGoalsButton(bool enabled);
+    // The win bar shows the shares of the campaign only.
+    static void ShowWinBar(bool shown);
 
     // ---- goals (GameWorldGoals.cpp) ----
     void AddGoal(Mission* mission) override;

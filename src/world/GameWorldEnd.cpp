@@ -11,6 +11,7 @@
 #include "screens/UserInterface.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
+#include "world/LevelChoice.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
 #include "world/TurnSupport.h"
@@ -172,7 +173,18 @@ void GameWorld::LeaveWon() {
     ForgetSavedGame();
     if (GlobalData::Instance()->gameType == GlobalData::kGameCampaign) {
         ++curLevel;
-        FadeTo(curLevel < kCampaignLevels ? ScreenName::kChooseLevel : ScreenName::kWonGame);
+        if (curLevel >= kCampaignLevels) {
+            FadeTo(ScreenName::kWonGame);
+            return;
+        }
+        // The level choice marks the next city, shows the won city's stars one
+        // by one and, after the first city, explains what comes next.
+        if (auto* choice = dynamic_cast<LevelChoice*>(ScreenManager::Instance()->Find(ScreenName::kChooseLevel))) {
+            choice->HighlightSlot(curLevel);
+            choice->animLevel = curLevel - 1;
+            if (curLevel - 1 == 0) choice->showEndLevelMessage = true;
+        }
+        FadeTo(ScreenName::kChooseLevel);
     } else {
         FadeTo(ScreenName::kChooseLevel);
     }

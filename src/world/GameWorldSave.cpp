@@ -475,6 +475,7 @@ void GameWorld::LoadGameWorld5() {
     states[kStateNoMouse2] = 0;
     states[kStateNoMouse1] = 1;
     EnableGoalsButton(data->gameType == GlobalData::kGameCampaign);
+    ShowWinBar(data->gameType == GlobalData::kGameCampaign);
     // A save is written as a turn passes: its queue carries the turn on. One
     // without any (written by hand, or cut short) passes the turn here.
     if (ComandManager::Instance()->GetSetCount() == 0) QueueNextPlayer();

@@ -67,6 +67,11 @@ void GameWorld::EnableGoalsButton(bool enabled) {
         g_userInterface->GetLayout()->ThrowRequest(REQUEST_ENABLED, "goals", engVariant(enabled));
 }
 
+void GameWorld::ShowWinBar(bool shown) {
+    if (g_userInterface && g_userInterface->GetLayout())
+        g_userInterface->GetLayout()->ThrowRequest(REQUEST_VISIBLE, "win_plate", engVariant(shown));
+}
+
 int GameWorld::CharacterFromDifficulty(const std::string& difficulty, int rival) {
     // A rival the text has no letter for plays at the normal level.
     if (rival < 0 || rival >= static_cast<int>(difficulty.size())) return Competitor::NORMAL;
@@ -361,6 +366,7 @@ void GameWorld::ReloadWorld5() {
             ShowHumanShare();
         }
         EnableGoalsButton(campaign);
+        ShowWinBar(campaign);
     }
     notReady = false;
 }

@@ -531,8 +531,8 @@ void GameWorld::LightStop(Stop* stop, float period) {
 
 void GameWorld::PlaceStopHighlight() {
     if (!stopHighlight || !lightStop) return;
-    stopHighlight->ShiftToXY((lightStop->position.x + g_cameraShift.x) * g_cameraScale.x,
-                             (lightStop->position.y + g_cameraShift.y) * g_cameraScale.y);
+    const engPoint at = lightStop->position;
+    stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
 }
 
 void GameWorld::KeepCounterClear(Counter* counter) {

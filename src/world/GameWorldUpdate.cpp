@@ -161,17 +161,12 @@ void GameWorld::ShowTipIfWanted() {
 
 void GameWorld::UpdateStopHighlight(float dt) {
     if (!stopHighlight) return;
-    auto placeOnLightStop = [this] {
-        if (!lightStop) return;
-        const engPoint at = lightStop->position;
-        stopHighlight->ShiftTo(ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)}));
-    };
     if (highlightFadingOut) {
         highlightTime += dt;
         if (highlightTime < highlightPeriod) {
             stopHighlight->SetVisibility(1.0f - highlightTime / highlightPeriod);
         } else {
-            placeOnLightStop();
+            PlaceStopHighlight();
             stopHighlight->SetVisibility(0.0f);
             highlightTime = 0.0f;
             highlightFadingOut = false;
@@ -186,7 +181,7 @@ void GameWorld::UpdateStopHighlight(float dt) {
             highlightFadingIn = false;
         }
     } else {
-        placeOnLightStop();
+        PlaceStopHighlight();
     }
     stopHighlight->Update(dt);
 }

@@ -76,6 +76,15 @@ void MyHintListener::SetText() {
     auto it = parameters.find(shownObject);
     if (it != parameters.end())
         for (const auto& p : it->second) ReplaceAll(hint, L"%" + std::to_wstring(p.first), p.second);
+    // A place no value was given for stays empty rather than showing "%1".
+    for (size_t at = hint.find(L'%'); at != std::wstring::npos; at = hint.find(L'%', at)) {
+        size_t end = at + 1;
+        while (end < hint.size() && hint[end] >= L'0' && hint[end] <= L'9') ++end;
+        if (end > at + 1)
+            hint.erase(at, end - at);
+        else
+            ++at;
+    }
     hintLayout.ThrowRequest(REQUEST_VALUE, "Text", engVariant(hint));
     // The bubble keeps the size it was drawn at; the text's size report is dropped.
     while (hintLayout.RequestCount() > 0) hintLayout.PopRequest();
@@ -129,12 +138,6 @@ void MyHintListener::SetPrice(int price) { hintLayout.ThrowRequest(REQUEST_VALUE
 void MyHintListener::SetRent(int rent) { hintLayout.ThrowRequest(REQUEST_VALUE, "rent", engVariant(FormatMoney(rent))); }
 
 void MyHintListener::SetText1(const std::wstring& value) { hintLayout.ThrowRequest(REQUEST_VALUE, "text1", engVariant(value)); }
-
-void MyHintListener::SetTextW(const std::wstring& value) { hintLayout.ThrowRequest(REQUEST_VALUE, "text", engVariant(value)); }
-
-void MyHintListener::SetText1A(const std::string& value) { SetText1(engStringUtil::Instance()->ToWide(value)); }
-
-void MyHintListener::SetTextA(const std::string& value) { SetTextW(engStringUtil::Instance()->ToWide(value)); }
 
 // ---------------------------------------------------------------------------
 // MyHint

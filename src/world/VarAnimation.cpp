@@ -161,10 +161,8 @@ void VarAnimation::Update(float dt) {
             std::unique_ptr<AnimationItem> done = std::move(animations[i]);
             animations.erase(animations.begin() + static_cast<long>(i));
             if (done->listener) done->listener->OnAnimationEnd(done->name);
-            if (sequential) break;
             continue;
         }
-        if (sequential) break;
         ++i;
     }
     for (size_t i = 0; i < texts.size();) {
@@ -173,10 +171,8 @@ void VarAnimation::Update(float dt) {
             std::unique_ptr<TextAnimationItem> done = std::move(texts[i]);
             texts.erase(texts.begin() + static_cast<long>(i));
             if (done->listener) done->listener->OnAnimationEnd(done->name);
-            if (sequential) break;
             continue;
         }
-        if (sequential) break;
         ++i;
     }
 }
@@ -187,7 +183,6 @@ int VarAnimation::DrawTexts() {
         for (const auto& item : texts) {
             font->SetColor(item->color);
             font->Draw(item->curPos.x, item->curPos.y, item->text, 0);
-            if (sequential) break;
         }
     }
     return static_cast<int>(texts.size());

@@ -85,8 +85,6 @@ public:
     // Exact names only; null for the empty name or any other.
     static engEasingFunc EasingByName(const std::string& name);
 
-    void SetSequential(bool on) { sequential = on; }
-    bool IsSequential() const { return sequential; }
     const std::vector<std::unique_ptr<AnimationItem>>& Animations() const { return animations; }
     const std::vector<std::unique_ptr<TextAnimationItem>>& Texts() const { return texts; }
 
@@ -97,5 +95,4 @@ private:
 
     std::vector<std::unique_ptr<AnimationItem>> animations;
     std::vector<std::unique_ptr<TextAnimationItem>> texts;
-    bool sequential = false;
 };

@@ -167,9 +167,4 @@ TEST_F(OwnershipTest, MortgageTakesTheUpgradedPriceRedemptionTheBasePrice) {
     EXPECT_FALSE(stop->Morgage()) << "already mortgaged";
     EXPECT_EQ(stop->GetLevel(), 2);
     EXPECT_EQ(stop->GetOwner(), &human);
-
-    EXPECT_TRUE(stop->Redeem());
-    EXPECT_FALSE(stop->IsMortgaged());
-    EXPECT_EQ(human.money, 52500);
-    EXPECT_FALSE(stop->Redeem()) << "not mortgaged";
 }

@@ -4,6 +4,7 @@
 // a picture of each step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -11,15 +12,24 @@
 #include <vector>
 
 #include "app/Input.h"
+#include "app/Local.h"
 #include "board/GlobalData.h"
 #include "board/Counter.h"
 #include "board/ProfileFile.h"
 #include "board/ProfileTestUtil.h"
+#include "board/Stop.h"
 #include "engine/EngineTest.h"
+#include "frontend/ChooseLevel.h"
 #include "frontend/ChoosePlayer.h"
 #include "frontend/FrontEndHooks.h"
 #include "layout/AppServices.h"
+#include "layout/BarWidget.h"
 #include "layout/Layout.h"
+#include "layout/TextWidget.h"
+#include "media/MySoundManager.h"
+#include "screens/MessageDialog.h"
+#include "screens/UserInterface.h"
+#include "world/MyHint.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
@@ -46,6 +56,7 @@ protected:
         app->OnInit();
     }
     void TearDown() override {
+        g_developerKeys = false;
         engine::test::ReleaseClock();
         boardtest::UserDirFixture::TearDown();
     }
@@ -97,11 +108,82 @@ protected:
         }
     }
 
+    // Each picture of the journey is checked for texts the game left unfilled.
     void Shot(const char* name) {
+        EXPECT_EQ(UnfilledTexts(), std::vector<std::string>{}) << "at " << name;
         const char* dir = std::getenv("VELMORA_JOURNEY_SHOTS");
         if (!dir) return;
         engine::test::RunFrames(1, kDt);
         engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+    }
+
+    // The text an object shows, as laid out for drawing.
+    static std::string ShownText(const engLayoutText& text) {
+        std::string out;
+        for (const engLayoutText::Run& run : text.GetRuns())
+            for (wchar_t c : run.text) out += c < 128 ? static_cast<char>(c) : '?';
+        return out;
+    }
+    static bool HasPlaceholder(const std::string& text) {
+        for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%', at + 1))
+            if (at + 1 < text.size() && text[at + 1] >= '0' && text[at + 1] <= '9') return true;
+        return false;
+    }
+    static void CollectUnfilled(engLayoutObject* object, const std::string& where, std::vector<std::string>& out) {
+        if (!object || !object->IsVisible()) return;
+        if (auto* text = dynamic_cast<engLayoutText*>(object)) {
+            const std::string shown = ShownText(*text);
+            if (HasPlaceholder(shown)) out.push_back(where + "/" + object->GetName() + ": " + shown);
+        }
+        for (int i = 0; i < object->ChildCount(); ++i) CollectUnfilled(object->GetChild(i), where, out);
+    }
+    // Every visible text of every drawn screen and of the bubble up on the map
+    // that still holds a placeholder such as "%1".
+    static std::vector<std::string> UnfilledTexts() {
+        std::vector<ScreenEntry> shown;
+        ScreenManager::Instance()->SaveState(shown);
+        std::vector<std::string> out;
+        for (const ScreenEntry& e : shown) {
+            if (!e.screen || !e.flags[SCREEN_FLAG_DRAW]) continue;
+            if (auto* bubble = dynamic_cast<MyHint*>(e.screen)) {
+                if (MyHintListener* listener = bubble->GetListener(bubble->GetShownIndex()))
+                    CollectUnfilled(listener->GetHintLayout().GetRoot(), e.screen->GetName(), out);
+                continue;
+            }
+            if (engLayout* layout = e.screen->GetLayout()) CollectUnfilled(layout->GetRoot(), e.screen->GetName(), out);
+        }
+        return out;
+    }
+    // Lines are broken at blanks, which the laid-out runs leave out: compare without them.
+    static std::string Words(std::string text) {
+        text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+        return text;
+    }
+    static std::string Words(const std::wstring& text) { return Words(std::string(text.begin(), text.end())); }
+    static std::string TextOf(const char* screen, const char* var) {
+        LayoutWrapper* wrapper = ScreenManager::Instance()->Find(screen);
+        engLayout* layout = wrapper ? wrapper->GetLayout() : nullptr;
+        auto* text = layout ? dynamic_cast<engLayoutText*>(layout->FindObject(var)) : nullptr;
+        return text ? ShownText(*text) : std::string("(no ") + var + ")";
+    }
+    static bool VisibleOn(const char* screen, const std::string& var) {
+        LayoutWrapper* wrapper = ScreenManager::Instance()->Find(screen);
+        engLayoutObject* object = wrapper && wrapper->GetLayout() ? wrapper->GetLayout()->FindObject(var) : nullptr;
+        return object && object->IsVisible();
+    }
+
+    void ClickAt(int x, int y) {
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
+        engine::test::RunFrames(2, kDt);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
+        engine::test::RunFrames(1, kDt);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
+        engine::test::RunFrames(2, kDt);
+    }
+    void Key(int key) {
+        engine::test::PushEvent(EngineEvent{3, key, 0, KEYFLAG_DOWN});
+        engine::test::PushEvent(EngineEvent{3, key, 0, 0});
+        engine::test::RunFrames(1, kDt);
     }
 
     // Loading, then the logos (a click skips each), then the main menu.
@@ -122,6 +204,9 @@ protected:
         return Shown(ScreenName::kGameWorld) && g_gameWorld && !BlackoutScreen::Instance()->active;
     }
 
+    // Loaded, with the heads-up display up.
+    static bool Playing() { return InTheCity() && !g_gameWorld->loading && Shown(ScreenName::kUI); }
+
     MyApp* app = nullptr;  // the screens it owns live on, as in the game
 };
 
@@ -134,6 +219,12 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     Click("start", "compaign");
     ASSERT_TRUE(RunUntil([] { return Shown("NewProfile"); }, 3.0f));
     Run(0.5f);
+    // Enter on the empty field leaves it: it asks for a name again.
+    Key(13);
+    Run(0.3f);
+    EXPECT_EQ(TextOf("NewProfile", "name"), "Your name");
+    Shot("2-new-profile-empty");
+    Click("NewProfile", "name");
     Type("Ada");
     Shot("2-new-profile");
     Click("NewProfile", "ok");
@@ -209,4 +300,158 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     Shot("8-custom-city");
     ASSERT_EQ(g_gameWorld->players.size(), 3u);
     EXPECT_EQ(g_gameWorld->players[0]->GetName(), L"Bea");
+    // A custom game has no share to win on display.
+    EXPECT_FALSE(VisibleOn("UI", "win_plate"));
+
+    // The pointer rests on a free trade point: its bubble tells the name and the price.
+    ASSERT_TRUE(RunUntil([] { return !g_gameWorld->touring; }, 20.0f));
+    if (Shown("g_DialogTips")) Click("g_DialogTips", "close");
+    ASSERT_TRUE(RunUntil([] { return !Shown("g_DialogTips"); }, 3.0f));
+    Stop* free = nullptr;
+    engPointF at{};
+    for (int i = 0; i < g_gameWorld->GetStopCount() && !free; ++i) {
+        Stop* stop = g_gameWorld->GetStop(i);
+        engLayoutObject* base = stop && stop->GetLayout() ? stop->GetLayout()->FindObject("but_base") : nullptr;
+        if (!base || stop->kind != STOP_TRADE || stop->GetOwner()) continue;
+        at = base->GetOBB().GetCenter();
+        if (at.x > 120 && at.x < 900 && at.y > 150 && at.y < 600) free = stop;
+    }
+    ASSERT_NE(free, nullptr) << "no free trade point in view";
+    MyHint* bubble = GlobalData::Instance()->stopHint;
+    ASSERT_NE(bubble, nullptr);
+    engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+    ASSERT_TRUE(RunUntil([&] { return bubble->GetShownIndex() >= 0; }, 5.0f)) << "no bubble over the stop";
+    Shot("9-stop-bubble");
+    engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, 5, 5});
+    Run(0.5f);
+
+    // The volume set in the options shows on the in-game menu's slider.
+    Click("UI", "but_menu");
+    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
+    Run(0.5f);
+    Click("OptionsMenu", "options");
+    ASSERT_TRUE(RunUntil([] { return Shown("Options"); }, 3.0f));
+    Run(0.8f);
+    LayoutWrapper* options = ScreenManager::Instance()->Find("Options");
+    engLayoutObject* track = options->GetLayout()->FindObject("sound_volume");
+    ASSERT_NE(track, nullptr);
+    const engOBB& box = track->GetOBB();
+    ClickAt(static_cast<int>(box.GetCenter().x - box.GetExtent().x * 0.6f), static_cast<int>(box.GetCenter().y));
+    const float chosen = MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND);
+    EXPECT_LT(chosen, 0.5f);
+    Click("Options", "ok");
+    ASSERT_TRUE(RunUntil([] { return !Shown("Options"); }, 3.0f));
+    Run(0.8f);
+    auto* slider = dynamic_cast<engLayoutSlider*>(
+        ScreenManager::Instance()->Find("OptionsMenu")->GetLayout()->FindObject("sound_volume"));
+    ASSERT_NE(slider, nullptr);
+    EXPECT_NEAR(slider->GetValue(), chosen, 0.01f);
+    Shot("10-game-menu");
+
+    // Before the first turn has passed nothing is saved: the question says so,
+    // and the level choice then offers to start the city, not to continue it.
+    Click("OptionsMenu", "return_MM");
+    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
+    Run(0.5f);
+    const std::wstring unsaved = engLocal::Instance()->Localize("ExitNotSaved");
+    EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(unsaved));
+    Shot("11-leave-unsaved");
+    Click("ExitToMM", "yes");
+    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(1.0f);
+    Click("start", "custom_game");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    const std::wstring start = engLocal::Instance()->Localize("ChooseLevel1");
+    EXPECT_EQ(TextOf("ChooseLevel", "txt_play0"), std::string(start.begin(), start.end()));
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "new_game0"));
 }
+
+TEST_F(JourneyTest, WinningTheFirstCityOpensTheNextWithTheStarsAndANotice) {
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
+    Run(1.0f);
+
+    // The person reaches the city's share: the winner's front page comes up.
+    g_gameWorld->OnLevelFinished(g_gameWorld->players[0]);
+    ASSERT_TRUE(RunUntil([] { return Shown("Newspaper"); }, 5.0f));
+    Run(3.0f);
+    Click("Newspaper", "but_hide");
+
+    // Its hide leaves the city for the level choice.
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 10.0f));
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "highlight1")) << "the next city is marked";
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "highlight0"));
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "highlight2"));
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "level_complete0"));
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "play1")) << "the second city is open";
+    auto* choice = dynamic_cast<ChooseLevel*>(ScreenManager::Instance()->Find("ChooseLevel"));
+    ASSERT_NE(choice, nullptr);
+    ASSERT_NE(choice->GetMessageDialog(), nullptr) << "no end-of-level notice";
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown(""));
+    Run(1.0f);
+    Shot("12-first-city-won");
+
+    // Once the notice is read, the won city's stars come one by one.
+    const Profile* ada = GlobalData::Instance()->GetCurrentProfile();
+    ASSERT_NE(ada, nullptr);
+    const int earned = static_cast<int>(ada->levels[0].stars.size());
+    ASSERT_GE(earned, 1);
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "star1_1")) << "the stars wait for the notice";
+    Click(choice->GetMessageDialog(), "yes");
+    ASSERT_TRUE(RunUntil([] { return !ScreenManager::Instance()->IsShown(""); }, 3.0f));
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "star1_1")) << "the first star waits its turn";
+    ASSERT_TRUE(RunUntil([] { return VisibleOn("ChooseLevel", "star1_1"); }, 2.0f));
+    ASSERT_TRUE(RunUntil([&] { return VisibleOn("ChooseLevel", "star1_" + std::to_string(earned)); }, 4.0f));
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "highlight1"));
+    Shot("13-stars");
+}
+
+namespace {
+
+TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    Key(0x72);
+    Run(0.5f);
+    EXPECT_TRUE(Shown("start")) << "F3 is a developer key";
+
+    // Nothing saved yet: the first city starts anew.
+    g_developerKeys = true;
+    Key(0x72);
+    ASSERT_TRUE(RunUntil(Playing, 30.0f));
+    EXPECT_EQ(g_gameWorld->curLevel, 0);
+    EXPECT_EQ(GlobalData::Instance()->gameType, GlobalData::kGameCampaign);
+    ASSERT_NE(g_userInterface, nullptr);
+    EXPECT_TRUE(Shown("UI"));
+
+    // A game saved as a turn passes; leaving keeps it.
+    g_gameWorld->players[0]->money = 123000;
+    g_gameWorld->SaveGameWorld();
+    Key(27);  // with the developer keys Escape opens the in-game menu
+    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
+    Run(0.5f);
+    Click("OptionsMenu", "return_MM");
+    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
+    Run(0.5f);
+    const std::wstring saved = engLocal::Instance()->GetEntry(210);
+    EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(saved));
+    Click("ExitToMM", "yes");
+    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(1.0f);
+
+    // F3 again: the saved game comes back on a display of its own.
+    Key(0x72);
+    ASSERT_TRUE(RunUntil(Playing, 30.0f));
+    Run(1.0f);
+    ASSERT_FALSE(g_gameWorld->players.empty());
+    EXPECT_EQ(g_gameWorld->players[0]->money, 123000);
+    EXPECT_NE(TextOf("UI", "money0").find("123,000"), std::string::npos) << TextOf("UI", "money0");
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The stop dialog's contents and offers, and the purchase confirmation.
 #include "DialogTestUtil.h"
+#include "app/Input.h"
 #include "app/Local.h"
 #include "layout/Image.h"
 #include "screens/DialogBuyPlace.h"
@@ -194,6 +195,34 @@ TEST_F(DialogStopTest, BuyingIsConfirmedAndAnnouncedOnceWhenTheConfirmationClose
     Click(dialog, "but_close");
     Run(1.0f);
     EXPECT_EQ(Commands(), (std::vector<std::string>{"next_player@1.0", "prepare_action@0.0"}));
+}
+
+// The price above the buy button takes the click as the button does, and is
+// as dead as the button when the stop cannot be bought.
+TEST_F(DialogStopTest, ThePriceBuysByMouseOnlyWhenTheButtonDoes) {
+    const auto clickThePrice = [&] {
+        const engPointF at = Object(dialog, "but_buy_place1")->GetOBB().GetCenter();
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        ScreenManager* screens = ScreenManager::Instance();
+        screens->OnMouse(MOUSE_MOVE, x, y);
+        Run(0.1f);
+        screens->OnMouse(MOUSE_PRESS_1, x, y);
+        screens->OnMouse(MOUSE_RELEASE_1, x, y);
+        Run(0.1f);
+    };
+    player->money = 99999;
+    Open();
+    EXPECT_FALSE(Enabled(dialog, "but_buy_place1"));
+    clickThePrice();
+    EXPECT_EQ(stop->GetOwner(), nullptr);
+    EXPECT_FALSE(confirm->IsOpen());
+
+    player->money = 100000;
+    dialog->Fill(stop);
+    EXPECT_TRUE(Enabled(dialog, "but_buy_place1"));
+    clickThePrice();
+    EXPECT_EQ(stop->GetOwner(), player);
+    EXPECT_TRUE(confirm->IsOpen());
 }
 
 TEST_F(DialogStopTest, ARefusedPurchaseAnnouncesNothing) {

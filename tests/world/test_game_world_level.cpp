@@ -77,7 +77,7 @@ int Brightness(const engine::test::Frame& frame) {
 TEST_F(GameWorldLevel, EnteringLoadsTheCurrentLevelBehindTheLoadingScreenAndDrawsTheMap) {
     GameWorld world;
     world.curLevel = 0;
-    world.SetStateFlag(1, GameWorld::kStateNoMouse1);
+    world.states[GameWorld::kStateNoMouse1] = 1;
     const int frames = EnterAndLoad(world);
     ASSERT_GT(frames, 2) << "the stages run one per frame after the first loading frame";
     EXPECT_FALSE(world.notReady);

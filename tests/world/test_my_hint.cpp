@@ -81,8 +81,8 @@ TEST_F(MyHintTest, OneHintAtATimeAndNoneWhileTheCameraMovesOrTheWorldIsBusy) {
     } cases[] = {
         {"following a piece", [&] { world->camera->SetFollowTarget(world->players.empty() ? nullptr : world->players[0]); },
          [&] { world->camera->ClearFollow(); }},
-        {"state flag 1", [&] { world->SetStateFlag(1, GameWorld::kStateNoMouse1); },
-         [&] { world->SetStateFlag(0, GameWorld::kStateNoMouse1); }},
+        {"state flag 1", [&] { world->states[GameWorld::kStateNoMouse1] = 1; },
+         [&] { world->states[GameWorld::kStateNoMouse1] = 0; }},
         {"loading", [&] { world->loading = true; }, [&] { world->loading = false; }},
         {"flying", [&] { world->camera->FlyTo(engPointF{900, 900}, std::nullopt, 1.0f, false); },
          [&] { world->camera->StopMoving(); }},

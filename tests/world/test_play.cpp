@@ -7,6 +7,7 @@
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
+#include "media/ParticleEmitterRef.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/UserInterface.h"
 
@@ -69,6 +70,69 @@ TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheCo
     ASSERT_NE(world->noteStartTurn, nullptr);
     EXPECT_TRUE(ScreenManager::Instance()->IsShown("NoteStartTurn"));
     EXPECT_FALSE(world->noteStartTurn->IsHiding());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playtest;
+
+class PlayKeysTest : public PlayFixture {
+protected:
+    // The second city, its opening flight cut short and the tip closed, the
+    // person's wheel waiting.
+    void ReadyToSpin() {
+        EnterCampaign(1);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+    }
+    void Key(int key) {
+        engine::test::PushEvent(EngineEvent{3, key, 0, KEYFLAG_DOWN});
+        engine::test::PushEvent(EngineEvent{3, key, 0, 0});
+        RunFrames(2, kDt);
+    }
+    void TearDown() override {
+        g_developerKeys = false;
+        PlayFixture::TearDown();
+    }
+};
+
+TEST_F(PlayKeysTest, F6ShowsTheLeagueTableOnlyWithTheDeveloperKeysAndTheTurnGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(ReadyToSpin());
+    ScreenManager* screens = ScreenManager::Instance();
+    g_developerKeys = false;
+    Key(0x75);
+    EXPECT_FALSE(screens->IsShown("Newspaper"));
+
+    g_developerKeys = true;
+    Key(0x75);
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown("Newspaper"); }, 30));
+    LayoutWrapper* paper = screens->Find("Newspaper");
+    EXPECT_TRUE(paper->GetLayout()->FindObject("statistic")->IsVisible());
+    EXPECT_FALSE(paper->GetLayout()->FindObject("base_win")->IsVisible());
+    RunFrames(90, kDt);  // the paper spins in
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("Newspaper"); }, 300)) << State();
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << "the turn did not go on: " << State();
+}
+
+TEST_F(PlayKeysTest, TheStopLightFollowsTheCameraAcrossTheMap) {
+    ASSERT_NO_FATAL_FAILURE(ReadyToSpin());
+    ASSERT_NE(world->lightStop, nullptr);
+    ASSERT_NE(world->stopHighlight, nullptr);
+    const engPointF before = world->stopHighlight->GetPosition();
+    for (int i = 0; i < 3; ++i) Key(39);  // the arrow key moves the view
+    RunFrames(5, kDt);
+    const engPoint stop = world->lightStop->position;
+    const engPointF expected = world->ToScreen({static_cast<float>(stop.x), static_cast<float>(stop.y)});
+    const engPointF after = world->stopHighlight->GetPosition();
+    EXPECT_NE(after.x, before.x) << "the view did not move";
+    EXPECT_NEAR(after.x, expected.x, 0.5f);
+    EXPECT_NEAR(after.y, expected.y, 0.5f);
 }
 
 }  // namespace

@@ -182,10 +182,8 @@ TEST_F(ScreenManagerTest, FlagSetters) {
     EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 10100", "smt_c 00101"}));
     sm->SetFlagExclusive("smt_c", SCREEN_FLAG_KEY, 0);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11100", "smt_c 00101"}));
-    sm->SetFlagForAll(SCREEN_FLAG_UPDATE);
-    sm->SetFlagForAll(SCREEN_FLAG_COUNT);
-    sm->SetFlagExclusive("smt_c", 7, 1);
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11110", "smt_c 00111"}));
+    sm->SetFlagExclusive("smt_c", 7, 1);  // no such flag
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11100", "smt_c 00101"}));
 }
 
 TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
@@ -200,7 +198,7 @@ TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
 
     sm->Hide("smt_b");
     sm->Show("smt_d", 1, 1, 1, 1, 1);
-    sm->SetFlagForAll(SCREEN_FLAG_MOUSE);
+    sm->SetScreenFlag("smt_c", SCREEN_FLAG_MOUSE, 1);
     sm->ShowBelow("smt_a", "smt_b", 1, 1, 1, 1, 1);
     sm->RestoreState(saved);
     EXPECT_EQ(Stack(), before);

@@ -292,7 +292,7 @@ TEST_F(TurnTest, InvestorsPayOutButTakeTwiceAsMuchDuringACrisis) {
     Competitor* c = world->AddPlayer(L"Ada", 50000, 1);
     world->VisitStop(world->GetStop(1), c);
     EXPECT_EQ(c->money, 60000);
-    world->SetStateFlag(1, GameWorld::kStateCrisis);
+    world->states[GameWorld::kStateCrisis] = 1;
     world->VisitStop(world->GetStop(1), c);
     EXPECT_EQ(c->money, 40000);
     ASSERT_EQ(world->news.size(), 2u);
@@ -513,7 +513,7 @@ TEST_F(TurnTest, AfterACrisisANewOneWaitsForTheTurnsToPass) {
 TEST_F(TurnTest, ACrisisEndsOnceEnoughStopsAreSoldAndTurnsHavePassed) {
     world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE});
     world->levelNumStopsToEndCrisis = 2;
-    world->SetStateFlag(1, GameWorld::kStateCrisis);
+    world->states[GameWorld::kStateCrisis] = 1;
     Competitor* c = world->AddPlayer(L"A", 0, 0, true);
     GlobalData* data = GlobalData::Instance();
     c->AddOwnership(world->GetStop(1));

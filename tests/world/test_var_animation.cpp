@@ -64,18 +64,17 @@ TEST_F(VarAnimationTest, OvershootingFrameAppliesTheEndOnceAndMissingTargetsAddN
     EXPECT_FALSE(run.RemoveAnimation("grow"));
 }
 
-TEST_F(VarAnimationTest, FloatingTextsFadeOutAndWaitTheirTurnWhenSequential) {
+TEST_F(VarAnimationTest, FloatingTextsFadeOutSideBySide) {
     EndRecorder rec;
     VarAnimation run;
-    run.SetSequential(true);
     run.AddTextAnimation("first", &rec, 1.0f, false, 255, 255, 255, 255, L"+1,000", nullptr, nullptr, {10, 10},
                          {0, -40});
-    run.AddTextAnimation("second", &rec, 1.0f, true, 255, 0, 0, 255, L"-500", nullptr, engEasing::SineIn, {0, 0},
+    run.AddTextAnimation("second", &rec, 2.0f, true, 255, 0, 0, 255, L"-500", nullptr, engEasing::SineIn, {0, 0},
                          {0, 0});
     run.Update(0.5f);
     EXPECT_FLOAT_EQ(run.Texts()[0]->curPos.y, -10);
     EXPECT_EQ(run.Texts()[0]->color.a, 127);
-    EXPECT_FLOAT_EQ(run.Texts()[1]->timeCounter, 0);  // waits
+    EXPECT_FLOAT_EQ(run.Texts()[1]->timeCounter, 0.5f);  // both run at once
     run.Update(0.5f);
     EXPECT_EQ(rec.ended, std::vector<std::string>{"first"});
     ASSERT_EQ(run.Texts().size(), 1u);
