@@ -84,8 +84,10 @@ for h in "${harnesses[@]}"; do
   done < <(seeds "$h")
   if [ "$h" = options ]; then printf '<options musicVol="0.5" soundVol="1" fullscreen="0" vsync="1" hightRes="1"/>' > "$corpus/seed0"; fi
   echo "== fuzz_$h: ${seconds}s, $(ls "$corpus" | wc -l) inputs in the corpus"
-  # A saved game starts the whole program on its first input.
+  # A saved game starts the whole program on its first input; a level map
+  # loads a city's pictures and draws it (a real city takes seconds here).
   limit=10
+  [ "$h" = level ] && limit=60
   [ "$h" = savedgame ] && limit=180
   if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2048 \
           -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 25); then
