@@ -89,7 +89,7 @@ for h in "${harnesses[@]}"; do
   limit=10
   [ "$h" = level ] && limit=60
   [ "$h" = savedgame ] && limit=180
-  if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout="$limit" -rss_limit_mb=2048 \
+  if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout="$limit" -report_slow_units="$limit" -rss_limit_mb=2048 \
           -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 25); then
     failed+=("$h")
   fi
