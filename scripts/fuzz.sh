@@ -11,7 +11,8 @@ root=$PWD
 seconds=${1:-60}
 shift || true
 
-if ! command -v clang++ >/dev/null; then
+# clang and its fuzzer runtime (a machine may have the one without the other).
+if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "ok installed"; then
   echo "Installing clang"
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
@@ -33,9 +34,21 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 res=$build/res
+# A profile and options written by a headless game, saved on its second day.
+played=$build/played
+if [ ! -s "$played/profiles.xml" ]; then
+  rm -rf "$played" && mkdir -p "$played"
+  "$build/tools/autoplay/autoplay" --level 0 --seats 2 --seed 1 --no-draw --user "$played" --stop-at-day 2 \
+    >/dev/null 2>&1 || true
+fi
 # Seeds: the files each loader reads in the game.
 seeds() {
   case "$1" in
+    profiles|savedgame) find "$played" -name 'profiles.xml' ;;
+    options)   find "$played" -name 'options.xml' ;;
+    level)     find data/levels -name '*.xml' ;;
+    gamedata)  printf '%s\n' data/gameplay.xml data/data/vehicles.xml data/products.xml data/competitors.xml \
+                 data/data/cards.xml data/data/events.xml data/data/mission.xml ;;
     xml)       find data "$res/data" -name '*.xml' ;;
     layout)    find data/Layouts -name '*.xml' ;;
     font)      find "$res/fonts" -name '*.fnt' ;;
@@ -63,13 +76,20 @@ for h in "${harnesses[@]}"; do
     if [ "$h" = resolver ]; then printf '%s' "$s" > "$corpus/seed$i"; continue; fi
     # The side-file harnesses take a leading byte that picks the kind of file.
     case "$h" in
+      gamedata)  { printf "\\x$(printf %02x $((i - 1)))"; cat "$s"; } > "$corpus/seed$i" ;;
       imageside) { printf '\x00'; cat "$s"; } > "$corpus/seed${i}a"; { printf '\x02'; cat "$s"; } > "$corpus/seed${i}b" ;;
       local)     { printf '\x00'; cat "$s"; } > "$corpus/seed${i}a"; { printf '\x01'; cat "$s"; } > "$corpus/seed${i}b" ;;
       *)         cp "$s" "$corpus/seed$i" ;;
     esac
   done < <(seeds "$h")
+  if [ "$h" = options ]; then printf '<options musicVol="0.5" soundVol="1" fullscreen="0" vsync="1" hightRes="1"/>' > "$corpus/seed0"; fi
   echo "== fuzz_$h: ${seconds}s, $(ls "$corpus" | wc -l) inputs in the corpus"
-  if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  # A saved game starts the whole program on its first input; a level map
+  # loads a city's pictures and draws it (a real city takes seconds here).
+  limit=10
+  [ "$h" = level ] && limit=60
+  [ "$h" = savedgame ] && limit=180
+  if ! (cd "$found" && "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout="$limit" -report_slow_units="$limit" -rss_limit_mb=2048 \
           -max_len=65536 -print_final_stats=1 "$corpus" 2>&1 | tail -n 25); then
     failed+=("$h")
   fi

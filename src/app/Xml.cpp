@@ -19,10 +19,10 @@
 
 namespace {
 
-// Attribute texts are converted through these: wide readers return a pointer
-// into the wide one.
-char s_narrow[1024];
-wchar_t s_wide[512];
+// Attribute texts are converted through these, grown to fit each text whole:
+// wide readers return a pointer into the wide one.
+std::vector<char> s_narrow;
+std::vector<wchar_t> s_wide;
 
 // Number of the next parse report of this run.
 int s_reportCount = 0;
@@ -37,14 +37,17 @@ void LogError(const std::wstring& text) { engLog::Instance()->Write(engLogRecord
 
 const wchar_t* ToWideBuffer(const char* text) {
     if (!g_engine || !text) return nullptr;
-    g_engine->NarrowToWide(text, s_wide, static_cast<int>(sizeof(s_wide) / sizeof(s_wide[0])));
-    return s_wide;
+    // A UTF-8 text never has more characters than bytes.
+    s_wide.assign(std::strlen(text) + 1, L'\0');
+    g_engine->NarrowToWide(text, s_wide.data(), static_cast<int>(s_wide.size()));
+    return s_wide.data();
 }
 
 const char* ToNarrowBuffer(const wchar_t* text) {
     if (!g_engine || !text) return nullptr;
-    g_engine->WideToNarrow(text, s_narrow, static_cast<int>(sizeof(s_narrow)));
-    return s_narrow;
+    s_narrow.assign(4 * std::wcslen(text) + 1, '\0');
+    g_engine->WideToNarrow(text, s_narrow.data(), static_cast<int>(s_narrow.size()));
+    return s_narrow.data();
 }
 
 // "%d": leading blanks and a sign allowed; false when no digits follow.
@@ -161,6 +164,12 @@ bool engXml::Load(const wchar_t* path) {
         return false;
     }
     int size = file.GetSize();
+    if (size > maxSize) {
+        LogError(L"engXml::Load() refused '" + name + L"': " + IntToWideString(size) + L" bytes, more than the " +
+                 IntToWideString(maxSize) + L" such a file can need");
+        file.Close();
+        return false;
+    }
     if (size < 10) LogError(L"engXml::Load() Error loading file '" + name + L"'. Too small file size " + IntToWideString(size));
     if (size < 0) size = 0;
     std::vector<char> buffer(static_cast<size_t>(size) + 1);

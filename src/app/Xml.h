@@ -126,6 +126,11 @@ public:
     // Element texts keep their line breaks and runs of blanks (off: condensed
     // to single blanks, as authored data files expect).
     void SetKeepWhiteSpace(bool keep) { keepWhiteSpace = keep; }
+    // Load refuses a file larger than this (logged) before reading it: no
+    // file the game reads needs more than kMaxFileSize, and callers that
+    // know their kind set less.
+    static constexpr int kMaxFileSize = 16 * 1024 * 1024;
+    void SetMaxSize(int bytes) { maxSize = bytes; }
 
     TiXmlDocument& GetDocument() { return document; }
 
@@ -135,4 +140,5 @@ private:
     TiXmlDocument document;
     bool parsed = false;
     bool keepWhiteSpace = false;
+    int maxSize = kMaxFileSize;
 };

@@ -1,5 +1,7 @@
 #include "board/CardList.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "app/Local.h"
@@ -29,6 +31,9 @@ std::wstring LocalizedAttribute(const engXmlElement& element, const char* attrib
     if (!element.GetString(attribute, key)) return {};
     return engLocal::Instance()->Localize(key);
 }
+
+// The heaviest weight a card or an event can have; totals saturate.
+constexpr int kMaxWeight = 1000000;
 
 template <class Def>
 Def* PickFrom(const std::vector<std::unique_ptr<Def>>& defs, int totalWeight) {
@@ -72,13 +77,14 @@ void CardList::Load(const char* path) {
         card->type = TypeCode(e, kCardTypes, card->type);
         e.GetFloat("value", card->value);
         e.GetInt("coef", card->coef);
+        card->coef = std::clamp(card->coef, 0, kMaxWeight);
         e.GetInt("price", card->price);
         card->name = LocalizedAttribute(e, "name");
         card->text = LocalizedAttribute(e, "text");
         card->info = LocalizedAttribute(e, "info");
         std::string img;
         if (e.GetString("img", img)) card->image = LoadBoardImage(img);
-        totalWeight += card->coef;
+        totalWeight = std::min(totalWeight, INT_MAX - card->coef) + card->coef;
         cards.push_back(std::move(card));
     }
 }
@@ -117,12 +123,13 @@ void EventList::Load(const char* path) {
         event->type = TypeCode(e, kEventTypes, event->type);
         e.GetFloat("value", event->value);
         e.GetInt("coef", event->coef);
+        event->coef = std::clamp(event->coef, 0, kMaxWeight);
         e.GetString("name", event->name);
         event->text = LocalizedAttribute(e, "text");
         // Loaded for the image manager only; the record keeps no picture.
         std::string img;
         if (e.GetString("img", img)) LoadBoardImage(img);
-        totalWeight += event->coef;
+        totalWeight = std::min(totalWeight, INT_MAX - event->coef) + event->coef;
         events.push_back(std::move(event));
     }
 }

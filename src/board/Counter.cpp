@@ -170,7 +170,10 @@ void Counter::SetFace(engImage* image) {
 // ---------------------------------------------------------------- money
 
 void Counter::ChangeMoney(int amount, bool animate) {
-    money += amount;
+    // Saturating: the display is told the change that was made.
+    const int before = money;
+    money = BoundedMoney(static_cast<double>(money) + static_cast<double>(amount));
+    amount = money - before;
     WorldLink* world = GetWorldLink();
     world->AnimateMoneyChange(this, amount, animate);
 
@@ -712,6 +715,7 @@ void Counter::Load(engXmlElement e) {
     ReadBool(e, "flOnFinalStation", flOnFinalStation);
     ReadInt(e, "day", day);
     ReadInt(e, "money", money);
+    money = std::clamp(money, -kMoneyLimit, kMoneyLimit);
     ReadInt(e, "turns", turns);
     ReadInt(e, "cargo", cargoCount);
     ReadInt(e, "vehId", vehId);

@@ -1,5 +1,7 @@
 #include "board/GlobalData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -190,6 +192,9 @@ int GlobalData::FindColorIndex(int r, int g, int b, int a) const {
     return -1;
 }
 
+// options.xml is one element of a few numbers.
+constexpr int kMaxOptionsFileSize = 64 * 1024;
+
 std::wstring GlobalData::GetOptionsPath() { return engFileSystem::Instance()->GetUserDir() + L"options.xml"; }
 
 void GlobalData::SaveOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup, bool hightResGroup) {
@@ -202,6 +207,7 @@ void GlobalData::SaveOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup
     }
 
     engXml xml;
+    xml.SetMaxSize(kMaxOptionsFileSize);
     const std::wstring path = GetOptionsPath();
     std::error_code ec;
     const bool loaded =
@@ -220,12 +226,23 @@ void GlobalData::SaveOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup
     if (fullscreenGroup) root.SetInt("fullscreen", isFullscreen ? 1 : 0);
     if (vsyncGroup) root.SetInt("vsync", vsync ? 1 : 0);
     if (hightResGroup) root.SetInt("hightRes", hightRes ? 1 : 0);
-    if (!xml.Save(path))
+    if (!xml.Save(path)) {
         engLog::Instance()->Write(engLogRecord(LOG_ERROR, L"GlobalData::SaveOptions() can't write '" + path + L"'"));
+        ReportWriteFailure();
+    }
+}
+
+void GlobalData::ReportWriteFailure() {
+    if (writeFailureTold) return;
+    writeFailureTold = true;
+    engLog::Instance()->Write(engLogRecord(LOG_ERROR, "GlobalData: a file of the user directory could not be written; "
+                                                      "the player is told once"));
+    if (tellWriteFailure) tellWriteFailure();
 }
 
 void GlobalData::LoadOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup, bool hightResGroup) {
     engXml xml;
+    xml.SetMaxSize(kMaxOptionsFileSize);
     const std::wstring path = GetOptionsPath();
     std::error_code ec;
     if (std::filesystem::exists(engStringUtil::Instance()->ToNarrow(path), ec) && xml.Load(path)) {
@@ -234,6 +251,13 @@ void GlobalData::LoadOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup
         float soundVolume = 1.0f;
         root.GetFloat("musicVol", musicVolume);
         root.GetFloat("soundVol", soundVolume);
+        // A hand-edited file may hold anything: volumes stay in 0..1, and a
+        // value that is no number keeps the default.
+        auto bounded = [](float value, float fallback) {
+            return std::isnan(value) ? fallback : std::clamp(value, 0.0f, 1.0f);
+        };
+        musicVolume = bounded(musicVolume, 0.5f);
+        soundVolume = bounded(soundVolume, 1.0f);
         root.GetBool("fullscreen", fullscreen);
         root.GetBool("vsync", vsync);
         root.GetBool("hightRes", hightRes);

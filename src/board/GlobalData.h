@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ public:
     static std::wstring GetOptionsPath();
     void SaveOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
     void LoadOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
+    // A write of profiles.xml or options.xml failed (the writer logs which):
+    // the player is told once a run, by the teller the application sets.
+    void ReportWriteFailure();
+    std::function<void()> tellWriteFailure;
+    bool writeFailureTold = false;
     void SaveTriggers(engXmlElement parent) const;
     void LoadTriggers(engXmlElement parent);
     void ResetTriggers();

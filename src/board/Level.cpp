@@ -1,7 +1,9 @@
 #include "board/Level.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "app/Engine.h"
 #include "app/Local.h"
@@ -70,6 +72,22 @@ bool ReadBool(const engXmlElement& e, const char* attribute, bool current) {
     return value != 0;
 }
 
+// Every point and pause of an effect is an attribute of its own: no count
+// in the file can be more than the element holds.
+int AttributeCount(const engXmlElement& e) {
+    int count = 0;
+    if (const TiXmlElement* element = e.GetElement())
+        for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) ++count;
+    return count;
+}
+
+// The longest stop an effect makes on a waypoint, in seconds.
+constexpr float kMaxEffectPause = 3600.0f;
+
+float BoundedPause(float pause) {
+    return std::isnan(pause) ? 0.0f : std::clamp(pause, 0.0f, kMaxEffectPause);
+}
+
 EffectData* ReadEffect(const engXmlElement& e, int& layer) {
     auto* effect = new EffectData();
     std::string emitter;
@@ -86,7 +104,8 @@ EffectData* ReadEffect(const engXmlElement& e, int& layer) {
     effect->SetParam(moving, 2);
     int wayLen = 0;
     e.GetInt("wayLen", wayLen);
-    if (wayLen < 0) wayLen = 0;
+    const int attributes = AttributeCount(e);
+    wayLen = std::clamp(wayLen, 0, attributes);
     engPointF point{0, 0};
     effect->path.clear();
     for (int i = 0; i < wayLen; ++i) {
@@ -96,11 +115,12 @@ EffectData* ReadEffect(const engXmlElement& e, int& layer) {
     effect->pauses.assign(static_cast<size_t>(wayLen), 0.0f);
     int numPauses = 0;
     e.GetInt("numPauses", numPauses);
+    numPauses = std::clamp(numPauses, 0, attributes);
     for (int k = 0; k < numPauses; ++k) {
         engPointF pause{0, 0};
         if (!e.GetPoint(Numbered("pp", k).c_str(), pause)) continue;
-        const int at = static_cast<int>(pause.x);
-        if (at >= 0 && at < wayLen) effect->pauses[static_cast<size_t>(at)] = pause.y;
+        if (!(pause.x >= 0.0f && pause.x < static_cast<float>(wayLen))) continue;
+        effect->pauses[static_cast<size_t>(pause.x)] = BoundedPause(pause.y);
     }
     return effect;
 }
@@ -119,11 +139,11 @@ void WriteEffect(engXmlElement& list, EffectData* effect, int layer) {
     // Only pauses that hold the effect are written, and counted.
     int numPauses = 0;
     for (int i = 0; i < wayLen && i < static_cast<int>(effect->pauses.size()); ++i)
-        if (effect->pauses[static_cast<size_t>(i)] > 0) ++numPauses;
+        if (BoundedPause(effect->pauses[static_cast<size_t>(i)]) > 0) ++numPauses;
     e.SetInt("numPauses", numPauses);
     int k = 0;
     for (int i = 0; i < wayLen && i < static_cast<int>(effect->pauses.size()); ++i) {
-        const float pause = effect->pauses[static_cast<size_t>(i)];
+        const float pause = BoundedPause(effect->pauses[static_cast<size_t>(i)]);
         if (pause > 0) e.SetIntPoint(Numbered("pp", k++).c_str(), engPoint{i, static_cast<int>(pause)});
     }
 }
@@ -348,6 +368,7 @@ void Level::LoadMap(const std::string& path) {
     data.GetInt("sum_of_the_crisis", info.sumOfTheCrisis);
     data.GetInt("num_stops_to_end_crisis", info.numStopsToEndCrisis);
     data.GetInt("startmoney", info.startMoney);
+    info.startMoney = std::clamp(info.startMoney, 0, kMoneyLimit);
     data.GetFloat("bottomBorder", bottomBorder);
     const engXmlElement campaign = root.FirstChildNamed("compaign");
     campaign.GetInt("numCompetitors", info.numCompetitors);
@@ -356,21 +377,23 @@ void Level::LoadMap(const std::string& path) {
 
     Trace("Level::LoadMap6 ()");
     LogDuplicateNames();
-    CheckRoute();
+    routeSound = CheckRoute();
     PlaceLayers();
 }
 
 void Level::LogDuplicateNames() const {
-    static const char* plusLine = "+++++++++++++++++++++++++++++";
-    for (size_t i = 0; i < stops.size(); ++i) {
-        for (size_t j = 0; j < stops.size(); ++j) {
-            if (i == j || stops[i]->GetName() != stops[j]->GetName()) continue;
-            Trace(plusLine);
-            Trace("Has stop with equal names");
-            Trace("stops names:");
-            engLog::Instance()->Trace(stops[i]->GetName().c_str());
-            Trace(plusLine);
-        }
+    // One line for each name that more than one stop carries, in the order
+    // the names first appear.
+    std::unordered_map<std::wstring, int> counts;
+    counts.reserve(stops.size());
+    for (const Stop* stop : stops) ++counts[stop->GetName()];
+    for (const Stop* stop : stops) {
+        auto it = counts.find(stop->GetName());
+        if (it == counts.end() || it->second < 2) continue;
+        engLog::Instance()->Trace((L"Has stop with equal names: '" + it->first + L"' (" +
+                                   std::to_wstring(it->second) + L" stops)")
+                                      .c_str());
+        counts.erase(it);
     }
 }
 
@@ -506,22 +529,36 @@ bool Level::CheckRoute() const {
     if (!ok) return false;
 
     // From stop 0 the route must come back to it after every stop, each once.
-    std::vector<int> seen(static_cast<size_t>(count), 0);
+    // A node met twice before that closes a loop that never returns.
+    std::vector<char> seen(static_cast<size_t>(count), 0);
+    std::vector<char> seenWaypoint(waypoints.size(), 0);
     bool isStop = true;
     int index = 0;
-    const int limit = count + static_cast<int>(waypoints.size());
-    int steps = 0;
-    do {
-        if (isStop) seen[static_cast<size_t>(index)]++;
+    for (;;) {
+        char& mark = isStop ? seen[static_cast<size_t>(index)] : seenWaypoint[static_cast<size_t>(index)];
+        if (mark) {
+            fault("the route from stop 0 never comes back to it: it circles at " + NodeName(isStop, index));
+            return false;
+        }
+        mark = 1;
         Follow(isStop, index);
-    } while (!(isStop && index == 0) && ++steps <= limit);
-    if (!(isStop && index == 0)) {
-        fault("the route from stop 0 never comes back to it");
-        return false;
+        if (isStop && index == 0) break;
     }
     for (int i = 0; i < count; ++i)
-        if (seen[static_cast<size_t>(i)] != 1) fault("stop " + std::to_string(i) + " is not on the route from stop 0");
+        if (!seen[static_cast<size_t>(i)])
+            fault("stop " + std::to_string(i) + " is not on the route from stop 0 (" + NodeName(true, i) + ")");
     return ok;
+}
+
+std::string Level::NodeName(bool isStop, int index) const {
+    if (!isStop) {
+        const bool known = index >= 0 && index < static_cast<int>(waypoints.size());
+        return "waypoint " + std::to_string(known ? waypoints[static_cast<size_t>(index)]->number : index);
+    }
+    std::string text = "stop " + std::to_string(index);
+    if (index >= 0 && index < static_cast<int>(stops.size()))
+        text += " '" + engStringUtil::Instance()->ToNarrow(stops[static_cast<size_t>(index)]->GetName()) + "'";
+    return text;
 }
 
 template <typename F>
@@ -533,15 +570,24 @@ void Level::RemapSuccessors(F remap) {
 }
 
 void Level::SortStops() {
+    // Top to bottom, stops of one height keeping their order; the route
+    // goes on naming the same stops by their new places.
     const int count = static_cast<int>(stops.size());
-    for (int pass = 0; pass < count; ++pass) {
-        for (int j = 0; j + 1 < count; ++j) {
-            if (stops[static_cast<size_t>(j + 1)]->position.y >= stops[static_cast<size_t>(j)]->position.y) continue;
-            std::swap(stops[static_cast<size_t>(j)], stops[static_cast<size_t>(j + 1)]);
-            // Successors follow their stops.
-            RemapSuccessors([j](int index) { return index == j ? j + 1 : index == j + 1 ? j : index; });
-        }
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) order[static_cast<size_t>(i)] = i;
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return stops[static_cast<size_t>(a)]->position.y < stops[static_cast<size_t>(b)]->position.y;
+    });
+    std::vector<int> newPlace(static_cast<size_t>(count));
+    std::vector<Stop*> sorted(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        newPlace[static_cast<size_t>(order[static_cast<size_t>(i)])] = i;
+        sorted[static_cast<size_t>(i)] = stops[static_cast<size_t>(order[static_cast<size_t>(i)])];
     }
+    stops.swap(sorted);
+    RemapSuccessors([&newPlace, count](int index) {
+        return index >= 0 && index < count ? newPlace[static_cast<size_t>(index)] : index;
+    });
 }
 
 Stop* Level::RemoveStopAt(int x, int y) {

@@ -131,6 +131,8 @@ public:
     // Whether the route is one closed ring through every stop; the faults go
     // to the log.
     bool CheckRoute() const;
+    // "stop 3 'Mill'" or "waypoint 7", for the log.
+    std::string NodeName(bool isStop, int index) const;
 
     // Drawing, in the game world's order: background and layer 1, stops,
     // effect layer 0, layer 2, effect layers 1-9.
@@ -178,6 +180,9 @@ public:
     engImage* linkImage = nullptr;
     LevelInfo info;
     Stop* startStop = nullptr;
+    // What CheckRoute said of the map last loaded: a game can only be
+    // played on a sound route.
+    bool routeSound = true;
     float winPercent = 0;
     std::string name;
     float bottomBorder = 0;

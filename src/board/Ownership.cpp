@@ -1,5 +1,8 @@
 #include "board/Ownership.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "board/Counter.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
@@ -11,35 +14,47 @@
 namespace {
 
 // A money amount times coefficients, truncated once toward zero.
-int Scale(int amount, float coefficient) { return static_cast<int>(static_cast<float>(amount) * coefficient); }
+int Scale(int amount, float coefficient) {
+    return BoundedMoney(static_cast<double>(static_cast<float>(amount) * coefficient));
+}
+
+int LevelInRange(int level) { return std::clamp(level, 0, Ownership::MAX_LEVEL); }
 
 }  // namespace
+
+int BoundedMoney(double amount) {
+    if (std::isnan(amount)) return 0;
+    return static_cast<int>(std::clamp(amount, -static_cast<double>(kMoneyLimit), static_cast<double>(kMoneyLimit)));
+}
 
 Ownership::Ownership() { upgradeSound = MySoundManager::Instance()->Find("upgrade"); }
 
 void Ownership::SetName(const std::wstring& n) { name = n; }
 void Ownership::SetOwner(Counter* counter) { owner = counter; }
 void Ownership::SetColors(const TBaseColor<int>& color) { ownerColor = color; }
-void Ownership::SetPrice(int price) { basePrice = price; }
+void Ownership::SetPrice(int price) { basePrice = std::clamp(price, 0, kMoneyLimit); }
 void Ownership::SetMortgaged(bool m, int) { mortgaged = m; }
-void Ownership::SetLevel(int n) { level = n; }
+void Ownership::SetLevel(int n) { level = LevelInRange(n); }
 
 int Ownership::GetPrice() const {
     const float f = g_gameplay.stops.oneStopUpgradePrice;
     int p = basePrice;
-    for (int i = 1; i <= level; ++i) p = static_cast<int>(static_cast<float>(p) * f + static_cast<float>(p));
+    for (int i = 1; i <= LevelInRange(level); ++i)
+        p = BoundedMoney(static_cast<double>(static_cast<float>(p) * f + static_cast<float>(p)));
     return p;
 }
 
 int Ownership::GetRent() const {
-    const float share = static_cast<float>(level * level * level + 10) / 100.0f;
-    return static_cast<int>(share * static_cast<float>(basePrice));
+    const int n = LevelInRange(level);
+    const float share = static_cast<float>(n * n * n + 10) / 100.0f;
+    return BoundedMoney(static_cast<double>(share * static_cast<float>(basePrice)));
 }
 
 int Ownership::GetUpgradeCost() const { return Scale(GetPrice(), g_gameplay.stops.oneStopUpgradePrice); }
 
 int Ownership::GetDowngradeRefund() const {
-    return static_cast<int>(static_cast<float>(GetPrice()) * g_gameplay.stops.oneStopUpgradePrice * g_gameplay.stops.sellcoef);
+    return BoundedMoney(static_cast<double>(static_cast<float>(GetPrice()) * g_gameplay.stops.oneStopUpgradePrice *
+                                            g_gameplay.stops.sellcoef));
 }
 
 int Ownership::GetSellRefund() const { return Scale(GetPrice(), g_gameplay.stops.sellcoef); }

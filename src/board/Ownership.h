@@ -13,6 +13,12 @@
 class Counter;
 class MySound;
 
+// No sum of money in a game goes beyond this either way: what a file says is
+// bounded to it, and money arithmetic saturates at it, so no rule overflows.
+constexpr int kMoneyLimit = 1000000000;
+// A money amount bounded to kMoneyLimit.
+int BoundedMoney(double amount);
+
 class Ownership {
 public:
     static constexpr int MAX_LEVEL = 7;

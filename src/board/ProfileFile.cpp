@@ -1,5 +1,6 @@
 #include "board/ProfileFile.h"
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -27,12 +28,12 @@ std::string Narrow(const std::wstring& text) {
     return buffer.data();
 }
 
-// As the file's names are read back: at most 512 characters.
+// As the file's names are read back: whole, however long.
 std::wstring Wide(const char* text) {
-    wchar_t buffer[513];
     if (!g_engine || !text) return {};
-    g_engine->NarrowToWide(text, buffer, 513);
-    return buffer;
+    std::vector<wchar_t> buffer(std::strlen(text) + 1);
+    g_engine->NarrowToWide(text, buffer.data(), static_cast<int>(buffer.size()));
+    return buffer.data();
 }
 
 std::string NarrowPath(const std::wstring& path) { return engStringUtil::Instance()->ToNarrow(path); }
@@ -49,6 +50,7 @@ FileState LoadFile(engXml& xml) {
 bool SaveFile(engXml& xml) {
     if (xml.Save(ProfileFile::GetPath())) return true;
     LogLine(LOG_ERROR, L"ProfileFile: can't write '" + ProfileFile::GetPath() + L"'");
+    GlobalData::Instance()->ReportWriteFailure();
     return false;
 }
 

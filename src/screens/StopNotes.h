@@ -36,6 +36,8 @@ public:
     using LayoutWrapper::Show;
 
     Stop* GetStop() const { return stop; }
+    // The map's stops are about to go: the note stays where it is.
+    void ForgetStop() { stop = nullptr; }
     bool IsHiding() const { return hiding; }
     engPointF GetAnchor() const { return anchor; }
 
@@ -104,6 +106,7 @@ public:
     void StartTimedHide(float seconds);
 
     Stop* GetStop() const { return stop; }
+    void ForgetStop() { stop = nullptr; }
     bool IsShown() const { return shown; }
     bool IsHiding() const { return hiding; }
 

@@ -366,6 +366,7 @@ void GameWorld::OnBlackoutShow() {
     screens->Show(ScreenName::kGameWorld, 1, 1, 1, 1, 1);
     loading = true;
     loadFrameDrawn = false;
+    levelRefused = false;
     if (auto* progress = static_cast<LoadingScreen*>(loadingScreen)) {
         progress->Show();
         progress->Reset();
@@ -383,11 +384,35 @@ void GameWorld::OnBlackoutHide() {
     if (MySound* music = GlobalData::Instance()->menuSound) music->Play();
 }
 
-void GameWorld::LoadLevelMap() {
+void GameWorld::ForgetStops() {
+    lightStop = nullptr;
+    highlightFadingOut = false;
+    highlightFadingIn = false;
+    if (noteBuyStop) noteBuyStop->ForgetStop();
+    if (noteStartStop) noteStartStop->ForgetStop();
+    if (noteRent) noteRent->ForgetStop();
+    // Sales of the old game, with their notes over its stops.
+    for (LayoutWrapper* note : saleNotes) delete note;
+    saleNotes.clear();
+    waitingSoldStops = false;
+    GlobalData::Instance()->pendingSales.clear();
+    if (dialogStop) dialogStop->currentStop = nullptr;
+    if (dialogBuyPlace) dialogBuyPlace->boughtStop = nullptr;
+    if (dialogNoMoney) dialogNoMoney->shownStop = nullptr;
+    if (g_userInterface) g_userInterface->previewStop = nullptr;
+    HideStopHint();
+}
+
+bool GameWorld::LoadLevelMap() {
     const std::string path = LevelList::Instance()->GetLevelName(curLevel);
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GameWorld : level map '" + path + "'"));
+    ForgetStops();
     level->Clear();
     level->LoadMap(path);
+    if (!level->routeSound) {
+        RefuseLevel();
+        return false;
+    }
     level->StartMusic();
 
     g_cameraShift = {0.0f, 0.0f};
@@ -409,6 +434,20 @@ void GameWorld::LoadLevelMap() {
     // A new map can be taller or shorter: the zoom-out limit follows it.
     zoomMinTarget = -1.0f;
     zoomLastTarget = -1.0f;
+    return true;
+}
+
+void GameWorld::RefuseLevel() {
+    engLog::Instance()->Write(engLogRecord(
+        LOG_ERROR, "GameWorld: the route of level map '" + LevelList::Instance()->GetLevelName(curLevel) +
+                       "' is broken (see above); the level is not entered"));
+    // The stages behind this one would set a game up on the broken route.
+    tasks.Clear();
+    levelRefused = true;
+    delete messageDialog;
+    messageDialog = new MessageDialog("message_broken_level", ScreenName::kBrokenLevel);
+    messageDialog->LayoutWrapper::Show();
+    messageDialog->Show(this);
 }
 
 void GameWorld::SetupCamera() {
@@ -798,6 +837,10 @@ void GameWorld::DrawEffect(ActionEffect* effect) {
 void GameWorld::DeleteEffect(ActionEffect* effect) { delete effect; }
 
 void GameWorld::OnMessageResult(std::string messageName, std::string answer) {
+    if (messageName == ScreenName::kBrokenLevel) {
+        FadeTo(ScreenName::kStart);
+        return;
+    }
     if (messageName != ScreenName::kGameOver) return;
     if (answer == "yes") {
         // The restart runs through the load stages: the world shows its

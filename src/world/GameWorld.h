@@ -153,13 +153,21 @@ public:
     void UpdateTour(float dt);
     void OnTourEnded();
     void UpdateProfileWrite(float dt);
-    // The in-memory profiles copy goes to disk, merged into the file.
-    void WriteProfiles();
+    // The in-memory profiles copy goes to disk, merged into the file; false
+    // when nothing was written.
+    bool WriteProfiles();
 
     // ---- the level (GameWorld.cpp) ----
     // The map of `curLevel` from the level list: stops placed, effects
-    // restarted, music on, the level's figures copied.
-    void LoadLevelMap();
+    // restarted, music on, the level's figures copied. False when its route
+    // is broken: the load stops there and the player is told (RefuseLevel).
+    bool LoadLevelMap();
+    // Drops everything that points at a stop of the map, before its stops go.
+    void ForgetStops();
+    // The level can't be played: the load ends, a message says so, and its
+    // answer leads to the main menu.
+    void RefuseLevel();
+    bool levelRefused = false;
     // The camera over the loaded map, standing on the opening flight's first point.
     void SetupCamera();
     // A map point on screen through the camera.

@@ -146,6 +146,12 @@ void GameWorld::LoadProducts(const char* path) {
         product.id = index;
         e.GetInt("min", product.min);
         e.GetInt("max", product.max);
+        // A range the file gives stays in the money range, the lower bound first.
+        if (e.GetAttributeText("min") && e.GetAttributeText("max")) {
+            product.min = std::clamp(product.min, 0, kMoneyLimit);
+            product.max = std::clamp(product.max, 0, kMoneyLimit);
+            if (product.min > product.max) std::swap(product.min, product.max);
+        }
         std::vector<std::string> range;
         if (e.SplitAttribute("level", range) && range.size() >= 2) {
             product.levelFrom = atoi(range[0].c_str());

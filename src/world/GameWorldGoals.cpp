@@ -286,8 +286,10 @@ void GameWorld::RecordWonLevel(int share) {
     if (!slot.IsValid()) slot = levelElement.AddChild("compaign");
     if (TiXmlElement* e = slot.GetElement()) e->Clear();
     RemoveAllAttributes(slot);
-    if (!file.Save(ProfileFile::GetPath()))
+    if (!file.Save(ProfileFile::GetPath())) {
         engLog::Instance()->Write(engLogRecord(LOG_ERROR, "GameWorld: the won level could not be written to the profile"));
+        GlobalData::Instance()->ReportWriteFailure();
+    }
 }
 
 void GameWorld::AnnounceLevelEnd(const std::wstring& text, const std::string& command, bool won) {

@@ -290,7 +290,7 @@ void GameWorld::LoadGameWorld2() {
     Trace("GameWorld::LoadGameWorld2()");
     // The old pieces own stops of the map that is replaced now.
     DeletePlayers();
-    LoadLevelMap();
+    if (!LoadLevelMap()) return;
     numComp = levelNumCompetitors;
     Counter::SetStartName(levelStartStopName);
 }

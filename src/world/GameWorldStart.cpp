@@ -115,6 +115,9 @@ void GameWorld::ReloadWorld() {
     GlobalData* data = GlobalData::Instance();
     if (Profile* profile = data->GetCurrentProfile())
         ProfileFile::Instance()->ClearSavedGame(data->gameType, curLevel, profile->name);
+    // Playing again after a lost game comes here without the screen's set-up.
+    days = 0;
+    laps = 0;
     std::fill(states.begin(), states.end(), 0);
     states[kStateNoMouse2] = 1;
     states[kStateNoMouse1] = 0;
@@ -161,7 +164,7 @@ void GameWorld::ReloadWorld2() {
     Trace("GameWorld::ReloadWorld()2");
     // The old pieces own stops of the map that is replaced now.
     DeletePlayers();
-    LoadLevelMap();
+    if (!LoadLevelMap()) return;
     Counter::SetStartName(levelStartStopName);
     SetupMarket();
     curPlayer = 0;

@@ -96,7 +96,8 @@ void GameWorld::OnUpdate(float dt) {
 }
 
 void GameWorld::UpdateLoading(float dt) {
-    if (!loadFrameDrawn) return;
+    // A refused level stays unentered behind its message.
+    if (!loadFrameDrawn || levelRefused) return;
     auto* progress = static_cast<LoadingScreen*>(loadingScreen);
     if (loadFramesDrawn == 1) {
         // The loading screen has been seen once: the stages can be queued.
@@ -105,6 +106,7 @@ void GameWorld::UpdateLoading(float dt) {
         return;
     }
     tasks.Update(dt);
+    if (levelRefused) return;
     if (tasks.IsEmpty()) {
         Log(LOG_TRACE, "GameWorld::OnUpdate() task queue is empty");
         if (progress) progress->SetProgress(1.0f);
@@ -263,12 +265,13 @@ void GameWorld::UpdateProfileWrite(float dt) {
     if (document.IsParsed()) WriteProfiles();
 }
 
-void GameWorld::WriteProfiles() {
+bool GameWorld::WriteProfiles() {
     GlobalData* data = GlobalData::Instance();
     Profile* profile = data->GetCurrentProfile();
-    if (!profile) return;
+    if (!profile) return false;
     // The file may have been edited since the copy was taken: only this
     // game's slot comes from the copy.
-    ProfileFile::Instance()->MergeSavedGame(document, data->gameType, curLevel, profile->name);
+    const bool written = ProfileFile::Instance()->MergeSavedGame(document, data->gameType, curLevel, profile->name);
     ProfileFile::Instance()->SetTipState(profile->name, profile->bShowTip, profile->curTip);
+    return written;
 }

@@ -18,11 +18,13 @@
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
 #include "media/ParticleManager.h"
+#include "screens/MessageDialog.h"
 #include "world/BlackoutScreen.h"
 #include "world/CameraView.h"
 #include "world/GameWorld.h"
 #include "world/LoadingScreen.h"
 #include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
 
 MyApp* g_myApp = nullptr;
 engImageManager* g_imageManager = nullptr;
@@ -72,8 +74,16 @@ MyApp::MyApp(MyAppHooks appHooks) : hooks(std::move(appHooks)) {
     g_myApp = this;
     g_developerKeys = false;
     ReadDisplayOptions();
+    GlobalData::Instance()->writeFailureTold = false;
+    GlobalData::Instance()->tellWriteFailure = [this] { ShowWriteFailure(); };
     // The display options of options.xml; the volumes follow once the sounds are loaded.
     GlobalData::Instance()->LoadOptions(false, true, true, true);
+}
+
+void MyApp::ShowWriteFailure() {
+    if (!writeFailure) writeFailure = new MessageDialog("message_save_failed", ScreenName::kSaveFailed);
+    writeFailure->LayoutWrapper::Show();
+    writeFailure->Show(nullptr);
 }
 
 MyApp::~MyApp() {
@@ -83,6 +93,9 @@ MyApp::~MyApp() {
     startLayout = nullptr;
     delete loadingScreen;
     loadingScreen = nullptr;
+    GlobalData::Instance()->tellWriteFailure = nullptr;
+    delete writeFailure;
+    writeFailure = nullptr;
     if (g_myApp == this) g_myApp = nullptr;
     if (g_imageManager == imageManager) g_imageManager = nullptr;
 }

@@ -14,6 +14,7 @@ class engXml;
 class engImageManager;
 class LayoutWrapper;
 class LoadingScreen;
+class MessageDialog;
 class MyApp;
 
 extern MyApp* g_myApp;
@@ -70,6 +71,8 @@ public:
 
 private:
     void RunLoadStep(int step);
+    // A save failed: a notice over whatever is shown.
+    void ShowWriteFailure();
     // The application came back to the front.
     void ResumeLevelMusic();
     void ReadDisplayOptions();
@@ -86,6 +89,7 @@ private:
     float playSeconds = 0.0f;
     engFont* debugFont = nullptr;
     LoadingScreen* loadingScreen = nullptr;
+    MessageDialog* writeFailure = nullptr;
     bool loading = false;
     bool loadingFrameDrawn = false;
     int loadStep = 0;

@@ -63,6 +63,8 @@ inline constexpr const char kDeleteProduct[] = "DeleteProduct";    // trading
 inline constexpr const char kNewGame[] = "NewGame";                // level choice
 inline constexpr const char kLogo[] = "Logo";
 inline constexpr const char kNoModeDialog[] = "NoModeDialog";      // options: display mode not available
+inline constexpr const char kBrokenLevel[] = "BrokenLevel";        // game world: the level's route is broken
+inline constexpr const char kSaveFailed[] = "SaveFailed";          // application: a save could not be written
 
 inline constexpr const char* kAll[] = {
     kWheel, kUI, kStart, kGameWorld, kEditor, kEffectDialog, kScreenWayDialog, kCard, kUseCard, kNews,

@@ -94,6 +94,31 @@ TEST_F(XmlTest, LoadOfTinyFileLogsItsSizeAndStillParses) {
     EXPECT_FALSE(xml.IsParsed());
 }
 
+// A file far larger than its kind is refused unread, with a log line; at the
+// limit it still loads.
+TEST_F(XmlTest, FilesOverTheSizeLimitAreRefusedBeforeParsing) {
+    const std::string element = "<a b='1'/>";
+    std::string big = "<r>";
+    while (big.size() + element.size() + 4 <= 4096) big += element;
+    big += "</r>";
+    big.resize(4096, ' ');
+    engine.files[L"fits.xml"] = big;
+    engine.files[L"over.xml"] = big + " ";
+    engXml xml;
+    xml.SetMaxSize(4096);
+    EXPECT_TRUE(xml.Load("fits.xml"));
+    EXPECT_FALSE(xml.Load("over.xml"));
+    EXPECT_FALSE(xml.IsParsed());
+    EXPECT_TRUE(Logged(L"engXml::Load() refused 'over.xml': 4097 bytes, more than the 4096 such a file can need"));
+
+    // Without a limit of its own a document takes the general one.
+    engine.files[L"huge.xml"] = std::string(static_cast<size_t>(engXml::kMaxFileSize) + 1, ' ');
+    engXml plain;
+    EXPECT_FALSE(plain.Load("huge.xml"));
+    EXPECT_TRUE(Logged(L"engXml::Load() refused 'huge.xml': " + std::to_wstring(engXml::kMaxFileSize + 1) + L" bytes"
+                       L", more than the " + std::to_wstring(engXml::kMaxFileSize) + L" such a file can need"));
+}
+
 TEST_F(XmlTest, LoadWalksElementsByTag) {
     engine.files[L"list.xml"] =
         "<?xml version=\"1.0\"?>\n<root><item id=\"1\"/><other/><item id=\"2\"/><item id=\"3\"/></root>\n";
@@ -596,6 +621,30 @@ TEST_F(XmlEngineTest, SavedDocumentLoadsBackThroughTheEngine) {
     TBaseColor<int> tint;
     EXPECT_TRUE(r.GetColor("tint", tint));
     EXPECT_EQ(tint, (TBaseColor<int>{1, 2, 3, 4}));
+}
+
+// Attribute texts of any length come back whole, in one-byte and in
+// many-byte characters, written and read.
+TEST_F(XmlEngineTest, LongAttributeTextsRoundTripWhole) {
+    const std::string path = ScratchDir() + "long.xml";
+    const std::wstring names[] = {std::wstring(511, L'a'), std::wstring(512, L'b'), std::wstring(3000, L'c'),
+                                  std::wstring(700, L'\x4e2d'), std::wstring(600, L'\x1F600')};
+    engXml xml;
+    engXmlElement root = xml.SetRoot("profiles");
+    for (const std::wstring& name : names) root.AddChild("profile").SetWString("name", name);
+    ASSERT_TRUE(xml.Save(path));
+
+    engXml back;
+    ASSERT_TRUE(back.Load(path));
+    size_t i = 0;
+    for (engXmlElement e = back.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSiblingNamed("profile")) {
+        ASSERT_LT(i, std::size(names));
+        const wchar_t* name = e.GetWString("name");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(std::wstring(name), names[i]) << "profile " << i;
+        ++i;
+    }
+    EXPECT_EQ(i, std::size(names));
 }
 
 // The limit counts characters: a path of many-byte characters that fits opens.

@@ -114,6 +114,9 @@ public:
     static const GameHint* GameHintOf(const MyHint* hint) { return reinterpret_cast<const GameHint*>(hint); }
 
     void ShowPlayerMoney(Counter* counter) override { calls.push_back({"ShowPlayerMoney", counter}); }
+    void AnimateMoneyChange(Counter* counter, int amount, bool) override {
+        calls.push_back({"AnimateMoneyChange", counter, nullptr, amount});
+    }
 
     void SetComand(const std::string& name) override {
         calls.push_back({"SetComand"});

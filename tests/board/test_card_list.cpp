@@ -148,3 +148,20 @@ TEST_F(CardListTest, EventsAreReadOnceEvenWhenLoadedTwice) {
 }
 
 }  // namespace
+
+// Weights of a hand-made file: each bounded, the total saturating, and a
+// draw still lands on a card.
+TEST_F(CardListTest, WeightsPastTheIntLimitAreBoundedAndStillDraw) {
+    std::string cards = "<cards>";
+    for (int i = 0; i < 4; ++i) cards += "<card type=\"turns\" value=\"2\" coef=\"2000000000\"/>";
+    cards += "<card type=\"turns\" value=\"3\" coef=\"-7\"/></cards>";
+    CardList* list = CardList::Instance();
+    list->Load(Fixture("heavy.xml", cards).c_str());
+    EXPECT_GT(list->GetTotalWeight(), 0);
+    EXPECT_EQ(list->GetCards().back()->coef, 0);
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        Platform::rand_seed(seed);
+        EXPECT_NE(PickWeighted(*list), nullptr);
+    }
+    list->Load();
+}

@@ -210,6 +210,32 @@ TEST_F(GlobalDataOptionsTest, SavingSomeGroupsKeepsTheOthersInTheFile) {
     EXPECT_EQ(DumpOptions(), "options[musicVol=0.75,soundVol=0.25,fullscreen=0,vsync=1,hightRes=1,other=x]()");
 }
 
+// A hand-edited file's volumes come in bounded and go back out bounded.
+TEST_F(GlobalDataOptionsTest, VolumesOutsideTheirRangeAreBoundedOnLoad) {
+    const struct {
+        const char* music;
+        const char* sound;
+        float expectMusic, expectSound;
+        const char* written;
+    } cases[] = {
+        {"7", "-2", 1.0f, 0.0f, "musicVol=1,soundVol=0"},
+        {"1e30", "-1e30", 1.0f, 0.0f, "musicVol=1,soundVol=0"},
+        {"nan", "NaN", 0.5f, 1.0f, "musicVol=0.5,soundVol=1"},
+        {"inf", "-inf", 1.0f, 0.0f, "musicVol=1,soundVol=0"},
+        {"0.3", "0.6", 0.3f, 0.6f, "musicVol=0.3,soundVol=0.6"},
+    };
+    for (const auto& c : cases) {
+        support::WriteFile(OptionsPath(), std::string("<options musicVol='") + c.music + "' soundVol='" + c.sound +
+                                              "' fullscreen='0' vsync='1' hightRes='1'/>");
+        GlobalData data;
+        data.LoadOptions(true, false, false, false);
+        EXPECT_FLOAT_EQ(Music(), c.expectMusic) << c.music;
+        EXPECT_FLOAT_EQ(Sound(), c.expectSound) << c.sound;
+        data.SaveOptions(true, false, false, false);
+        EXPECT_NE(DumpOptions().find(c.written), std::string::npos) << c.music << " " << c.sound << ": " << DumpOptions();
+    }
+}
+
 TEST_F(GlobalDataOptionsTest, LoadingAppliesOnlyTheSelectedGroups) {
     support::WriteFile(OptionsPath(), "<options musicVol='0.25' soundVol='0.75' fullscreen='0' vsync='0' hightRes='0'/>");
     GlobalData data;

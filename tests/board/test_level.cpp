@@ -325,7 +325,10 @@ TEST_F(LevelTest, BrokenRoutesAreReportedAndStopAheadStaysBounded) {
         {"a stop off the ring", map(station("A", 0, 1, 1) + station("B", 10, 0, 1) + station("C", 20, 0, 1), ""),
          "stop 2 is not on the route", 0, 3, "B"},
         {"a chain that never returns", map(station("A", 0, 1, 1) + station("B", 10, 2, 1) + station("C", 20, 1, 1), ""),
-         "never comes back", 0, 1000000, "C"},
+         "never comes back to it: it circles at stop 1 'B'", 0, 1000000, "C"},
+        {"two separate rings",
+         map(station("A", 0, 1, 1) + station("B", 10, 0, 1) + station("C", 20, 3, 1) + station("D", 30, 2, 1), ""),
+         "stop 2 is not on the route from stop 0 (stop 2 'C')", 0, 2, "A"},
     };
     for (const auto& c : cases) {
         log.errors.clear();
@@ -494,15 +497,53 @@ TEST_F(LevelTest, LayersAreDrawnInTheWorldsOrderAtTheCamerasPlace) {
     EXPECT_EQ(colourAt(200, 200), "b");
 }
 
-TEST_F(LevelTest, DuplicateStopNamesAreLoggedFromBothSides) {
+TEST_F(LevelTest, EachDuplicateStopNameIsLoggedOnce) {
     const std::string text =
         "<level><stations><station name=\"Twin\" type=\"0\" nextid=\"1\" nextIsStop=\"1\"/>"
-        "<station name=\"Twin\" type=\"0\" nextid=\"0\" nextIsStop=\"1\"/></stations></level>";
+        "<station name=\"Twin\" type=\"0\" nextid=\"2\" nextIsStop=\"1\"/>"
+        "<station name=\"Solo\" type=\"0\" nextid=\"3\" nextIsStop=\"1\"/>"
+        "<station name=\"Twin\" type=\"0\" nextid=\"4\" nextIsStop=\"1\"/>"
+        "<station name=\"Pair\" type=\"0\" nextid=\"5\" nextIsStop=\"1\"/>"
+        "<station name=\"Pair\" type=\"0\" nextid=\"0\" nextIsStop=\"1\"/></stations></level>";
     Load(text);
-    int blocks = 0;
-    for (const std::wstring& line : log.traces) blocks += line == L"Has stop with equal names";
-    EXPECT_EQ(blocks, 2);
+    std::vector<std::wstring> lines;
+    for (const std::wstring& line : log.traces)
+        if (line.find(L"equal names") != std::wstring::npos) lines.push_back(line);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"Has stop with equal names: 'Twin' (3 stops)",
+                                                L"Has stop with equal names: 'Pair' (2 stops)"}));
     EXPECT_TRUE(log.errors.empty()) << "the route itself is fine";
+}
+
+// An editor's map of thousands of stops without names: one log line, and
+// saving sorts them top to bottom with the route unchanged.
+TEST_F(LevelTest, ThousandsOfUnnamedStopsLogOnceAndSortKeepingTheRoute) {
+    const int n = 3000;
+    std::string stations;
+    for (int i = 0; i < n; ++i) {
+        // Heights that repeat and run against the file's order.
+        const int y = (n - i) % 97;
+        stations += "<station x=\"" + std::to_string(i) + "\" y=\"" + std::to_string(y) + "\" type=\"0\" nextid=\"" +
+                    std::to_string((i + 7) % n) + "\" nextIsStop=\"1\"/>";
+    }
+    // Steps of 7 round 3000 stops visit them all.
+    Level* level = Load("<level><stations>" + stations + "</stations></level>");
+    int lines = 0;
+    for (const std::wstring& line : log.traces) lines += line.find(L"equal names") != std::wstring::npos;
+    EXPECT_EQ(lines, 1);
+    EXPECT_TRUE(log.errors.empty());
+
+    std::vector<const Stop*> route;
+    for (int k = 1; k <= n; ++k) route.push_back(level->StopAhead(0, k));
+    const Stop* first = level->stops[0];
+    level->SortStops();
+    for (size_t i = 1; i < level->stops.size(); ++i)
+        ASSERT_LE(level->stops[i - 1]->position.y, level->stops[i]->position.y) << i;
+    int at = -1;
+    for (int i = 0; i < n; ++i)
+        if (level->stops[static_cast<size_t>(i)] == first) at = i;
+    ASSERT_GE(at, 0);
+    for (int k = 1; k <= n; ++k) ASSERT_EQ(level->StopAhead(at, k), route[static_cast<size_t>(k - 1)]) << k;
+    EXPECT_TRUE(level->CheckRoute());
 }
 
 TEST_F(LevelTest, AMissingFileGivesAnEmptyLevel) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <memory>
+
 #include "BoardRules.h"
 #include "RecordingWorldLink.h"
 #include "board/Counter.h"
@@ -167,4 +170,39 @@ TEST_F(OwnershipTest, MortgageTakesTheUpgradedPriceRedemptionTheBasePrice) {
     EXPECT_FALSE(stop->Morgage()) << "already mortgaged";
     EXPECT_EQ(stop->GetLevel(), 2);
     EXPECT_EQ(stop->GetOwner(), &human);
+}
+
+// Hand-edited saved games and levels: a level far past the top, a price at
+// the int limit and money near it keep every rule in range.
+TEST_F(OwnershipTest, ExtremeLevelsPricesAndMoneyStayInRange) {
+    std::unique_ptr<Ownership> stop(MakeStop(L"Far", INT_MAX));
+    EXPECT_EQ(stop->GetBasePrice(), kMoneyLimit);
+    stop->SetLevel(2000000000);
+    EXPECT_EQ(stop->GetLevel(), Ownership::MAX_LEVEL);
+    stop->SetLevel(-5);
+    EXPECT_EQ(stop->GetLevel(), 0);
+    stop->SetLevel(Ownership::MAX_LEVEL);
+    for (int value : {stop->GetRent(), stop->GetPrice(), stop->GetUpgradeCost(), stop->GetDowngradeRefund(),
+                      stop->GetSellRefund(), stop->GetMorgageValue(), stop->GetRedeemCost()}) {
+        EXPECT_GE(value, -kMoneyLimit);
+        EXPECT_LE(value, kMoneyLimit);
+    }
+
+    // Money saturates, and the display is told the change that was made.
+    const struct {
+        int money, change, expected;
+    } cases[] = {
+        {kMoneyLimit - 10, INT_MAX, kMoneyLimit},
+        {-kMoneyLimit + 10, INT_MIN, -kMoneyLimit},
+        {kMoneyLimit, -INT_MAX, -kMoneyLimit},
+        {500, -200, 300},
+    };
+    for (const auto& c : cases) {
+        human.money = c.money;
+        human.ChangeMoney(c.change, false);
+        EXPECT_EQ(human.money, c.expected) << c.money << " + " << c.change;
+        const RecordingWorldLink::Call* shown = link.Last("AnimateMoneyChange");
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->value, c.expected - c.money);
+    }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+
 #include "board/Gameplay.h"
 #include "board/Product.h"
 #include "board/Vehicle.h"
@@ -82,4 +85,25 @@ TEST(Vehicle, DeductionIsTheRepairLessTheSparedShare) {
         EXPECT_EQ(v.ComputeDeduction(), c.expected) << c.rel << "/" << c.fullRel << " of " << c.price;
     }
     g_gameplay.vehicles.repaircoef = saved;
+}
+
+// A hand-made range that runs backwards or spans every int still gives whole
+// thousands inside it.
+TEST(Product, NextPriceOfExtremeRangesStaysInRange) {
+    const struct {
+        int min, max;
+    } cases[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {5000, 1000}, {INT_MAX, INT_MAX}};
+    for (const auto& c : cases) {
+        Product p;
+        p.min = c.min;
+        p.max = c.max;
+        Platform::rand_seed(11);
+        for (int i = 0; i < 6; ++i) {
+            const int price = p.NextPrice();
+            EXPECT_EQ(price % 1000, 0) << c.min << ".." << c.max;
+            EXPECT_GE(static_cast<long long>(price), std::min<long long>(c.min, c.max) - 1000);
+            EXPECT_LE(static_cast<long long>(price), std::max<long long>(c.min, c.max));
+        }
+        p.IsGoodPrice(0);
+    }
 }

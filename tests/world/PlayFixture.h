@@ -48,6 +48,7 @@ protected:
         engine::test::FixClock(1700000000);
         engine::test::SeedRandom(17);
         ProfileFile::Instance()->WriteNewProfile(L"Ann", 0, 0, 0);
+        BeforeTheApp();
 
         MyAppHooks hooks;
         hooks.createMainMenu = [] { return new StandIn("start"); };
@@ -87,6 +88,8 @@ protected:
     }
 
     static void ResetFade() { fadetest::ResetFade(); }
+    // A test's own files (resources, profiles) go in place here.
+    virtual void BeforeTheApp() {}
 
     // A campaign game on the level, entered as the level choice enters it.
     void EnterCampaign(int levelIndex) {

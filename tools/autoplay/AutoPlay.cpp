@@ -181,8 +181,9 @@ void Runner::AtTurnEnd(int day, std::function<bool()> stopHook) {
     hook = std::move(stopHook);
 }
 
-void Runner::WriteSave() {
-    if (GameWorld* world = World()) world->WriteProfiles();
+bool Runner::WriteSave() {
+    GameWorld* world = World();
+    return world && world->WriteProfiles();
 }
 
 bool Runner::Enter() { return Load(true); }

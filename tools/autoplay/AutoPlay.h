@@ -72,8 +72,9 @@ public:
     // Called once, when a turn is about to pass on `day` or later; the game
     // stops after that frame when it answers true.
     void AtTurnEnd(int day, std::function<bool()> hook);
-    // Writes the game saved this turn to profiles.xml now.
-    void WriteSave();
+    // Writes the game saved this turn to profiles.xml now; false when
+    // nothing was written.
+    bool WriteSave();
 
     GameWorld* World() const;
     // The players as they stand now, one line each (for finding where two games part).

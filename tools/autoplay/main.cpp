@@ -111,12 +111,17 @@ int main(int argc, char** argv) {
             return false;
         });
     const autoplay::Result& result = runner.Play();
+    bool unsaved = false;
     if (stopDay >= 0 && result.end.empty()) {
-        runner.WriteSave();
-        std::printf("saved: day %d\n", result.days);
+        if (runner.WriteSave()) {
+            std::printf("saved: day %d\n", result.days);
+        } else {
+            std::fprintf(stderr, "autoplay: the game of day %d could not be saved\n", result.days);
+            unsaved = true;
+        }
     }
     std::fputs(autoplay::Describe(result).c_str(), stdout);
     // A leak report at exit ends the program without flushing.
     std::fflush(stdout);
-    return result.faults.empty() && result.end != "stuck" ? 0 : 1;
+    return result.faults.empty() && result.end != "stuck" && !unsaved ? 0 : 1;
 }

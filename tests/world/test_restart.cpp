@@ -1,0 +1,115 @@
+// Starting a level again while it is played: the in-game menu's Restart and
+// "play again" after a lost game both load the map anew, and the game plays
+// on over the new stops (the sanitizer build catches anything still pointing
+// at the old ones).
+#include <gtest/gtest.h>
+
+#include "PlayFixture.h"
+#include "board/Level.h"
+#include "board/Stop.h"
+#include "screens/MessageDialog.h"
+#include "screens/OptionsMenu.h"
+#include "screens/UserInterface.h"
+#include "world/ScreenNames.h"
+
+namespace {
+
+using namespace playtest;
+
+class RestartTest : public PlayFixture {
+protected:
+    // Into the second city (the first teaches the game), past the opening
+    // flight, one whole round played by the wheel.
+    void EnterAndPlayARound() {
+        EnterCampaign(1);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+        PlayHumanTurnAndRound();
+    }
+
+    // The person spins, answers the stop, and the computers play until the
+    // wheel waits for the person again.
+    void PlayHumanTurnAndRound() {
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        const int day = world->days;
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+        LayoutWrapper* dialog = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+        RunFrames(40, kDt);
+        ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
+            << dialog->GetName();
+        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
+    }
+
+    // Waits for the question to be up and answers it with its button.
+    void Answer(MessageDialog* question, const char* button) {
+        ASSERT_NE(question, nullptr);
+        RunFrames(15, kDt);  // the question fades in
+        ASSERT_TRUE(ClickObject(question, button)) << button;
+    }
+
+    // The new game is the level's start: every piece on the start stop of
+    // the new map, day 0, and the highlight on a stop of that map.
+    void ExpectFreshStart() {
+        ASSERT_TRUE(RunUntil([&] { return world->loading; }, 200)) << "the answer never started the level again";
+        ASSERT_TRUE(RunUntil([&] { return !world->loading && !world->notReady; }, 200)) << "never loaded again";
+        EXPECT_EQ(world->days, 0);
+        ASSERT_EQ(world->players.size(), 3u);
+        const Stop* start = world->players[0]->CurrentStop();
+        ASSERT_NE(start, nullptr);
+        bool onMap = false;
+        for (Stop* stop : world->level->stops) onMap = onMap || stop == start;
+        EXPECT_TRUE(onMap) << "the human stands on a stop of no map";
+        for (Counter* player : world->players) {
+            EXPECT_EQ(player->CurrentStop(), start);
+            EXPECT_FALSE(player->flIsBankrupt);
+        }
+    }
+};
+
+TEST_F(RestartTest, TheInGameMenusRestartStartsTheLevelAnewAndTheGamePlaysOn) {
+    EnterAndPlayARound();
+    if (HasFatalFailure()) return;
+    ASSERT_GE(world->days, 1);
+    ASSERT_NE(g_userInterface, nullptr);
+
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    OptionsMenu* menu = g_userInterface->optionsMenu;
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kOptionsMenu));
+    RunFrames(15, kDt);  // the menu fades in
+    ASSERT_TRUE(ClickObject(menu, "restart"));
+    ASSERT_NE(menu->GetDialog(), nullptr)
+        << "menu state " << menu->GetState() << " restart at " << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().x
+        << "," << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().y;
+    Answer(menu->GetDialog(), "yes");
+    if (HasFatalFailure()) return;
+
+    ExpectFreshStart();
+    if (HasFatalFailure()) return;
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    PlayHumanTurnAndRound();
+}
+
+TEST_F(RestartTest, PlayingAgainAfterALostGameStartsTheLevelAnewAndTheGamePlaysOn) {
+    EnterAndPlayARound();
+    if (HasFatalFailure()) return;
+    // Every piece goes bankrupt: the turn change ends the game as lost.
+    for (Counter* player : world->players) player->flIsBankrupt = true;
+    ComandManager::Instance()->AddComand("next_player", 0.0f);
+    ASSERT_TRUE(RunUntil([&] { return world->messageDialog != nullptr; }, 300)) << State();
+    Answer(world->messageDialog, "yes");
+    if (HasFatalFailure()) return;
+
+    ExpectFreshStart();
+    if (HasFatalFailure()) return;
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    PlayHumanTurnAndRound();
+}
+
+}  // namespace
