@@ -154,6 +154,21 @@ void engLayoutText::UpdateFontScale() {
 // Layout
 
 void engLayoutText::Relayout() {
+    wrapScale = 1.0f;
+    BuildRuns();
+    // A fitted text whose wrapped lines stand taller than the box wraps
+    // again at a smaller size, so it shrinks into fewer, longer lines.
+    if (font && Fits() && width > 0 && size[1] > 0.0f) {
+        while (LinesHeight() * wrapScale > size[1] && wrapScale > kMinFitScale + 0.001f) {
+            wrapScale = std::max(kMinFitScale, wrapScale - 0.05f);
+            BuildRuns();
+        }
+    }
+    LayoutLines();
+    ApplyExpand();
+}
+
+void engLayoutText::BuildRuns() {
     penX = 0.0f;
     runs.clear();
     std::wstring work = text;
@@ -203,8 +218,6 @@ void engLayoutText::Relayout() {
         }
         AddText(work, styleStack.back());
     }
-    LayoutLines();
-    ApplyExpand();
 }
 
 void engLayoutText::AddText(const std::wstring& piece, const engTextStyle& style) {
@@ -221,7 +234,7 @@ void engLayoutText::AddText(const std::wstring& piece, const engTextStyle& style
     }
     auto w = [&](const std::wstring& s) { return float(font->GetTextWidth(s)); };
     const float limit = float(width);
-    const float sx = fontScale.x;
+    const float sx = fontScale.x * wrapScale;
     std::wstring rest = piece;
     for (;;) {
         if (limit >= (penX + w(rest)) * sx) {
@@ -267,6 +280,20 @@ float engLayoutText::RunWidth(const Run& r) const {
     return w;
 }
 
+float engLayoutText::LinesHeight() const {
+    float tall = 0.0f, line = 0.0f;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const engTextStyle& st = runs[i].style;
+        line = std::max(line, float(font->GetLineHeight()) * fontScale.y *
+                                  ((st.flags & engTextStyle::HAS_SCALE) ? st.scale : 1.0f));
+        if (runs[i].endsLine || i + 1 == runs.size()) {
+            tall += line + (i + 1 == runs.size() ? 0.0f : float(spacing));
+            line = 0.0f;
+        }
+    }
+    return tall;
+}
+
 void engLayoutText::FitRuns() {
     for (Run& r : runs)
         if (!r.uncut.empty()) {
@@ -291,8 +318,12 @@ void engLayoutText::FitRuns() {
     };
     float widest = 0.0f;
     for (const auto& line : lines) widest = std::max(widest, lineWidth(line));
-    if (widest <= room) return;
-    fitScale = std::max(room / widest, kMinFitScale);
+    if (widest > room) fitScale = std::max(room / widest, kMinFitScale);
+    // Wrapped lines that stand taller than the box shrink too.
+    if (lines.size() > 1 && size[1] > 0.0f) {
+        const float tall = LinesHeight();
+        if (tall > size[1]) fitScale = std::min(fitScale, std::max(size[1] / tall, kMinFitScale));
+    }
     if (widest * fitScale <= room) return;
 
     const std::wstring ellipsis = font->HasGlyph(0x2026) ? std::wstring(1, wchar_t(0x2026)) : std::wstring(L"...");

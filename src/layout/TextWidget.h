@@ -127,6 +127,10 @@ protected:
     void FitRuns();
     // Whether the fit applies now.
     virtual bool Fits() const { return fit == FIT_BOX; }
+    // The runs of the text with its values and tags (no layout of the lines).
+    void BuildRuns();
+    // Height of the lines at the font's size, spacing included.
+    float LinesHeight() const;
     float RunWidth(const Run& r) const;
     void DrawRun(Run::Placed& cache, const engPointF& at, const std::wstring& text, float angle,
                  const engPointF& scale);
@@ -153,4 +157,5 @@ protected:
     std::vector<engTextStyle> styleStack;
     int fit = FIT_NONE;
     float fitScale = 1.0f;
+    float wrapScale = 1.0f;  // the size lines are wrapped for (a fitted text wraps smaller)
 };

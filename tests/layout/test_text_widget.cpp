@@ -270,6 +270,18 @@ TEST_F(TextWidgetTest, AFittedTextShrinksThenEndsWithAnEllipsisInsideItsBox) {
     EXPECT_EQ(t->GetRuns()[0].text, L"Ada");
     EXPECT_EQ(t->GetRuns()[1].text.back(), ellipsis[0]);
 
+    // Wrapped lines taller than their box shrink into fewer lines: here two
+    // lines of the box's width become one, whole.
+    t->SetSizeXY(full * 0.8f, 30.0f);
+    t->SetWidth(int(full * 0.8f));
+    t->SetString(name.c_str());
+    ASSERT_EQ(t->GetRuns().size(), 1u);
+    EXPECT_EQ(t->GetRuns()[0].text, name);
+    EXPECT_LT(t->GetFitScale(), 1.0f);
+    EXPECT_LE(t->GetTextSize().y, 30.5f);
+    EXPECT_LE(t->GetTextSize().x, full * 0.8f + 0.01f);
+    t->SetWidth(0);
+
     // The ink stays inside the box on screen.
     t->SetSizeXY(120.0f, 30.0f);
     t->SetColor(TBaseColor<int>(255, 255, 255, 255));
