@@ -124,13 +124,20 @@ void engLayoutHint::Show(const float point[2], const std::wstring& text) {
 
     const engPointF scale = panel->GetScale();
     const float width = panel->GetSize().x * scale.x;
+    const float height = panel->GetSize().y * scale.y;
+    const engPointF screen = Screen();
     float x = point[0], y = point[1];
     if (targetObject) {
         const engPointF t = targetObject->GetCenter();
         x -= t.x * scale.x;
         y -= t.y * scale.y;
+        // No room on its side of the object (a button at the screen's
+        // edge): the panel goes to the other side.
+        if (y - height / 2.0f < 0.0f || y + height / 2.0f > screen.y) y = point[1] + t.y * scale.y;
     }
-    x = HoldInside(x, width / 2.0f, Screen().x);
+    // The whole panel stays on the screen, in both directions.
+    x = HoldInside(x, width / 2.0f, screen.x);
+    y = HoldInside(y, height / 2.0f, screen.y);
     panel->SetCenterXY(x, y);
     panel->Update(0.0f);
     const engPointF p = Pointer();
@@ -164,9 +171,14 @@ void engLayoutHint::Mouse(int code, int x, int y) {
         Hide();
         hovered = candidate;
         countdown = delay;
+        dismissed = nullptr;
     } else if (hovered) {
-        // A press on the object shows its hint at the next update.
-        if (code == 8 || code == 64) countdown = 0.0f;
+        // A click acts on the object: its hint goes and stays away until the
+        // pointer leaves, so it never covers what the click opened.
+        if (code == 8 || code == 64) {
+            Hide();
+            dismissed = hovered;
+        }
     } else {
         Hide();
         countdown = delay;
@@ -177,6 +189,7 @@ void engLayoutHint::Update(float dt) {
     if (!hovered || shown) return;
     if (!InLayout(layout, hovered)) {
         hints.erase(hovered);
+        if (dismissed == hovered) dismissed = nullptr;
         hovered = nullptr;
         countdown = 0.0f;
         return;
@@ -186,6 +199,7 @@ void engLayoutHint::Update(float dt) {
         countdown = 0.0f;
         return;
     }
+    if (hovered == dismissed) return;
     countdown -= dt;
     if (countdown <= 0.0f) {
         countdown = delay;

@@ -69,6 +69,7 @@ private:
     engLayoutObject* targetObject = nullptr;
     std::map<engLayoutObject*, Entry> hints;
     engLayoutObject* hovered = nullptr;
+    engLayoutObject* dismissed = nullptr;  // clicked: no hint until the pointer leaves it
     float countdown = 0.0f;
     float delay = 0.0f;
 };

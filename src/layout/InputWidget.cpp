@@ -226,11 +226,14 @@ void engLayoutInput::OnUpdate(float dt) {
 // Drawing and resources
 
 void engLayoutInput::OnDraw() {
-    if (!focused && inputText.empty()) {
+    // Unfocused, a fitted field shows its runs: the prompt, or a name laid
+    // out to fit the box; the whole name comes back for editing.
+    if (!focused && (inputText.empty() || fit == FIT_BOX)) {
         engLayoutText::OnDraw();
         return;
     }
     if (!font) return;
+    TellDrawWatcher();
     const engPointF c = box.GetCenter();
     const engPointF scale = DrawScale();
     const float angle = box.GetAngle();

@@ -53,6 +53,10 @@ public:
     void OnRequest(const LayoutRequest& request) override;
     void CollectResources(std::vector<std::string>& list) override;
 
+protected:
+    // The whole text while it is edited; fitted to the box otherwise.
+    bool Fits() const override { return engLayoutText::Fits() && !focused; }
+
 private:
     bool ShowsInput() const { return focused || !inputText.empty(); }
     void UpdateCaretScale();

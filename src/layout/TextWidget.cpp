@@ -11,6 +11,11 @@ namespace {
 
 float Round(float v) { return std::floor(v + 0.5f); }
 
+engLayoutText::DrawWatcher& Watcher() {
+    static engLayoutText::DrawWatcher watcher;
+    return watcher;
+}
+
 std::wstring Lower(std::wstring s) {
     for (wchar_t& c : s) c = static_cast<wchar_t>(std::towlower(c));
     return s;
@@ -42,7 +47,7 @@ engPointF engLayoutText::TurnAndScale(float x, float y) const {
 
 engPointF engLayoutText::DrawScale() const {
     const engPointF s = box.GetScale();
-    return {fontScale.x * s.x, fontScale.y * s.y};
+    return {fontScale.x * fitScale * s.x, fontScale.y * fitScale * s.y};
 }
 
 // ---------------------------------------------------------------------------
@@ -116,6 +121,12 @@ void engLayoutText::SetExpand(int mode) {
     ApplyExpand();
 }
 
+void engLayoutText::SetFit(int mode) {
+    if (mode == fit) return;
+    fit = mode;
+    Relayout();
+}
+
 void engLayoutText::SetSpacing(int s) {
     if (s == spacing) return;
     spacing = s;
@@ -143,6 +154,21 @@ void engLayoutText::UpdateFontScale() {
 // Layout
 
 void engLayoutText::Relayout() {
+    wrapScale = 1.0f;
+    BuildRuns();
+    // A fitted text whose wrapped lines stand taller than the box wraps
+    // again at a smaller size, so it shrinks into fewer, longer lines.
+    if (font && Fits() && width > 0 && size[1] > 0.0f) {
+        while (LinesHeight() * wrapScale > size[1] && wrapScale > kMinFitScale + 0.001f) {
+            wrapScale = std::max(kMinFitScale, wrapScale - 0.05f);
+            BuildRuns();
+        }
+    }
+    LayoutLines();
+    ApplyExpand();
+}
+
+void engLayoutText::BuildRuns() {
     penX = 0.0f;
     runs.clear();
     std::wstring work = text;
@@ -192,8 +218,6 @@ void engLayoutText::Relayout() {
         }
         AddText(work, styleStack.back());
     }
-    LayoutLines();
-    ApplyExpand();
 }
 
 void engLayoutText::AddText(const std::wstring& piece, const engTextStyle& style) {
@@ -210,7 +234,7 @@ void engLayoutText::AddText(const std::wstring& piece, const engTextStyle& style
     }
     auto w = [&](const std::wstring& s) { return float(font->GetTextWidth(s)); };
     const float limit = float(width);
-    const float sx = fontScale.x;
+    const float sx = fontScale.x * wrapScale;
     std::wstring rest = piece;
     for (;;) {
         if (limit >= (penX + w(rest)) * sx) {
@@ -250,8 +274,86 @@ void engLayoutText::BreakLine() {
     penX = 0.0f;
 }
 
+float engLayoutText::RunWidth(const Run& r) const {
+    float w = float(font->GetTextWidth(r.text)) * fontScale.x;
+    if (r.style.flags & engTextStyle::HAS_SCALE) w *= r.style.scale;
+    return w;
+}
+
+float engLayoutText::LinesHeight() const {
+    float tall = 0.0f, line = 0.0f;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const engTextStyle& st = runs[i].style;
+        line = std::max(line, float(font->GetLineHeight()) * fontScale.y *
+                                  ((st.flags & engTextStyle::HAS_SCALE) ? st.scale : 1.0f));
+        if (runs[i].endsLine || i + 1 == runs.size()) {
+            tall += line + (i + 1 == runs.size() ? 0.0f : float(spacing));
+            line = 0.0f;
+        }
+    }
+    return tall;
+}
+
+void engLayoutText::FitRuns() {
+    for (Run& r : runs)
+        if (!r.uncut.empty()) {
+            r.text = r.uncut;
+            r.uncut.clear();
+        }
+    fitScale = 1.0f;
+    // A box that follows the text always fits it.
+    const float room = size[0];
+    if (!Fits() || expand == 1 || expand == 3 || room <= 0.0f) return;
+
+    std::vector<std::pair<size_t, size_t>> lines;  // first and last run of each line
+    for (size_t i = 0, first = 0; i < runs.size(); ++i)
+        if (runs[i].endsLine || i + 1 == runs.size()) {
+            lines.emplace_back(first, i);
+            first = i + 1;
+        }
+    auto lineWidth = [&](const std::pair<size_t, size_t>& line) {
+        float w = 0.0f;
+        for (size_t k = line.first; k <= line.second; ++k) w += RunWidth(runs[k]);
+        return w;
+    };
+    float widest = 0.0f;
+    for (const auto& line : lines) widest = std::max(widest, lineWidth(line));
+    if (widest > room) fitScale = std::max(room / widest, kMinFitScale);
+    // Wrapped lines that stand taller than the box shrink too.
+    if (lines.size() > 1 && size[1] > 0.0f) {
+        const float tall = LinesHeight();
+        if (tall > size[1]) fitScale = std::min(fitScale, std::max(size[1] / tall, kMinFitScale));
+    }
+    if (widest * fitScale <= room) return;
+
+    const std::wstring ellipsis = font->HasGlyph(0x2026) ? std::wstring(1, wchar_t(0x2026)) : std::wstring(L"...");
+    const float limit = room / fitScale;
+    for (const auto& line : lines) {
+        if (lineWidth(line) <= limit) continue;
+        for (size_t k = line.first; k <= line.second; ++k) runs[k].uncut = runs[k].text;
+        // Letters go from the line's end until the rest and the ellipsis fit.
+        size_t last = line.second;
+        for (;;) {
+            Run& r = runs[last];
+            while (!r.text.empty()) {
+                if (r.text.back() != L' ') {
+                    r.text += ellipsis;
+                    const bool fits = lineWidth(line) <= limit;
+                    r.text.erase(r.text.size() - ellipsis.size());
+                    if (fits) break;
+                }
+                r.text.pop_back();
+            }
+            if (!r.text.empty() || last == line.first) break;
+            --last;
+        }
+        runs[last].text += ellipsis;
+    }
+}
+
 void engLayoutText::LayoutLines() {
     if (!font) return;
+    FitRuns();
     float x = 0.0f, y = 0.0f, widest = 0.0f;
     size_t lineStart = 0;
     auto closeLine = [&](size_t last, float lineWidth) {
@@ -262,8 +364,8 @@ void engLayoutText::LayoutLines() {
     for (size_t i = 0; i < runs.size(); ++i) {
         Run& r = runs[i];
         const engPoint ts = font->GetTextSize(r.text);
-        float w = float(ts.x) * fontScale.x;
-        float h = float(ts.y) * fontScale.y;
+        float w = float(ts.x) * fontScale.x * fitScale;
+        float h = float(ts.y) * fontScale.y * fitScale;
         float lift = 0.0f;
         if (r.style.flags & engTextStyle::HAS_SCALE) {
             const float s = r.style.scale;
@@ -348,8 +450,15 @@ bool engLayoutText::OnColorChanged() {
     return true;
 }
 
+void engLayoutText::SetDrawWatcher(DrawWatcher watcher) { Watcher() = std::move(watcher); }
+
+void engLayoutText::TellDrawWatcher() const {
+    if (Watcher()) Watcher()(*this);
+}
+
 void engLayoutText::OnDraw() {
     if (!font) return;
+    TellDrawWatcher();
     const engPointF c = box.GetCenter();
     const engPointF bs = DrawScale();
     const float angle = box.GetAngle();
@@ -438,6 +547,7 @@ void engLayoutText::Load(const engXmlElement& element) {
     }
     if (element.GetInt("expand", expand) && expand > 0) SetFlag(FLAG_WIDGET_OWNED, false);
     element.GetInt("spacing", spacing);
+    element.GetInt("fit", fit);
     baseStyle.color = TBaseColor3<int>(color.r, color.g, color.b);
     std::string name = fontName;
     element.GetString("font", name);
@@ -458,4 +568,5 @@ void engLayoutText::Save(engXmlElement& element) const {
     }
     if (expand > 0) element.SetInt("expand", expand);
     if (spacing != 0) element.SetInt("spacing", spacing);
+    if (fit != FIT_NONE) element.SetInt("fit", fit);
 }

@@ -5,6 +5,7 @@
 // itself is an indexed string, so layout files refer to it by number.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ public:
         engTextStyle style;
         bool endsLine = false;
         float lineWidth = 0.0f;
+        // The text before the box's fit cut it short; empty when not cut.
+        std::wstring uncut;
 
         // The glyphs as last drawn: laid out again only when the run is drawn
         // somewhere else, turned, scaled or in another font.
@@ -79,6 +82,22 @@ public:
     virtual void ApplyExpand();
     virtual void OnLinesLaid() {}
 
+    // How a text wider than its box fits it: FIT_NONE lets it run over (a
+    // ticker, a bubble that grows with its text); FIT_BOX shrinks it down to
+    // kMinFitScale of its size and then ends each line still too wide with
+    // an ellipsis. Names and amounts the player controls use FIT_BOX.
+    enum Fit { FIT_NONE = 0, FIT_BOX = 1 };
+    static constexpr float kMinFitScale = 0.75f;
+    void SetFit(int mode);
+    int GetFit() const { return fit; }
+    // The shrink the fit applied (1 when the text fits as it is).
+    float GetFitScale() const { return fitScale; }
+
+    // Sees every text as it is drawn, so a check can read what the player
+    // sees (a text wider than its box, a bubble off the screen). Empty: none.
+    using DrawWatcher = std::function<void(const engLayoutText&)>;
+    static void SetDrawWatcher(DrawWatcher watcher);
+
     engFont* GetFont() const { return font; }
     const std::vector<Run>& GetRuns() const { return runs; }
     engPointF GetTextSize() const { return textSize; }
@@ -96,12 +115,23 @@ public:
     bool OnColorChanged() override;
 
 protected:
+    // Hands the text to the draw watcher, when there is one.
+    void TellDrawWatcher() const;
     // The font of the name, acquired; null when there is none at all.
     static engFont* FetchFont(const std::string& fontName);
     // Screen offset of a point given relative to the object's centre in its own pixels.
     engPointF TurnAndScale(float x, float y) const;
     // Font scale times box scale.
     engPointF DrawScale() const;
+    // Shrinks and cuts the runs so that every line fits the box's width.
+    void FitRuns();
+    // Whether the fit applies now.
+    virtual bool Fits() const { return fit == FIT_BOX; }
+    // The runs of the text with its values and tags (no layout of the lines).
+    void BuildRuns();
+    // Height of the lines at the font's size, spacing included.
+    float LinesHeight() const;
+    float RunWidth(const Run& r) const;
     void DrawRun(Run::Placed& cache, const engPointF& at, const std::wstring& text, float angle,
                  const engPointF& scale);
 
@@ -125,4 +155,7 @@ protected:
     engTextStyle baseStyle;
     std::map<int, std::wstring> parameters;
     std::vector<engTextStyle> styleStack;
+    int fit = FIT_NONE;
+    float fitScale = 1.0f;
+    float wrapScale = 1.0f;  // the size lines are wrapped for (a fitted text wraps smaller)
 };

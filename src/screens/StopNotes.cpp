@@ -1,10 +1,14 @@
 #include "screens/StopNotes.h"
 
+#include <algorithm>
+
+#include "app/Input.h"
 #include "app/StringUtil.h"
 #include "board/Counter.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
 #include "screens/ScreenTools.h"
+#include "world/CameraView.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -25,11 +29,33 @@ engLayout* LoadNote(engLayout* layout, const char* name, engPointF& anchor) {
 }
 
 // The note's centre so that its anchor lands on the stop's base button.
+// How far the note must move so that its bubble, at full size, is read whole:
+// inside the window and below the top bar. The tail then points a little off
+// the stop, which reads better than a cut amount.
+engPointF IntoSight(engLayout* layout, float x, float y) {
+    engLayoutObject* pos = layout->FindObject("pos");
+    engLayoutObject* bubble = layout->FindObject("bubble");
+    if (!pos || !bubble) return {0.0f, 0.0f};
+    const engPointF k = layout->GetScale();
+    const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
+    const float left = x + (at.x + c.x - size.x / 2.0f) * k.x, right = left + size.x * k.x;
+    const float top = y + (at.y + c.y - size.y / 2.0f) * k.y, bottom = top + size.y * k.y;
+    const float w = float(engScreenSize::Instance()->GetSize().x), h = float(engScreenSize::Instance()->GetSize().y);
+    engPointF move{0.0f, 0.0f};
+    if (left < 0.0f) move.x = -left;
+    else if (right > w) move.x = w - right;
+    const float mapTop = VisibleMapTop();
+    if (top < mapTop) move.y = mapTop - top;
+    else if (bottom > h) move.y = h - bottom;
+    return move;
+}
+
 void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     if (!layout || !stop) return;
     const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
     const float y = static_cast<float>(stop->position.y + stop->anchor.y) - anchor.y + g_cameraShift.y;
-    layout->SetCenterXY(x * g_cameraScale.x, y * g_cameraScale.y);
+    const engPointF move = IntoSight(layout, x * g_cameraScale.x, y * g_cameraScale.y);
+    layout->SetCenterXY(x * g_cameraScale.x + move.x, y * g_cameraScale.y + move.y);
     layout->Update(0.0f);
 }
 

@@ -7,3 +7,7 @@
 inline engPointF MapToScreen(const engPointF& p) {
     return engPointF{(p.x + g_cameraShift.x) * g_cameraScale.x, (p.y + g_cameraShift.y) * g_cameraScale.y};
 }
+
+// Where the map is seen whole from the top: the bottom of the heads-up
+// display's top bar while it is up, else 0. Bubbles over the map stay below.
+float VisibleMapTop();

@@ -7,9 +7,12 @@
 #include "app/Variant.h"
 #include "board/Counter.h"
 #include "layout/ImageWidget.h"
+#include "layout/Layout.h"
+#include "world/CameraView.h"
 #include "world/GameScreen.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
 
 namespace {
 
@@ -36,6 +39,15 @@ engPointF Pointer() {
 }
 
 }  // namespace
+
+float VisibleMapTop() {
+    ScreenManager* screens = ScreenManager::Instance();
+    LayoutWrapper* hud = screens->IsShown(ScreenName::kUI) ? screens->Find(ScreenName::kUI) : nullptr;
+    engLayoutObject* bar = hud && hud->GetLayout() ? hud->GetLayout()->FindObject("top_bar") : nullptr;
+    if (!bar || !bar->IsVisible()) return 0.0f;
+    const float* b = bar->GetOBB().GetBounds();
+    return std::max(0.0f, b[1] + b[3]);
+}
 
 // ---------------------------------------------------------------------------
 // MyHintListener
@@ -122,7 +134,8 @@ void MyHintListener::Place() {
         y = anchor.y - ty + growY;
     }
     x = std::min(x, kScreenW - w / 2);
-    y = std::min(std::max(y, h / 2), kScreenH - h / 2);
+    // Below the heads-up display's top bar, which is drawn over the map.
+    y = std::min(std::max(y, VisibleMapTop() + h / 2), kScreenH - h / 2);
     root->SetCenterXY(x, y);
     hintLayout.Update(0.0f);
 }

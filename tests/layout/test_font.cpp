@@ -81,6 +81,12 @@ TEST_F(FontTest, GeneratedFontHasOneLineHeightAndTheGlyphsTheTextsUse)
         }
         for (wchar_t c : std::wstring(L"0123456789$%,.\u20AC\u00A3"))
             EXPECT_TRUE(font->HasGlyph(static_cast<uint16_t>(c))) << static_cast<int>(c);
+        // Every letter a player may type into a name: Latin-1 and Latin Extended-A.
+        int missing = 0;
+        for (unsigned c = 0xC0; c <= 0x17F; ++c)
+            if (c != 0xD7 && c != 0xF7 && !font->HasGlyph(static_cast<uint16_t>(c))) ++missing;
+        EXPECT_EQ(missing, 0);
+        EXPECT_TRUE(font->HasGlyph('a') && font->HasGlyph(0x0141) && font->HasGlyph(0x00DF));
     }
     auto body = Generated("001");
     EXPECT_EQ(body->GetDescription(), "system");

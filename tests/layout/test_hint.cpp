@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 
 
 #include "app/Log.h"
+#include "app/Xml.h"
 #include "layout/Hint.h"
 #include "layout/TextWidget.h"
 #include "WidgetLayoutFixture.h"
@@ -93,13 +96,23 @@ TEST_F(HintTest, ShowsAfterThePointerRestsAndHidesWhenItLeaves) {
     EXPECT_FALSE(hint.IsShown());
 }
 
-TEST_F(HintTest, PressShowsAtOnceAndHiddenObjectsShowNothing) {
+TEST_F(HintTest, AClickHidesTheHintUntilThePointerLeavesAndHiddenObjectsShowNothing) {
     ASSERT_TRUE(MakeScreen());
     engLayoutHint hint(&layout, "shop", 1.0f);
     hint.CollectHints();
     hint.Mouse(512, 300, 300);
+    Rest(hint, 1.1f);
+    ASSERT_TRUE(hint.IsShown());
+    // The click opens something: the hint must not cover it, however long the pointer rests.
     hint.Mouse(8, 300, 300);
-    Rest(hint, 0.01f);
+    EXPECT_FALSE(hint.IsShown());
+    hint.Mouse(1, 300, 300);
+    Rest(hint, 3.0f);
+    EXPECT_FALSE(hint.IsShown());
+    // Left and entered again, the object has its hint back.
+    hint.Mouse(512, 450, 500);
+    hint.Mouse(512, 300, 300);
+    Rest(hint, 1.1f);
     EXPECT_TRUE(hint.IsShown());
 
     hint.Mouse(512, 600, 300);
@@ -158,6 +171,26 @@ TEST_F(HintTest, PanelStaysOnScreenSideways) {
     const float right[2] = {1010, 300};
     hint.Show(right, L"right");
     EXPECT_EQ(hint.GetPanel()->GetCenter().x, 924);
+}
+
+TEST_F(HintTest, PanelStaysOnScreenUpAndDown) {
+    ASSERT_TRUE(MakeScreen());
+    engLayoutHint hint(&layout, "shop", 0.0f);
+    hint.CollectHints();
+    // The panel (60 high) sits above the point, its target 40 below its centre.
+    struct Case {
+        float y, centre;
+    } cases[] = {
+        {300, 260},  // room above
+        {50, 90},    // no room above: below the point instead
+        {10, 50},    // and held on the screen
+        {760, 720},  // room above near the bottom
+    };
+    for (const Case& c : cases) {
+        const float at[2] = {500, c.y};
+        hint.Show(at, L"up");
+        EXPECT_EQ(hint.GetPanel()->GetCenter().y, c.centre) << c.y;
+    }
 }
 
 TEST_F(HintTest, DisabledHintHidesAndStaysHidden) {
@@ -431,3 +464,107 @@ TEST(SampleWidgetsShot, LayoutShotDrawsTheSliderAndTheGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Relative luminance of an sRGB colour, and the contrast of two of them (1 to 21).
+double Luminance(double r, double g, double b) {
+    auto lin = [](double c) {
+        c /= 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(r) + 0.7152 * lin(g) + 0.0722 * lin(b);
+}
+
+double Contrast(const double a[3], const double b[3]) {
+    const double la = Luminance(a[0], a[1], a[2]), lb = Luminance(b[0], b[1], b[2]);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mean colour of a picture's solid pixels.
+bool MeanColour(const std::string& picture, double out[3]) {
+    support::Picture p;
+    if (!support::LoadPng(picture, p)) return false;
+    double sum[3] = {0, 0, 0};
+    long n = 0;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x) {
+            const unsigned char* px = &p.rgba[(static_cast<size_t>(y) * p.w + x) * 4];
+            if (px[3] < 200) continue;
+            for (int k = 0; k < 3; ++k) sum[k] += px[k];
+            ++n;
+        }
+    if (n == 0) return false;
+    for (int k = 0; k < 3; ++k) out[k] = sum[k] / double(n);
+    return true;
+}
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+void Texts(const TiXmlElement* e, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        if (const char* cls = c->Attribute("class"); cls && std::string(cls) == "text") out.push_back(c);
+        Texts(c, out);
+    }
+}
+
+// The picture a panel is drawn with: its own, or its first child picture's.
+std::string Backdrop(const TiXmlElement* panel) {
+    if (const char* image = panel->Attribute("image0")) return image;
+    for (const TiXmlElement* c = panel->FirstChildElement(); c; c = c->NextSiblingElement())
+        if (const char* image = c->Attribute("image0")) return image;
+    return "";
+}
+
+void FindPanels(const TiXmlElement* e, std::vector<const TiXmlElement*>& out) {
+    for (const TiXmlElement* c = e->FirstChildElement(); c; c = c->NextSiblingElement()) {
+        const char* var = c->Attribute("var");
+        if (var && EndsWith(var, "Hint")) out.push_back(c);
+        FindPanels(c, out);
+    }
+}
+
+}  // namespace
+
+// Every kind of hint, bubble and tooltip the game shows: its text reads
+// against its backdrop (a contrast of at least 4.5 to 1).
+TEST(HintStyles, EveryHintTextStandsOutFromItsBackdrop) {
+    const char* env = std::getenv("VELMORA_RESDIR");
+    ASSERT_NE(env, nullptr);
+    const std::string res = env;
+    int styles = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(res + "Layouts")) {
+        const std::string file = entry.path().filename().string();
+        if (entry.path().extension() != ".xml" || file.rfind("sample", 0) == 0) continue;
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile(entry.path().string().c_str())) << file;
+        const TiXmlElement* root = doc.RootElement();
+        std::vector<const TiXmlElement*> panels;
+        const std::string stem = entry.path().stem().string();
+        if (stem.rfind("hint", 0) == 0 || EndsWith(stem, "_hint")) {
+            if (root->FirstChildElement()) panels.push_back(root->FirstChildElement());
+        } else {
+            FindPanels(root, panels);
+        }
+        for (const TiXmlElement* panel : panels) {
+            std::vector<const TiXmlElement*> texts;
+            Texts(panel, texts);
+            const std::string backdrop = Backdrop(panel);
+            if (texts.empty() || backdrop.empty()) continue;
+            double back[3];
+            ASSERT_TRUE(MeanColour(res + backdrop + ".png", back)) << file << ": " << backdrop;
+            ++styles;
+            for (const TiXmlElement* text : texts) {
+                double ink[3] = {255, 255, 255};
+                if (const char* colour = text->Attribute("color")) {
+                    ASSERT_EQ(std::sscanf(colour, "%lf|%lf|%lf", &ink[0], &ink[1], &ink[2]), 3) << colour;
+                }
+                EXPECT_GE(Contrast(ink, back), 4.5)
+                    << file << ": " << (text->Attribute("name") ? text->Attribute("name") : "?") << " on " << backdrop;
+            }
+        }
+    }
+    EXPECT_GE(styles, 10);
+}

@@ -231,4 +231,81 @@ TEST_F(TextWidgetTest, TextFollowsItsBoxFromFrameToFrame) {
     EXPECT_LT(inked(shorter, 100, 470), inked(moved, 100, 470));
 }
 
+TEST_F(TextWidgetTest, AFittedTextShrinksThenEndsWithAnEllipsisInsideItsBox) {
+    const std::wstring name = L"Maximilian Alexander Barrington";
+    const float full = W(name.c_str());
+    engLayoutText* t = Text("size='100|30' font='system' align='32769' fit='1'");
+    const std::wstring ellipsis(1, wchar_t(0x2026));
+    struct Case {
+        float room;  // box width as a share of the name's width
+        bool shrunk, cut;
+    } cases[] = {{1.2f, false, false}, {0.9f, true, false}, {0.4f, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.room);
+        t->SetSizeXY(full * c.room, 30.0f);
+        t->SetString(L"");
+        t->SetString(name.c_str());
+        ASSERT_EQ(t->GetRuns().size(), 1u);
+        const std::wstring& shown = t->GetRuns()[0].text;
+        EXPECT_LE(t->GetTextSize().x, full * c.room + 0.01f);
+        EXPECT_EQ(t->GetFitScale() < 1.0f, c.shrunk);
+        EXPECT_GE(t->GetFitScale(), engLayoutText::kMinFitScale);
+        EXPECT_EQ(shown != name, c.cut);
+        if (c.cut) {
+            EXPECT_EQ(shown.substr(shown.size() - 1), ellipsis);
+            EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 1), 0), 0u);  // the name's start
+            EXPECT_NE(shown[shown.size() - 2], L' ');
+        }
+    }
+    // A box that grows again shows the whole name.
+    t->SetSizeXY(full * 2.0f, 30.0f);
+    layout.Update(0.0f);
+    EXPECT_EQ(t->GetRuns()[0].text, name);
+    EXPECT_FLOAT_EQ(t->GetFitScale(), 1.0f);
+
+    // Only the line that is too wide is cut.
+    t->SetSizeXY(full * 0.5f, 60.0f);
+    t->SetString((L"Ada<br>" + name).c_str());
+    ASSERT_EQ(t->GetRuns().size(), 2u);
+    EXPECT_EQ(t->GetRuns()[0].text, L"Ada");
+    EXPECT_EQ(t->GetRuns()[1].text.back(), ellipsis[0]);
+
+    // Wrapped lines taller than their box shrink into fewer lines: here two
+    // lines of the box's width become one, whole.
+    t->SetSizeXY(full * 0.8f, 30.0f);
+    t->SetWidth(int(full * 0.8f));
+    t->SetString(name.c_str());
+    ASSERT_EQ(t->GetRuns().size(), 1u);
+    EXPECT_EQ(t->GetRuns()[0].text, name);
+    EXPECT_LT(t->GetFitScale(), 1.0f);
+    EXPECT_LE(t->GetTextSize().y, 30.5f);
+    EXPECT_LE(t->GetTextSize().x, full * 0.8f + 0.01f);
+    t->SetWidth(0);
+
+    // The ink stays inside the box on screen.
+    t->SetSizeXY(120.0f, 30.0f);
+    t->SetColor(TBaseColor<int>(255, 255, 255, 255));
+    t->SetString(name.c_str());
+    layout.Update(0.0f);
+    const engine::test::Frame f = engine::test::RenderOnce([&] { layout.Draw(); });
+    int inside = 0, outside = 0;
+    for (int y = 280; y < 320; ++y)
+        for (int x = 100; x < 500; ++x)
+            if (f.At(x, y).r > 128) ++(x >= 238 && x < 362 ? inside : outside);  // a pixel of rounding
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(outside, 0);
+
+    // Without the fit a text runs over its box, as a ticker does.
+    t->SetFit(engLayoutText::FIT_NONE);
+    EXPECT_EQ(t->GetRuns()[0].text, name);
+    EXPECT_GT(t->GetTextSize().x, 120.0f);
+
+    engXml xml;
+    engXmlElement e = xml.SetRoot("obj");
+    t->SetFit(engLayoutText::FIT_BOX);
+    t->Save(e);
+    int n = 0;
+    EXPECT_TRUE(e.GetInt("fit", n) && n == 1);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
+#include "support/TextFit.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -143,14 +144,18 @@ protected:
         return out;
     }
     // The shown screens over a plain green board, after `seconds` of frames.
+    // Keeps a picture of the screens and reads every text on it as a player
+    // would: none wider than its box, no hint off the screen.
     void Shoot(const std::string& path, float seconds = 1.0f) {
         Run(seconds);
+        support::TextFitCheck fit;
         const engine::test::Frame frame = engine::test::RenderOnce([] {
             SetDrawColor(60, 90, 70, 255);
             DrawFullScreenQuad();
             ScreenManager::Instance()->Draw();
         });
         EXPECT_TRUE(frame.SavePng(path));
+        for (const std::string& fault : fit.Faults()) ADD_FAILURE() << path << ": " << fault;
     }
 
     static engLayoutObject* Object(LayoutWrapper* screen, const char* var) {

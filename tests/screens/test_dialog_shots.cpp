@@ -38,7 +38,7 @@ protected:
             stop->picture = GlobalData::Instance()->imageManager->LoadImageA("gfx/Stops/pic_cafe", nullptr);
             stop->infoText = L"A cafe by the water.";
         }
-        player = AddPlayer(L"Ann", 250000);
+        player = AddPlayer(L"Zo\u00EB \u00C5ngstr\u00F6m Maximili\u00E1n Barro\u0161ek", 250000);  // the longest name
         rival = AddPlayer(L"Rex", 400000, false);
         rival->colour = TBaseColor<int>(85, 170, 255, 255);
         if (engImageManager* images = GlobalData::Instance()->imageManager) {

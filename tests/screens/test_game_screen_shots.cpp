@@ -27,7 +27,8 @@ protected:
                 return true;
             },
             nullptr);
-        const wchar_t* names[] = {L"Ann", L"Rex", L"Mona"};
+        // The first name is as long as a name may be.
+        const wchar_t* names[] = {L"Zo\u00EB \u00C5ngstr\u00F6m Maximili\u00E1n Barro\u0161ek", L"Rex", L"Mona"};
         const char* faces[] = {"gfx/Players/face03", "gfx/Players/face07", "gfx/Players/face05"};
         const TBaseColor<int> colours[] = {{255, 102, 107, 255}, {85, 170, 255, 255}, {120, 220, 120, 255}};
         for (int i = 0; i < 3; ++i) {

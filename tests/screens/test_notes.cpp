@@ -51,16 +51,16 @@ protected:
 
 TEST_F(NotesTest, ANoteStandsWithItsAnchorOnTheStopWhereTheCameraShowsIt) {
     TradeStop* stop = AddStop({});
-    stop->position = engPoint{300, 200};
+    stop->position = engPoint{500, 400};
     stop->anchor = engPoint{25, 10};
     AnchoredNote note;
     note.LayoutWrapper::Show();
     note.SetAnchor(engPointF{40.0f, 90.0f});
     struct Case {
         engPointF shift, scale, centre;
-    } cases[] = {{{0, 0}, {1, 1}, {285, 120}},
-                 {{-100, 50}, {1, 1}, {185, 170}},
-                 {{-100, 50}, {0.5f, 0.5f}, {92.5f, 85}}};
+    } cases[] = {{{0, 0}, {1, 1}, {485, 320}},
+                 {{-100, 50}, {1, 1}, {385, 370}},
+                 {{-100, 50}, {0.5f, 0.5f}, {192.5f, 185}}};
     for (const Case& c : cases) {
         g_cameraShift = c.shift;
         g_cameraScale = c.scale;
@@ -70,6 +70,26 @@ TEST_F(NotesTest, ANoteStandsWithItsAnchorOnTheStopWhereTheCameraShowsIt) {
     }
     EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kNoteBuyStop));
     EXPECT_TRUE(note.IsMousePassThrough());
+}
+
+TEST_F(NotesTest, ANoteNearTheScreensEdgeMovesWhollyIntoSight) {
+    TradeStop* stop = AddStop({});
+    stop->anchor = engPoint{0, 0};
+    NoteBuyStop note;
+    note.LayoutWrapper::Show();
+    g_cameraShift = {0, 0};
+    g_cameraScale = {1, 1};
+    // Stops in the corners and at the edges of the window.
+    for (engPoint at : {engPoint{10, 10}, engPoint{1015, 40}, engPoint{512, 760}, engPoint{5, 500}, engPoint{512, 400}}) {
+        stop->position = at;
+        note.Show(stop);
+        note.GetLayout()->Update(5.0f);  // grown to full size
+        const float* b = note.GetLayout()->FindObject("bubble")->GetOBB().GetBounds();
+        EXPECT_GE(b[0], -0.5f) << at.x << "," << at.y;
+        EXPECT_GE(b[1], -0.5f) << at.x << "," << at.y;
+        EXPECT_LE(b[0] + b[2], 1024.5f) << at.x << "," << at.y;
+        EXPECT_LE(b[1] + b[3], 768.5f) << at.x << "," << at.y;
+    }
 }
 
 TEST_F(NotesTest, TheRentNoteShowsWhatTheStopChargesAtItsLevel) {

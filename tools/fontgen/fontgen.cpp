@@ -32,22 +32,18 @@ struct Kerning {
 std::vector<unsigned> Charset(const std::string& name)
 {
     std::vector<unsigned> codes;
-    if (name == "numbers") {
-        for (char c : std::string("0123456789+-.,:%/$()!?xKM"))
-            codes.push_back(static_cast<unsigned char>(c));
-        for (unsigned c : {0xA2u, 0xA3u, 0xA5u, 0x20ACu, 0x2212u})
+    // Every font carries what a player can type into a name: ASCII, Latin-1
+    // and Latin Extended-A, so a typed letter always has a glyph to land on.
+    for (unsigned c = 33; c <= 126; ++c)
+        codes.push_back(c);
+    // 0xAD (soft hyphen) has no ink.
+    for (unsigned c = 0xA1; c <= 0x17F; ++c)
+        if (c != 0xAD)
             codes.push_back(c);
-    } else {
-        for (unsigned c = 33; c <= 126; ++c)
-            codes.push_back(c);
-        // Latin-1 punctuation, currency and letters; 0xAD (soft hyphen) has no ink.
-        for (unsigned c = 0xA1; c <= 0xFF; ++c)
-            if (c != 0xAD)
-                codes.push_back(c);
-        for (unsigned c : {0x152u, 0x153u, 0x160u, 0x161u, 0x178u, 0x17Du, 0x17Eu, 0x2013u, 0x2014u, 0x2018u,
-                           0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u, 0x2212u})
-            codes.push_back(c);
-    }
+    for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u, 0x2212u})
+        codes.push_back(c);
+    // The numbers font is the same set; its name stays for the font list.
+    (void)name;
     std::sort(codes.begin(), codes.end());
     codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;
