@@ -86,7 +86,7 @@ TEST_F(DialogTest, TheInvestorsDialogSaysWhatTheyPaidOrTook) {
         SCOPED_TRACE(c.crisis);
         ScreenManager::Instance()->HideAll();
         ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
-        world->SetStateFlag(c.crisis ? 1 : 0, GameWorld::kStateCrisis);
+        world->states[GameWorld::kStateCrisis] = c.crisis ? 1 : 0;
         ann->money = 50000;
         world->VisitStop(bank, ann);
         world->SetComand("visit_special_stop");  // the newspaper's hand-over
