@@ -52,6 +52,17 @@ protected:
 
     // The new game is the level's start: every piece on the start stop of
     // the new map, day 0, and the highlight on a stop of that map.
+    // The level starts from its beginning, the camera's flight ends and a
+    // whole round is played on the new map.
+    void StartsAnewAndPlaysOn() {
+        ExpectFreshStart();
+        if (HasFatalFailure()) return;
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+        PlayHumanTurnAndRound();
+    }
+
     void ExpectFreshStart() {
         ASSERT_TRUE(RunUntil([&] { return world->loading; }, 200)) << "the answer never started the level again";
         ASSERT_TRUE(RunUntil([&] { return !world->loading && !world->notReady; }, 200)) << "never loaded again";
@@ -86,12 +97,7 @@ TEST_F(RestartTest, TheInGameMenusRestartStartsTheLevelAnewAndTheGamePlaysOn) {
     Answer(menu->GetDialog(), "yes");
     if (HasFatalFailure()) return;
 
-    ExpectFreshStart();
-    if (HasFatalFailure()) return;
-    Press(512, 300);
-    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-    ASSERT_TRUE(CloseTipOfTheDay());
-    PlayHumanTurnAndRound();
+    StartsAnewAndPlaysOn();
 }
 
 TEST_F(RestartTest, PlayingAgainAfterALostGameStartsTheLevelAnewAndTheGamePlaysOn) {
@@ -104,12 +110,7 @@ TEST_F(RestartTest, PlayingAgainAfterALostGameStartsTheLevelAnewAndTheGamePlaysO
     Answer(world->messageDialog, "yes");
     if (HasFatalFailure()) return;
 
-    ExpectFreshStart();
-    if (HasFatalFailure()) return;
-    Press(512, 300);
-    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-    ASSERT_TRUE(CloseTipOfTheDay());
-    PlayHumanTurnAndRound();
+    StartsAnewAndPlaysOn();
 }
 
 }  // namespace
