@@ -274,6 +274,8 @@ void GameWorld::WriteProfiles() {
     if (!profile) return;
     // The file may have been edited since the copy was taken: only this
     // game's slot comes from the copy.
-    ProfileFile::Instance()->MergeSavedGame(document, data->gameType, curLevel, profile->name);
-    ProfileFile::Instance()->SetTipState(profile->name, profile->bShowTip, profile->curTip);
+    // One read and one write of the file, the tip state with the game.
+    ProfileFile* file = ProfileFile::Instance();
+    if (!file->MergeSavedGame(document, data->gameType, curLevel, profile->name, profile->bShowTip, profile->curTip))
+        file->SetTipState(profile->name, profile->bShowTip, profile->curTip);
 }
