@@ -184,8 +184,8 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
     bool good = true;
     int headers = 0;
     long offset = 0, previousBlock = 0;
-    int64_t frames = 0, pageStart = 0;
-    for (;;) {
+    int64_t frames = 0, pageStart = 0, lastGranule = 0;
+    while (good) {
         ogg_page page;
         const long got = ogg_sync_pageseek(&sync, &page);
         if (got == 0) break;
@@ -206,7 +206,10 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
         for (int out; (out = ogg_stream_packetout(&stream, &packet)) != 0;) {
             if (out < 0) continue;  // a hole: its frames are missing from the count
             if (headers < 3) {
-                if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) good = false;
+                if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
+                    good = false;
+                    break;
+                }
                 ++headers;
                 continue;
             }
@@ -215,7 +218,16 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
             if (previousBlock > 0) frames += previousBlock / 4 + block / 4;
             previousBlock = block;
         }
-        if (headers >= 3) pageStart = frames;
+        if (headers >= 3) {
+            // The positions the pages tell, which seeking goes by, run
+            // forward and never ahead of the packets.
+            const int64_t granule = ogg_page_granulepos(&page);
+            if (granule >= 0) {
+                if (granule < lastGranule || granule > frames + vorbis_info_blocksize(&info, 1)) good = false;
+                lastGranule = granule;
+            }
+            pageStart = frames;
+        }
     }
     // The last page may cut the final block short, never by more than a block.
     const long longest = headers >= 3 ? vorbis_info_blocksize(&info, 1) : 0;
@@ -299,6 +311,7 @@ struct Stream {
         for (;;) {
             if (ov_raw_seek(&vf, seekPoints[k].offset) != 0) return false;
             const int64_t at = ov_pcm_tell(&vf);
+            if (at < 0 || at > totalFrames) return false;
             if (at <= frame || k == 0) {
                 winStart = std::max<int64_t>(0, at);
                 winCount = 0;
