@@ -530,17 +530,26 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
         EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + IMG_GetError());
         return -1;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return -1;
+    // Pictures with alpha decode as RGBA already: converting them would only
+    // copy a picture-sized buffer more, and fresh memory is slow to come by.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return -1;
+    }
     auto t = std::make_shared<Texture>();
     t->w = rgba->w;
     t->h = rgba->h;
-    t->px.resize(static_cast<size_t>(t->w) * t->h * 4);
+    const size_t row = static_cast<size_t>(t->w) * 4;
     SDL_LockSurface(rgba);
-    for (int y = 0; y < t->h; ++y)
-        std::memcpy(&t->px[static_cast<size_t>(y) * t->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(t->w) * 4);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    if (static_cast<size_t>(rgba->pitch) == row) {
+        t->px.assign(pixels, pixels + row * t->h);
+    } else {
+        t->px.reserve(row * t->h);
+        for (int y = 0; y < t->h; ++y) t->px.insert(t->px.end(), pixels + y * rgba->pitch, pixels + y * rgba->pitch + row);
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     t->source = found;
