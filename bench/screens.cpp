@@ -96,10 +96,11 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
         ScreenManager::Instance()->HideAll();
         ScreenManager::Instance()->Show(ScreenName::kStart, 1, 1, 1, 1, 1);
     }
-    // A minute of play in big steps, then a second in small ones: clouds and
-    // effects at their steady state.
+    // A minute of play in big steps, then 25 s in frames of a particle step
+    // each (effects step at most 30 times a second, whatever the frame time):
+    // clouds and effects at their steady state.
     engine::test::DrawFrames(60, 1.0f);
-    engine::test::DrawFrames(60, kDt);
+    engine::test::DrawFrames(750, 1.0f / 30.0f);
     SaveShot(menu ? "menu" : "city");
 
     std::vector<DrawRecord> all;
