@@ -206,8 +206,6 @@ TEST_F(ImageWidgetTest, ThinMiddleIsStretchedNotTiledWithoutEnd) {
 // thousands of invisible quads a frame. A button shows its other pictures as before.
 TEST_F(ImageWidgetTest, OneColourPicturesAreOneQuadAndClearOnesNone) {
     MakePicture("clear", 60, 60, [](engImage& p) { p.Fill(TBaseColor<int>(200, 10, 10, 0)); });
-    support::WriteFile(dir + "clear.txt", "1 2 3 4 5 6
-");
     Build("<obj class='image' var='plain' center='300|300' size='100|80' image0='" + Pic("plain") +
           "' resize='1'/><obj class='button' var='button' center='600|300' size='100|80' resize='1' image0='" +
           Pic("clear") + "' image1='" + Pic("quad") + "'/>");
