@@ -1,13 +1,18 @@
 // Whole games of three computer players on each city: game days per second
 // without drawing, and frames per second with every frame drawn by the
 // software renderer (headless). Each city plays the same seed every time.
+// "days_per_s" counts the wall time of the play, "days_per_cpu_s" this
+// thread's CPU time: on a machine shared with other work the second is what
+// one core of its own would give.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "AutoPlay.h"
+#include "CpuClock.h"
 #include "engine/EngineTest.h"
 
 namespace {
@@ -28,19 +33,22 @@ void Play(benchmark::State& state, bool draw) {
     options.days = 60;
     options.userDir = UserDir();
     long long days = 0, frames = 0;
-    double seconds = 0.0;
+    double seconds = 0.0, cpuSeconds = 0.0;
     for (auto _ : state) {
         autoplay::Runner runner(options);
         if (!runner.Enter()) {
             state.SkipWithError("could not enter the city");
             return;
         }
+        const CpuClock::time_point t0 = CpuClock::now();
         const autoplay::Result& result = runner.Play();
+        cpuSeconds += std::chrono::duration<double>(CpuClock::now() - t0).count();
         days += result.days;
         frames += result.frames;
         seconds += result.seconds;
     }
     state.counters["days_per_s"] = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
+    state.counters["days_per_cpu_s"] = cpuSeconds > 0.0 ? static_cast<double>(days) / cpuSeconds : 0.0;
     state.counters["frames_per_s"] = seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0;
     state.counters["days"] = static_cast<double>(days) / static_cast<double>(state.iterations());
 }

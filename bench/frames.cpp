@@ -23,6 +23,7 @@
 
 #include "BenchScenes.h"
 #include "CpuClock.h"
+#include "RawFrame.h"
 #include "app/Engine.h"
 #include "app/GameApp.h"
 #include "app/Xml.h"
@@ -39,6 +40,7 @@ namespace {
 
 using bench::AddBoxes;
 using bench::SparksXml;
+using bench::RawFrame;
 using engine::test::DrawRecord;
 
 class BenchApp : public engGameApp {};
@@ -135,104 +137,6 @@ std::unique_ptr<Scene> MakeScene(const std::string& name) {
     }
     return scene;
 }
-
-// The recorded quads, with the state each needs set beforehand worked out in
-// advance: a hand-written renderer sets a texture's blend and modulation, or
-// the draw colour, only when they change.
-struct RawFrame {
-    std::vector<DrawRecord> records;
-    std::vector<uint8_t> setState;
-
-    void Prepare() {
-        struct TexState {
-            SDL_Texture* tex;
-            SDL_BlendMode blend;
-            SDL_Color mod;
-        };
-        std::vector<TexState> seen;
-        bool drawKnown = false;
-        SDL_BlendMode drawBlend{};
-        SDL_Color drawColor{};
-        auto same = [](SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
-        setState.assign(records.size(), 0);
-        for (size_t i = 0; i < records.size(); ++i) {
-            const DrawRecord& r = records[i];
-            if ((r.kind == DrawRecord::COPY || r.kind == DrawRecord::GEOMETRY) && r.texture) {
-                const SDL_Color mod = r.kind == DrawRecord::COPY ? r.color : SDL_Color{255, 255, 255, 255};
-                auto it = std::find_if(seen.begin(), seen.end(), [&](const TexState& s) { return s.tex == r.texture; });
-                if (it == seen.end()) {
-                    seen.push_back({r.texture, r.blend, mod});
-                    setState[i] = 1;
-                } else if (it->blend != r.blend || !same(it->mod, mod)) {
-                    *it = {r.texture, r.blend, mod};
-                    setState[i] = 1;
-                }
-            } else if (r.kind == DrawRecord::FILL || r.kind == DrawRecord::LINE || r.kind == DrawRecord::GEOMETRY ||
-                       r.kind == DrawRecord::CLEAR) {
-                if (!drawKnown || drawBlend != r.blend || !same(drawColor, r.color)) setState[i] = 1;
-                drawKnown = true;
-                drawBlend = r.blend;
-                drawColor = r.color;
-            }
-        }
-    }
-
-    void Draw(SDL_Renderer* renderer) const {
-        static const int indices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        for (size_t i = 0; i < records.size(); ++i) {
-            const DrawRecord& r = records[i];
-            switch (r.kind) {
-                case DrawRecord::COPY:
-                    if (setState[i]) {
-                        SDL_SetTextureBlendMode(r.texture, r.blend);
-                        SDL_SetTextureColorMod(r.texture, r.color.r, r.color.g, r.color.b);
-                        SDL_SetTextureAlphaMod(r.texture, r.color.a);
-                    }
-                    if (r.flip == 0)
-                        SDL_RenderCopyF(renderer, r.texture, &r.src, &r.dst);
-                    else
-                        SDL_RenderCopyExF(renderer, r.texture, &r.src, &r.dst, 0.0, nullptr,
-                                          static_cast<SDL_RendererFlip>(r.flip));
-                    break;
-                case DrawRecord::GEOMETRY:
-                    if (setState[i]) {
-                        if (r.texture) {
-                            SDL_SetTextureBlendMode(r.texture, r.blend);
-                            SDL_SetTextureColorMod(r.texture, 255, 255, 255);
-                            SDL_SetTextureAlphaMod(r.texture, 255);
-                        } else {
-                            SDL_SetRenderDrawBlendMode(renderer, r.blend);
-                        }
-                    }
-                    SDL_RenderGeometry(renderer, r.texture, r.verts, 4, indices, 6);
-                    break;
-                case DrawRecord::FILL:
-                    if (setState[i]) {
-                        SDL_SetRenderDrawBlendMode(renderer, r.blend);
-                        SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
-                    }
-                    SDL_RenderFillRectF(renderer, &r.dst);
-                    break;
-                case DrawRecord::LINE:
-                    if (setState[i]) {
-                        SDL_SetRenderDrawBlendMode(renderer, r.blend);
-                        SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
-                    }
-                    SDL_RenderDrawLineF(renderer, r.dst.x, r.dst.y, r.dst.w, r.dst.h);
-                    break;
-                case DrawRecord::CLEAR:
-                    SDL_SetRenderDrawColor(renderer, r.color.r, r.color.g, r.color.b, r.color.a);
-                    SDL_RenderClear(renderer);
-                    break;
-                case DrawRecord::CLIP: SDL_RenderSetClipRect(renderer, r.src.w > 0 ? &r.src : nullptr); break;
-            }
-        }
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_RenderPresent(renderer);
-    }
-};
 
 void SaveShot(const Scene& scene) {
     const char* dir = std::getenv("VELMORA_BENCH_SHOTS");

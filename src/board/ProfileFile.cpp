@@ -278,8 +278,14 @@ void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip
 // state (the tips write it to the file themselves on every change).
 // A profile missing on disk is not brought back. A missing file is written
 // from the document; an unreadable one is kept as the backup first.
-bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name) {
+bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip,
+                                 int curTip) {
     if (!document.IsParsed()) return false;
+    const auto setTips = [&](engXmlElement& profile) {
+        if (bShowTip < 0) return;
+        profile.SetInt("bShowTip", bShowTip);
+        profile.SetInt("curTip", curTip);
+    };
     engXmlElement fromProfile = profiles::FindProfile(document, name);
     engXmlElement fromLevel = fromProfile.FirstChildNamed(profiles::LevelElementName(level).c_str());
     engXmlElement fromSlot = fromLevel.FirstChildNamed(profiles::SlotName(gameType));
@@ -292,6 +298,7 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
             LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() '" + GetPath() + L"' can't be read and is replaced");
             if (!BackUpFile()) return false;
         }
+        setTips(fromProfile);
         return SaveFile(document);
     }
 
@@ -312,5 +319,6 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
     toSlot.Clear();
     for (const TiXmlNode* child = fromSlot.GetElement()->FirstChild(); child; child = child->NextSibling())
         toSlot.GetElement()->InsertEndChild(*child);
+    setTips(toProfile);
     return SaveFile(disk);
 }

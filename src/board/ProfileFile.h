@@ -45,8 +45,10 @@ public:
     // Writes the game world's in-memory copy of the file to disk without
     // losing what was edited on disk since the copy was taken: the file is
     // read again and only what a saved game owns is taken from `document`
-    // (see the definition). False when nothing was written.
-    bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name);
+    // (see the definition). False when nothing was written. A tip state
+    // (bShowTip 0 or 1) goes into the same write.
+    bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip = -1,
+                        int curTip = 0);
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
     // name is taken); an empty file needs none. False when there was no file

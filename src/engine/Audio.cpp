@@ -1,6 +1,8 @@
 // Our own small mixer over one SDL audio device. Samples are decoded whole at
 // load; music streams keep their compressed bytes and are decoded a window at a
 // time while they play, so many long streams can be loaded and played at once.
+// A stream is checked at load by counting its packets, not by decoding it, and
+// starts anywhere from the page it records there.
 // Everything the device callback touches is guarded by one mutex.
 #include "engine/Audio.h"
 #include "engine/Messages.h"
@@ -61,10 +63,9 @@ int memSeek(void* source, ogg_int64_t offset, int whence) {
 long memTell(void* source) { return long(static_cast<MemoryFile*>(source)->pos); }
 
 const ov_callbacks kMemoryCallbacks = {memRead, memSeek, nullptr, memTell};
-// Streams are played straight through and never seek: libvorbisfile's seeking
-// trusts the page positions, and damaged ones crash it. (A sample is only read
-// from its start, so it may open seekable.)
-const ov_callbacks kForwardCallbacks = {memRead, nullptr, nullptr, nullptr};
+// libvorbisfile's seeking trusts the page positions, and damaged ones crash
+// it: a stream is only ever moved to the seek points its own scan recorded,
+// after that scan found its packets whole.
 
 bool rateOk(const vorbis_info* info) { return info && info->rate >= kMinRate && info->rate <= kMaxRate && info->channels > 0; }
 
@@ -152,6 +153,92 @@ struct Voice {
     bool playing = false;
 };
 
+// A place a stream's decoder can be moved to without decoding up to it: the
+// byte offset of an audio page and the frame its first whole packet ends by
+// (about where its audio starts).
+struct SeekPoint {
+    long offset = 0;
+    int64_t frame = 0;
+};
+
+// Walks a stream's pages and packets without decoding any audio: the frames
+// its packets hold (each packet's share follows from its block size) must be
+// what its pages promise, and every audio page is recorded as a seek point.
+// A damaged stream, whose pages promise more than its packets hold, fails.
+bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector<SeekPoint>& points) {
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    if (!buffer) {
+        ogg_sync_clear(&sync);
+        return false;
+    }
+    std::memcpy(buffer, bytes.data(), bytes.size());
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_stream_state stream;
+    bool streamOpen = false;
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_info_init(&info);
+    vorbis_comment_init(&comment);
+    bool good = true;
+    int headers = 0;
+    long offset = 0, previousBlock = 0;
+    int64_t frames = 0, pageStart = 0, lastGranule = 0;
+    while (good) {
+        ogg_page page;
+        const long got = ogg_sync_pageseek(&sync, &page);
+        if (got == 0) break;
+        if (got < 0) {  // bytes that are no page: skipped, as the decoder does
+            offset += -got;
+            continue;
+        }
+        const long at = offset;
+        offset += got;
+        if (!streamOpen) {
+            ogg_stream_init(&stream, ogg_page_serialno(&page));
+            streamOpen = true;
+        }
+        if (ogg_page_serialno(&page) != stream.serialno) continue;
+        if (headers >= 3) points.push_back({at, pageStart});
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        for (int out; (out = ogg_stream_packetout(&stream, &packet)) != 0;) {
+            if (out < 0) continue;  // a hole: its frames are missing from the count
+            if (headers < 3) {
+                if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
+                    good = false;
+                    break;
+                }
+                ++headers;
+                continue;
+            }
+            const long block = vorbis_packet_blocksize(&info, &packet);
+            if (block <= 0) continue;
+            if (previousBlock > 0) frames += previousBlock / 4 + block / 4;
+            previousBlock = block;
+        }
+        if (headers >= 3) {
+            // The positions the pages tell, which seeking goes by, run
+            // forward and never ahead of the packets.
+            const int64_t granule = ogg_page_granulepos(&page);
+            if (granule >= 0) {
+                if (granule < lastGranule || granule > frames + vorbis_info_blocksize(&info, 1)) good = false;
+                lastGranule = granule;
+            }
+            pageStart = frames;
+        }
+    }
+    // The last page may cut the final block short, never by more than a block.
+    const long longest = headers >= 3 ? vorbis_info_blocksize(&info, 1) : 0;
+    good = good && headers >= 3 && !points.empty() && frames >= promised && frames - promised <= longest;
+    if (streamOpen) ogg_stream_clear(&stream);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    ogg_sync_clear(&sync);
+    return good;
+}
+
 // A music stream, decoded while it plays. Positions count the file's own frames.
 struct Stream {
     std::vector<uint8_t> bytes;
@@ -162,6 +249,7 @@ struct Stream {
     double step = 1.0;  // file frames per mixed frame
     int64_t totalFrames = 0;
     float length = 0.0f;
+    std::vector<SeekPoint> seekPoints;
 
     std::vector<float> window = std::vector<float>(2 * kWindowFrames);
     int64_t winStart = 0;
@@ -184,54 +272,53 @@ struct Stream {
         open = false;
     }
 
-    // Opens the decoder at the start of the file.
-    bool Rewind() {
-        Close();
-        mem = MemoryFile{bytes.data(), bytes.size(), 0};
-        if (ov_open_callbacks(&mem, &vf, nullptr, 0, kForwardCallbacks) != 0) return false;
-        open = true;
-        winStart = 0;
-        winCount = 0;
-        return true;
-    }
-
-    // The stream is decoded once here: a damaged one (its pages promise more
-    // than decodes) is refused now rather than failing while it plays.
+    // The stream's packets are counted once here, without decoding: a damaged
+    // one (its pages promise more than its packets hold) is refused now rather
+    // than failing while it plays. What is left open is the decoder.
     bool Open(std::vector<uint8_t>&& data, const wchar_t* path) {
         bytes = std::move(data);
         const std::string name = WideToUtf8(path);
-        MemoryFile probe{bytes.data(), bytes.size(), 0};
-        OggVorbis_File pvf;
-        if (ov_open_callbacks(&probe, &pvf, nullptr, 0, kMemoryCallbacks) != 0) return false;
-        const vorbis_info* info = ov_info(&pvf, -1);
-        const bool rateGood = rateOk(info);
-        const long fileRate = info ? info->rate : 0;
-        const int64_t promised = ov_pcm_total(&pvf, -1);
-        ov_clear(&pvf);
-        if (!rateGood) {
-            EngineMessage("music '" + name + "' refused: rate " + std::to_string(fileRate) + " Hz");
+        mem = MemoryFile{bytes.data(), bytes.size(), 0};
+        if (ov_open_callbacks(&mem, &vf, nullptr, 0, kMemoryCallbacks) != 0) return false;
+        open = true;
+        const vorbis_info* info = ov_info(&vf, -1);
+        if (!rateOk(info)) {
+            EngineMessage("music '" + name + "' refused: rate " + std::to_string(info ? info->rate : 0) + " Hz");
+            Close();
             return false;
         }
-        rate = int(fileRate);
+        rate = int(info->rate);
         step = double(rate) / Audio::kRate;
-        if (!Rewind()) return false;
-        int64_t decoded = 0;
-        for (int n; (n = readStereo(&vf, window.data(), kWindowFrames)) > 0;) decoded += n;
-        if (promised >= 0 && promised != decoded) {
-            EngineMessage("music '" + name + "' refused: damaged stream (" + std::to_string(decoded) + " of " +
-                          std::to_string(promised) + " frames decode)");
+        const int64_t promised = ov_pcm_total(&vf, -1);
+        if (promised < 0 || ov_streams(&vf) != 1 || !ScanStream(bytes, promised, seekPoints)) {
+            EngineMessage("music '" + name + "' refused: damaged stream (its packets do not hold the " +
+                          std::to_string(promised) + " frames its pages promise)");
+            Close();
             return false;
         }
-        totalFrames = decoded;
-        length = float(double(decoded) / rate);
-        return Rewind();
+        totalFrames = promised;
+        length = float(double(promised) / rate);
+        return SeekFrame(0);
     }
 
-    // Moves the decoder to a frame by decoding from the start (no library
-    // seek, see above); the window then holds the frame.
+    // Moves the decoder to the last seek point at or before the frame; Reach
+    // then decodes on from there, never more than a page, up to the frame.
     bool SeekFrame(int64_t frame) {
-        if (!Rewind()) return false;
-        return frame <= 0 || Reach(frame);
+        if (!open || seekPoints.empty()) return false;
+        auto it = std::upper_bound(seekPoints.begin(), seekPoints.end(), frame,
+                                   [](int64_t f, const SeekPoint& p) { return f < p.frame; });
+        size_t k = it == seekPoints.begin() ? 0 : size_t(it - seekPoints.begin()) - 1;
+        for (;;) {
+            if (ov_raw_seek(&vf, seekPoints[k].offset) != 0) return false;
+            const int64_t at = ov_pcm_tell(&vf);
+            if (at < 0 || at > totalFrames) return false;
+            if (at <= frame || k == 0) {
+                winStart = std::max<int64_t>(0, at);
+                winCount = 0;
+                return true;
+            }
+            --k;
+        }
     }
 
     // Makes the window hold frame idx; false at the end of the file.
@@ -256,6 +343,7 @@ struct Stream {
     void Mix(float* out, int frames) {
         for (int i = 0; i < frames; ++i) {
             int64_t idx = int64_t(pos);
+            if (idx < winStart) pos = double(idx = winStart);
             if (!Reach(idx)) {
                 int64_t end = winStart + winCount;
                 if (!loop || end <= 0) {
@@ -509,6 +597,7 @@ int Audio::PlayMusic(int music, float startSeconds, bool loop) {
         at = std::fmod(at, double(s->totalFrames));
     }
     int64_t start = int64_t(at);
+    // Only the decoder moves here; the mixer decodes on to the start itself.
     if (!s->SeekFrame(start)) return 0;
     s->pos = double(start);
     s->playing = true;

@@ -69,18 +69,32 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
+// The names in `dir`, from the listings kept when `dir` is one of theirs.
+const std::vector<std::string>& DirNames(const std::string& dir, Files::Listings* kept,
+                                         std::vector<std::string>& scratch) {
+    const bool keep = kept && !kept->root.empty() && dir.starts_with(kept->root);
+    if (keep) {
+        auto it = kept->dirs.find(dir);
+        if (it != kept->dirs.end()) return it->second;
+    }
+    scratch.clear();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec))
+        scratch.push_back(it->path().filename().string());
+    if (!keep) return scratch;
+    return kept->dirs[dir] = std::move(scratch);
+}
+
 // The entries of `dir` named `name` in any letter case: the exact name first,
 // then the others in sorted order.
-std::vector<std::string> FindEntries(const std::string& dir, const std::string& name, bool exactOnly) {
+std::vector<std::string> FindEntries(const std::string& dir, const std::string& name, bool exactOnly,
+                                     Files::Listings* kept = nullptr) {
     std::vector<std::string> out;
     if (Exists(dir + name)) out.push_back(name);
     if (exactOnly && !out.empty()) return out;
-    std::vector<std::string> others;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string n = it->path().filename().string();
+    std::vector<std::string> others, scratch;
+    for (const std::string& n : DirNames(dir, kept, scratch))
         if (n != name && EqualNoCase(n, name)) others.push_back(n);
-    }
     std::sort(others.begin(), others.end());
     out.insert(out.end(), others.begin(), others.end());
     return out;
@@ -93,16 +107,17 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 // Walks `parts` below `cur` in any letter case; when "Data" and "data" both
 // exist, each is tried until the whole path is found.
-std::string Walk(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir) {
+std::string Walk(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir,
+                 Files::Listings* kept) {
     if (i == parts.size()) return (wantDir ? IsDir(cur) : IsFile(cur)) ? cur : "";
     bool last = i + 1 == parts.size();
     if (Exists(cur + parts[i])) {
-        std::string r = Walk(cur + parts[i] + (last ? "" : "/"), parts, i + 1, wantDir);
+        std::string r = Walk(cur + parts[i] + (last ? "" : "/"), parts, i + 1, wantDir, kept);
         if (!r.empty()) return r;
     }
-    for (const auto& name : FindEntries(cur, parts[i], false)) {
+    for (const auto& name : FindEntries(cur, parts[i], false, kept)) {
         if (name == parts[i]) continue;
-        std::string r = Walk(cur + name + (last ? "" : "/"), parts, i + 1, wantDir);
+        std::string r = Walk(cur + name + (last ? "" : "/"), parts, i + 1, wantDir, kept);
         if (!r.empty()) return r;
     }
     return "";
@@ -170,7 +185,15 @@ Files::~Files() {
     UnmountAll();
 }
 
-void Files::SetResourceDir(const std::string& dir) { resDir_ = WithSlash(dir); }
+void Files::SetResourceDir(const std::string& dir) {
+    resDir_ = WithSlash(dir);
+    ForgetListings();
+}
+
+void Files::ForgetListings() {
+    listings_.dirs.clear();
+    listings_.root = resDir_;
+}
 void Files::SetUserDir(const std::string& dir) { userDir_ = WithSlash(dir); }
 
 std::string Files::RootDir(Root root) const {
@@ -226,7 +249,7 @@ Files::Resolved Files::Resolve(const std::string& path) const {
 std::string Files::FindLoose(const Resolved& r, bool wantDir) const {
     std::string root = RootDir(r.root);
     if (root.empty()) return "";
-    return Walk(root, r.parts, 0, wantDir);
+    return Walk(root, r.parts, 0, wantDir, r.root == Root::Resource ? &listings_ : nullptr);
 }
 
 const Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
@@ -307,6 +330,7 @@ int Files::Open(const std::string& path, int mode) {
     } else if (mode == 0 || mode == 2) {
         std::string target = WritePath(path);
         if (target.empty()) return -1;
+        ForgetListings();  // the file may be new, and the editor writes beside the game's data
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
         h->file = std::fopen(target.c_str(), mode == 0 ? "wb" : "ab");

@@ -58,6 +58,15 @@ public:
     // The real path a write to `path` would go to ("" when refused). For tests.
     std::string WritePath(const std::string& path);
 
+    // Listings of the resource directory's folders, read once each: a name
+    // asked for in another letter case, or not there at all, lists its
+    // folder. Every write through the engine forgets them.
+    struct Listings {
+        std::string root;
+        std::map<std::string, std::vector<std::string>> dirs;
+    };
+    void ForgetListings();
+
 private:
     enum class Root { Resource, User, System };
     struct Resolved {
@@ -77,6 +86,7 @@ private:
     std::string resDir_;
     std::string userDir_;
     std::vector<std::unique_ptr<Pack>> packs_;
+    mutable Listings listings_;
     std::map<int, std::unique_ptr<Handle>> handles_;
     int nextHandle_ = 1;
 };

@@ -259,11 +259,13 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
             bool keepAdd = additive_, keepClip = clipOn_;
             color_ = SDL_Color{255, 255, 255, 255};
             additive_ = false;
+            clipOn_ = false;
             SDL_RenderSetClipRect(renderer_, nullptr);
             DrawTexture(cursorTex_, static_cast<float>(translator_.MouseX() - cursorHotX_),
                         static_cast<float>(translator_.MouseY() - cursorHotY_), 0);
             color_ = keep;
             additive_ = keepAdd;
+            clipOn_ = keepClip;
             if (keepClip) SDL_RenderSetClipRect(renderer_, &clip_);
         }
         if (capture) Capture();
@@ -528,17 +530,26 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
         EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + IMG_GetError());
         return -1;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return -1;
+    // Pictures with alpha decode as RGBA already: converting them would only
+    // copy a picture-sized buffer more, and fresh memory is slow to come by.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return -1;
+    }
     auto t = std::make_shared<Texture>();
     t->w = rgba->w;
     t->h = rgba->h;
-    t->px.resize(static_cast<size_t>(t->w) * t->h * 4);
+    const size_t row = static_cast<size_t>(t->w) * 4;
     SDL_LockSurface(rgba);
-    for (int y = 0; y < t->h; ++y)
-        std::memcpy(&t->px[static_cast<size_t>(y) * t->w * 4], static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    static_cast<size_t>(t->w) * 4);
+    const auto* pixels = static_cast<const uint8_t*>(rgba->pixels);
+    if (static_cast<size_t>(rgba->pitch) == row) {
+        t->px.assign(pixels, pixels + row * t->h);
+    } else {
+        t->px.reserve(row * t->h);
+        for (int y = 0; y < t->h; ++y) t->px.insert(t->px.end(), pixels + y * rgba->pitch, pixels + y * rgba->pitch + row);
+    }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     t->source = found;
@@ -577,6 +588,7 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
     std::string target = files_.WritePath(WideToUtf8(path));
     if (target.empty()) return false;
     loaded_.clear();  // the file may be one a held picture was read from
+    files_.ForgetListings();
     test::Frame f;
     f.width = t->w;
     f.height = t->h;
@@ -636,11 +648,40 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
+        t.clear = true;
+        for (size_t i = 3; i < t.px.size() && t.clear; i += 4) t.clear = t.px[i] == 0;
     }
     return t.gpu;
 }
 
 // -------------------------------------------------------------------- drawing
+
+// Quads that cannot change a pixel never reach SDL: the software renderer
+// spends as long on an invisible or off-screen quad as on a visible one. The
+// margin of a pixel covers SDL rounding partly covered pixels outwards.
+bool SdlEngine::MayShow(float minX, float minY, float maxX, float maxY) const {
+    constexpr float kMargin = 1.0f;
+    float left = 0.0f, top = 0.0f, right = kLogicalW, bottom = kLogicalH;
+    if (clipOn_) {
+        left = std::max(left, static_cast<float>(clip_.x));
+        top = std::max(top, static_cast<float>(clip_.y));
+        right = std::min(right, static_cast<float>(clip_.x + clip_.w));
+        bottom = std::min(bottom, static_cast<float>(clip_.y + clip_.h));
+        if (right <= left || bottom <= top) return false;
+    }
+    // Written so that NaN bounds are drawn (and left to SDL) rather than guessed at.
+    return !(maxX < left - kMargin || maxY < top - kMargin || minX > right + kMargin || minY > bottom + kMargin);
+}
+
+bool SdlEngine::MayShow(const SDL_Vertex verts[4]) const {
+    if (verts[0].color.a == 0 && verts[1].color.a == 0 && verts[2].color.a == 0 && verts[3].color.a == 0) return false;
+    float minX = verts[0].position.x, maxX = minX, minY = verts[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, verts[i].position.x), maxX = std::max(maxX, verts[i].position.x);
+        minY = std::min(minY, verts[i].position.y), maxY = std::max(maxY, verts[i].position.y);
+    }
+    return MayShow(minX, minY, maxX, maxY);
+}
 
 void SdlEngine::CountDraw(int vertices, int triangles) {
     ++frameCalls_;
@@ -703,7 +744,9 @@ void SdlEngine::Clear() {
 }
 
 void SdlEngine::DrawLine(float x1, float y1, float x2, float y2) {
-    if (!renderer_) return;
+    if (!renderer_ || color_.a == 0 ||
+        !MayShow(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)))
+        return;
     if (record_) {
         test::DrawRecord r;
         r.kind = test::DrawRecord::LINE;
@@ -717,7 +760,13 @@ void SdlEngine::DrawLine(float x1, float y1, float x2, float y2) {
     CountDraw(2, 0);
 }
 
-void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip) {
+void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& at, int flip) {
+    if (t.clear || color_.a == 0 || !MayShow(at)) return;
+    // A copy within a hundredth of a pixel of the picture's own size is drawn
+    // at that size: SDL would scale it by a pixel, on its slowest path.
+    SDL_FRect dst = at;
+    if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.01f) dst.w = static_cast<float>(src.w);
+    if (std::fabs(dst.h - static_cast<float>(src.h)) < 0.01f) dst.h = static_cast<float>(src.h);
     if (record_) {
         test::DrawRecord r;
         r.kind = test::DrawRecord::COPY;
@@ -831,6 +880,7 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
     if (xs[0] == xs[3] && xs[1] == xs[2] && ys[0] == ys[1] && ys[2] == ys[3]) {
         // Axis-aligned: a plain filled rectangle is far cheaper than triangles.
         SDL_FRect r{std::min(xs[0], xs[1]), std::min(ys[0], ys[2]), std::fabs(xs[1] - xs[0]), std::fabs(ys[2] - ys[0])};
+        if (color_.a == 0 || !MayShow(r)) return;
         if (record_) {
             test::DrawRecord rec;
             rec.kind = test::DrawRecord::FILL;
@@ -847,6 +897,7 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
     SDL_Vertex verts[4];
     for (int i = 0; i < 4; ++i) verts[i] = SDL_Vertex{SDL_FPoint{xs[i], ys[i]}, color_, SDL_FPoint{0, 0}};
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (!MayShow(verts)) return;
     if (record_) {
         test::DrawRecord rec;
         rec.kind = test::DrawRecord::GEOMETRY;
@@ -862,6 +913,7 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
 // Two triangles TL-TR-BR and TL-BR-BL; the colour is in the vertices.
 void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
+    if (t.clear || !MayShow(verts)) return;
     if (record_) {
         test::DrawRecord rec;
         rec.kind = test::DrawRecord::GEOMETRY;

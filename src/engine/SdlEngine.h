@@ -133,6 +133,7 @@ private:
         std::vector<uint8_t> px;  // RGBA, the copy every pixel operation uses
         SDL_Texture* gpu = nullptr;
         bool dirty = true;
+        bool clear = false;  // every pixel fully transparent (known once uploaded)
         std::string source;  // the file read, while the pixels are still its own
         // The SDL state last set on gpu: setting it again per quad costs.
         int blend = -1;
@@ -174,6 +175,10 @@ private:
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
     void DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
     void CountDraw(int vertices, int triangles);
+    // False when nothing drawn inside these bounds can reach the screen (or the clip).
+    bool MayShow(float minX, float minY, float maxX, float maxY) const;
+    bool MayShow(const SDL_FRect& r) const { return MayShow(r.x, r.y, r.x + r.w, r.y + r.h); }
+    bool MayShow(const SDL_Vertex verts[4]) const;
     SDL_BlendMode Blend() const { return additive_ ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
     bool initialized_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "app/FileSystem.h"
 #include "app/StringUtil.h"
@@ -118,6 +119,30 @@ bool engLayoutImageHolder::DrawImageOffset(int index, const engPointF& offset) {
     if (!image || !image->IsLoaded()) return false;
     if (resize) {
         const int texture = image->GetTexture();
+        const Fill fill = SlotFill(images[static_cast<size_t>(index)]);
+        if (fill == FILL_CLEAR) return true;
+        if (fill == FILL_ONE_COLOUR && !localSlices.empty()) {
+            // The box the pieces cover, as one quad: a big panel is one draw, not hundreds.
+            float x0 = localSlices[0].v[0].x, x1 = x0, y0 = localSlices[0].v[0].y, y1 = y0;
+            for (const engQuad& q : localSlices)
+                for (const engVertex& v : q.v) {
+                    x0 = std::min(x0, v.x), x1 = std::max(x1, v.x);
+                    y0 = std::min(y0, v.y), y1 = std::max(y1, v.y);
+                }
+            if (flipX) x0 = -std::exchange(x1, -x0);
+            if (flipY) y0 = -std::exchange(y1, -y0);
+            const engPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f}, vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+            engVertex v[4];
+            for (int i = 0; i < 4; ++i) {
+                const engPointF w = worldMatrix.TransformPoint(corners[i]);
+                v[i] = engVertex{w.x + offset.x, w.y + offset.y, us[i], vs[i]};
+            }
+            engQuad whole(v[0], v[1], v[2], v[3]);
+            whole.texture = texture;
+            DrawQuad(whole);
+            return true;
+        }
         for (const engQuad& q : screenSlices) {
             engQuad moved = q.Translated(offset.x, offset.y);
             moved.texture = texture;
@@ -136,6 +161,24 @@ bool engLayoutImageHolder::DrawImageOffset(int index, const engPointF& offset) {
     const engPointF c = box.GetCenter();
     image->DrawRotatedScaledAt(engPointF{c.x + offset.x, c.y + offset.y}, turn, BoxScale(), mirror);
     return true;
+}
+
+engLayoutImageHolder::Fill engLayoutImageHolder::SlotFill(ImageSlot& slot) {
+    const int texture = slot.image.GetTexture();
+    if (texture == slot.fillTexture) return static_cast<Fill>(slot.fill);
+    slot.fillTexture = texture;
+    slot.fill = FILL_PICTURE;
+    const engPoint s = slot.image.GetSize();
+    if (texture < 0 || s.x <= 0 || s.y <= 0) return FILL_PICTURE;
+    const TBaseColor<int> first = slot.image.GetPixel(0, 0);
+    for (int y = 0; y < s.y; ++y)
+        for (int x = 0; x < s.x; ++x) {
+            const TBaseColor<int> c = slot.image.GetPixel(x, y);
+            if (c.a == 0 && first.a == 0) continue;  // clear pixels differ only in colours nobody sees
+            if (c.r != first.r || c.g != first.g || c.b != first.b || c.a != first.a) return FILL_PICTURE;
+        }
+    slot.fill = first.a == 0 ? FILL_CLEAR : FILL_ONE_COLOUR;
+    return static_cast<Fill>(slot.fill);
 }
 
 bool engLayoutImageHolder::DrawImage(int index) { return DrawImageOffset(index, engPointF{0.0f, 0.0f}); }

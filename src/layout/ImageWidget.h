@@ -24,7 +24,13 @@ public:
         std::string fileName;
         engImage image;
         int slices[SLICE_COUNT] = {};
+        // What the picture of texture fillTexture holds (Fill); -1: not looked at yet.
+        int fillTexture = -1;
+        int fill = 0;
     };
+    // A picture as resize mode sees it: its tiles of one colour look the same
+    // as one quad over the box, and those of a clear picture show nothing.
+    enum Fill { FILL_PICTURE, FILL_ONE_COLOUR, FILL_CLEAR };
     struct SoundSlot {
         std::string fileName;
         engSound* sound = nullptr;
@@ -79,6 +85,7 @@ protected:
     // The source size is the drawn size unless given (a stretched middle).
     void AddSliceQuad(float x, float y, float w, float h, float sx, float sy, float pw, float ph, float sw = -1.0f,
                       float sh = -1.0f);
+    Fill SlotFill(ImageSlot& slot);
     // Sets the emitter up for an acquired widget.
     void PrepareEmitter();
     engPointF BoxScale() const { return box.GetScale(); }

@@ -173,8 +173,13 @@ void MySound::FadeTo(float seconds) {
     if (IsPlaying()) {
         fadeInStart = time;
     } else if (IsPaused()) {
+        // The stream goes on where it paused: starting it again at a time
+        // would decode its way there, a hitch every time a dialog closes.
         fadeInStart = time;
-        if (music) music->PlayEx(StreamVolume(), loop != 0, time);
+        if (music) {
+            music->SetVolume(StreamVolume());
+            music->SetPaused(false);
+        }
     } else {
         fadeInStart = 0;
         time = 0;

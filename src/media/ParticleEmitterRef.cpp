@@ -302,7 +302,7 @@ bool engParticleEmitterRef::Unacquire() {
 // ---------------------------------------------------------------- control
 
 int engParticleEmitterRef::PlayAt(const engPointF& point) {
-    if (!Acquire()) return 0;
+    if (engParticleManager::Instance()->IsUndrawn() || !Acquire()) return 0;
     Stop();
     state = PLAYING;
     position = previousPosition = point;
@@ -467,7 +467,7 @@ unsigned char engParticleEmitterRef::EvaluateAlpha(float age, const engParticleS
 // ---------------------------------------------------------------- simulation
 
 void engParticleEmitterRef::Update(float dt) {
-    if (state == STOPPED || paused) return;
+    if (state == STOPPED || paused || engParticleManager::Instance()->IsUndrawn()) return;
     totalTime += dt;
     if (totalTime - lastStepTime > kStepTime) {
         Step();

@@ -34,6 +34,12 @@ public:
     // Unloads every template without live instances and frees the pool.
     void UnloadUnused();
 
+    // Runs that never draw (a headless game of computers) neither start nor
+    // step effects: nobody would see them. Effects draw from a random stream
+    // of their own, so the game played is the same either way.
+    void SetUndrawn(bool on) { undrawn = on; }
+    bool IsUndrawn() const { return undrawn; }
+
     float GetDensity() const { return density; }
     void SetDensity(float d) { density = d; }
     const std::string& GetDirectory() const { return directory; }
@@ -50,6 +56,7 @@ private:
 
     std::string directory;
     float density = 1.0f;
+    bool undrawn = false;
     std::vector<engParticleEmitter*> templates;
     std::map<engHashKey<64>, int> names;
     // Records handed out; each knows its slot, so freeing one is O(1).

@@ -271,7 +271,10 @@ bool GameWorld::WriteProfiles() {
     if (!profile) return false;
     // The file may have been edited since the copy was taken: only this
     // game's slot comes from the copy.
-    const bool written = ProfileFile::Instance()->MergeSavedGame(document, data->gameType, curLevel, profile->name);
-    ProfileFile::Instance()->SetTipState(profile->name, profile->bShowTip, profile->curTip);
-    return written;
+    // One read and one write of the file, the tip state with the game.
+    ProfileFile* file = ProfileFile::Instance();
+    if (file->MergeSavedGame(document, data->gameType, curLevel, profile->name, profile->bShowTip, profile->curTip))
+        return true;
+    file->SetTipState(profile->name, profile->bShowTip, profile->curTip);
+    return false;
 }

@@ -373,4 +373,28 @@ TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {
     EXPECT_EQ(DumpProfiles(), Dump(document.GetDocument().RootElement()));
 }
 
+// The game's periodic write takes the tip state along in its one merge, over
+// a readable file and over one that is replaced.
+TEST_F(ProfileFileTest, AMergedGameCarriesTheTipStateInTheSameWrite) {
+    for (const bool unreadable : {false, true}) {
+        WriteProfiles(ThreeProfiles());
+        engXml document;
+        ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+        profiles::FindProfile(document, L"Bob").FirstChildNamed("level0").FirstChildNamed("compaign").Clear();
+        if (unreadable) WriteProfiles("<profiles><profile name='Bob'");
+        ASSERT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob", 0, 6)) << unreadable;
+        engXml disk;
+        ASSERT_TRUE(disk.Load(ProfileFile::GetPath()));
+        engXmlElement bob = profiles::FindProfile(disk, L"Bob");
+        int show = -1, tip = -1;
+        EXPECT_TRUE(bob.GetInt("bShowTip", show) && bob.GetInt("curTip", tip));
+        EXPECT_EQ(show, 0) << unreadable;
+        EXPECT_EQ(tip, 6) << unreadable;
+        EXPECT_TRUE(bob.FirstChildNamed("level0").FirstChildNamed("compaign").FirstChildNamed("saves_data").IsNull());
+        // Ann's tips are hers.
+        profiles::FindProfile(disk, L"Ann").GetInt("curTip", tip);
+        EXPECT_EQ(tip, 3) << unreadable;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -302,6 +303,27 @@ TEST_F(AudioTest, DamagedStreamIsRefusedAsMusic) {
     Mix(0.5f);
     EXPECT_TRUE(audio.IsMusicPlaying(loop));
     EXPECT_NEAR(audio.GetMusicPosition(loop), 0.18f, kTol);
+}
+
+// A stream starts anywhere from a page it recorded at load, without decoding
+// its way there, and plays from there exactly what playing through plays.
+TEST_F(AudioTest, AStartAnywherePlaysWhatPlayingThroughPlays) {
+    const int m = audio.LoadMusic(L"sounds/music/loop.ogg");
+    ASSERT_GE(m, 0);
+    ASSERT_NEAR(audio.GetMusicLength(m), 8.0f, kTol);
+    for (float at : {0.0f, 0.015625f, 1.25f, 5.5f, 7.875f}) {  // whole frames
+        audio.PlayMusic(m, 0.0f, false);
+        if (at > 0.0f) Mix(at);
+        const std::vector<float> through = Mix(0.05f);
+        ASSERT_NE(audio.PlayMusic(m, at, false), 0) << at;
+        EXPECT_NEAR(audio.GetMusicPosition(m), at, kTol);
+        const std::vector<float> started = Mix(0.05f);
+        ASSERT_EQ(started.size(), through.size());
+        float worst = 0.0f;
+        for (size_t i = 0; i < started.size(); ++i) worst = std::max(worst, std::fabs(started[i] - through[i]));
+        EXPECT_LT(worst, 1e-4f) << "started at " << at << " s";
+        EXPECT_GT(energy(started), 0.0) << at;
+    }
 }
 
 // A header rate of 1 Hz asked the resampler for gigabytes; rates are bounded.

@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Text.h"
 #include "support/EngineFixture.h"
@@ -245,6 +247,72 @@ TEST_F(Drawing, EachDrawShowsItsOwnColourAndBlend) {
     EXPECT_TRUE(Near(frame, 505, 105, kRed));
     EXPECT_TRUE(Near(frame, 605, 105, kGreen));
     EXPECT_TRUE(Near(frame, 705, 105, gray));
+}
+
+// Quads that cannot change a pixel never reach SDL; every other one does, and
+// the picture is the same either way.
+TEST_F(Drawing, QuadsThatChangeNoPixelNeverReachTheRenderer) {
+    const int white = Solid(10, 10, 255, 255, 255);
+    const int clear = Solid(10, 10, 255, 255, 255, 0);
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        bool reaches;
+    };
+    const float inX[4] = {50, 60, 60, 50}, inY[4] = {50, 50, 60, 60};
+    const float turnedX[4] = {50, 60, 55, 45}, turnedY[4] = {50, 52, 62, 60};
+    const float offX[4] = {-30, -2, -2, -30}, offY[4] = {50, 50, 60, 60};
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const Case cases[] = {
+        {"a picture in view", [&] { engine->DrawTexture(white, 50, 50, 0); }, true},
+        {"a picture a pixel over the left edge", [&] { engine->DrawTexture(white, -9.5f, 50, 0); }, true},
+        {"a fully transparent picture", [&] { engine->DrawTexture(clear, 50, 50, 0); }, false},
+        {"a fully transparent picture, turned", [&] { engine->DrawTextureRotated(clear, 50, 50, 30, 1, 1, 0); }, false},
+        {"a picture in a colour of alpha 0", [&] { engine->SetColor(255, 255, 255, 0); engine->DrawTexture(white, 50, 50, 0); }, false},
+        {"a picture right of the screen", [&] { engine->DrawTexture(white, 1030, 50, 0); }, false},
+        {"a picture below the screen", [&] { engine->DrawTextureRotated(white, 50, 800, 30, 1, 1, 0); }, false},
+        {"a picture outside the clip", [&] { engine->SetClipRect(0, 0, 40, 40); engine->DrawTexture(white, 50, 50, 0); }, false},
+        {"a picture inside the clip", [&] { engine->SetClipRect(0, 0, 55, 55); engine->DrawTexture(white, 50, 50, 0); }, true},
+        {"a textured quad off screen", [&] { engine->DrawTexturedQuad(offX, offY, white, us, vs); }, false},
+        {"a filled box", [&] { engine->DrawQuad(inX, inY); }, true},
+        {"a filled box of alpha 0", [&] { engine->SetColor(9, 9, 9, 0); engine->DrawQuad(inX, inY); }, false},
+        {"a turned box of alpha 0", [&] { engine->SetColor(9, 9, 9, 0); engine->DrawQuad(turnedX, turnedY); }, false},
+        {"a filled box off screen", [&] { engine->DrawQuad(offX, offY); }, false},
+        {"a line off screen", [&] { engine->DrawLine(-50, -50, -20, -5); }, false},
+        {"an additive picture of alpha 0", [&] { engine->SetAdditiveBlend(true); engine->SetColor(255, 0, 0, 0); engine->DrawTexture(white, 50, 50, 0); }, false},
+    };
+    const engine::test::Frame empty = Render([] {});
+    for (const Case& c : cases) {
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        const engine::test::Frame frame = Render([&] {
+            engine->SetColor(255, 255, 255, 255);
+            c.draw();
+            engine->SetClipRect(0, 0, 0, 0);
+            engine->SetAdditiveBlend(false);
+        });
+        engine::test::RecordDraws(nullptr);
+        size_t drawn = 0;
+        for (const auto& r : records) drawn += r.kind != engine::test::DrawRecord::CLIP;
+        EXPECT_EQ(drawn, c.reaches ? 1u : 0u) << c.what;
+        if (!c.reaches) EXPECT_EQ(frame.rgba, empty.rgba) << c.what;
+    }
+}
+
+// A copy a rounding error away from the picture's own size is drawn at it,
+// the renderer's fast way, not scaled by a pixel.
+TEST_F(Drawing, ACopyWithinAHundredthOfAPixelOfItsSizeIsNotScaled) {
+    const int t = Halves(40, 20);
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    const auto frame = Render([&] { engine->DrawTextureEx(t, 100.25f, 100, 0, 0.99999f, 1.00001f, 0, 0, 0); });
+    engine::test::RecordDraws(nullptr);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].dst.w, 40.0f);
+    EXPECT_EQ(records[0].dst.h, 20.0f);
+    EXPECT_TRUE(Near(frame, 101, 110, kRed));
+    EXPECT_TRUE(Near(frame, 139, 110, kBlue));
+    EXPECT_TRUE(Near(frame, 141, 110, kBlack));
 }
 
 class Textures : public support::EngineFixture {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "WidgetTestUtil.h"
 #include "engine/EngineTest.h"
@@ -197,6 +199,34 @@ TEST_F(ImageWidgetTest, ThinMiddleIsStretchedNotTiledWithoutEnd) {
         EXPECT_TRUE(Same(f.At(512, 384), kGrey)) << c.w << " " << Show(f.At(512, 384));
         EXPECT_TRUE(Same(f.At(left + c.w - 3, top + c.h - 3), kYellow)) << c.w;
     }
+}
+
+// A sliced picture that is all one colour is drawn as one quad over the box,
+// and a clear one not at all: the hover frames of the heads-up display tiled
+// thousands of invisible quads a frame. A button shows its other pictures as before.
+TEST_F(ImageWidgetTest, OneColourPicturesAreOneQuadAndClearOnesNone) {
+    MakePicture("clear", 60, 60, [](engImage& p) { p.Fill(TBaseColor<int>(200, 10, 10, 0)); });
+    Build("<obj class='image' var='plain' center='300|300' size='100|80' image0='" + Pic("plain") +
+          "' resize='1'/><obj class='button' var='button' center='600|300' size='100|80' resize='1' image0='" +
+          Pic("clear") + "' image1='" + Pic("quad") + "'/>");
+    ASSERT_GT(Find<engLayoutImageHolder>("plain")->GetScreenSlices().size(), 100u);
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    const engine::test::Frame f = Shot();
+    engine::test::RecordDraws(nullptr);
+    EXPECT_EQ(records.size(), 1u);
+    for (const auto& [x, y, inside] : {std::tuple{250, 260, true}, {349, 339, true}, {300, 300, true},
+                                       {249, 300, false}, {350, 300, false}, {300, 259, false}, {300, 340, false},
+                                       {600, 300, false}})
+        EXPECT_TRUE(Same(f.At(x, y), inside ? kGrey : TBaseColor<int>(0, 0, 0, 255)))
+            << x << "," << y << " " << Show(f.At(x, y));
+
+    // Hovered, the button's sliced picture shows as always.
+    engLayoutButton* button = Find<engLayoutButton>("button");
+    button->OnHover(true);
+    const engine::test::Frame hovered = Shot();
+    EXPECT_TRUE(Same(hovered.At(552, 262), kRed)) << Show(hovered.At(552, 262));
+    EXPECT_TRUE(Same(hovered.At(600, 300), kGrey)) << Show(hovered.At(600, 300));
 }
 
 // The save tested the drawn offset and wrote the set one: a scroll that had

@@ -35,6 +35,7 @@ protected:
         manager->SetDensity(1.0f);
     }
     void TearDown() override {
+        manager->SetUndrawn(false);
         manager->UnloadAll();
         EngineFixture::TearDown();
     }
@@ -315,6 +316,72 @@ TEST_F(ParticleManagerTest, APlayingEffectShowsInAHeadlessCapture) {
     EXPECT_GT(brightness(700, 620, 10), background + 200);  // the glow
     EXPECT_GT(brightness(256, 680, 30), background + 30);   // smoke, dimmer
     EXPECT_EQ(brightness(40, 40, 20), background);          // untouched corner
+}
+
+// The drifting clouds of the maps stay few and thin enough to read the board
+// under them: a city's two cloud effects together never cover a screen's area,
+// and each cloud is its picture drawn unturned at its own size, the
+// renderer's plain copy.
+TEST_F(ParticleManagerTest, CloudsCoverLessThanAScreenAndAreDrawnAsTheyAre) {
+    std::unique_ptr<engParticleEmitterRef> cloud(manager->CreateEmitterRef("cloud"));
+    ASSERT_TRUE(cloud);
+    ASSERT_GT(cloud->PlayAt({512, 384}), 0);
+    double most = 0.0;
+    int seen = 0;
+    for (int i = 0; i < 3600; ++i) {  // two minutes
+        cloud->Update(1.0f / 30.0f);
+        double area = 0.0;
+        for (const auto& rt : cloud->GetRuntimes()) {
+            for (const Particle* p : rt->particles) {
+                ASSERT_EQ(p->qx[0], p->qx[3]);
+                ASSERT_EQ(p->qy[0], p->qy[1]);
+                ASSERT_NEAR(p->qx[1] - p->qx[0], rt->texture.GetWidth(), 0.01);
+                ASSERT_NEAR(p->qy[3] - p->qy[0], rt->texture.GetHeight(), 0.01);
+                area += double(p->qx[1] - p->qx[0]) * double(p->qy[3] - p->qy[0]);
+                ++seen;
+            }
+        }
+        most = std::max(most, area);
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_LT(2.0 * most, 1024.0 * 768.0);
+}
+
+// A game nobody watches starts and steps no effects; effects draw from a
+// random stream of their own, so the game's stream is the same either way.
+TEST_F(ParticleManagerTest, UndrawnRunsStartAndStepNoEffectsAndLeaveTheGameStreamAlone) {
+    std::unique_ptr<engParticleEmitterRef> playing(manager->CreateEmitterRef("sparks"));
+    std::unique_ptr<engParticleEmitterRef> later(manager->CreateEmitterRef("sparks"));
+    ASSERT_TRUE(playing && later);
+    ASSERT_GT(playing->PlayAt({512, 384}), 0);
+    for (int i = 0; i < 10; ++i) playing->Update(0.034f);
+    const int before = playing->GetParticleCount();
+    ASSERT_GT(before, 0);
+
+    auto gameDraws = [&](bool undrawn) {
+        manager->SetUndrawn(undrawn);
+        Platform::rand_seed(7);
+        std::vector<int> draws;
+        for (int i = 0; i < 20; ++i) {
+            later->PlayAt({100, 100});
+            playing->Update(0.034f);
+            later->Update(0.034f);
+            draws.push_back(Platform::rand_int());
+        }
+        return draws;
+    };
+    const std::vector<int> drawn = gameDraws(false);
+    const std::vector<int> undrawn = gameDraws(true);
+    EXPECT_EQ(drawn, undrawn);
+
+    const int held = playing->GetParticleCount();
+    for (int i = 0; i < 10; ++i) playing->Update(0.034f);
+    EXPECT_EQ(playing->GetParticleCount(), held);
+    later->Stop();
+    EXPECT_EQ(later->PlayAt({100, 100}), 0);
+    EXPECT_FALSE(later->IsPlaying());
+    manager->SetUndrawn(false);
+    EXPECT_GT(later->PlayAt({100, 100}), 0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "layout/AppServices.h"
 #include "layout/ButtonWidget.h"
 #include "layout/Layout.h"
+#include "media/ParticleManager.h"
 #include "world/BlackoutScreen.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
@@ -156,6 +157,7 @@ private:
 Runner::Runner(Options options) : options(std::move(options)), watch(std::make_unique<Watch>()) {}
 
 Runner::~Runner() {
+    engParticleManager::Instance()->SetUndrawn(false);
     if (GameWorld* world = World()) {
         ScreenManager::Instance()->HideAll();
         ComandManager::Instance()->Clear();
@@ -196,6 +198,8 @@ bool Runner::Load(bool newGame) {
     engine::test::FixClock(kGameClock);
     if (!options.userDir.empty()) engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(options.userDir).c_str());
     engLog::Instance()->SetReleaseMask();
+    // A game nobody watches starts and steps no effects.
+    engParticleManager::Instance()->SetUndrawn(!options.draw);
 
     static bool started = false;
     MyApp* app = SharedApp();

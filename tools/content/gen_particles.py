@@ -15,13 +15,13 @@ def ch(name, value):
 
 def system(texture, colors, alphas, life, number, size, velocity, *, intense=1, single=0, life_var=0,
            number_var=0, size_var=0, size_life=((0, 100),), vel_var=0, vel_life=((0, 100),), weight=0,
-           spin=0, spin_var=0, motion=0, angle_type="Random", keep_align=0, color_type=0):
+           spin=0, spin_var=0, motion=0, angle_type="Random", angle_range=360, keep_align=0, color_type=0):
     c = "".join(f'<Color Time="{t}" r="{r}" g="{g}" b="{b}"/>' for t, (r, g, b) in colors)
     a = "".join(f'<Alpha Time="{t}" a="{v}"/>' for t, v in alphas)
     return (f'  <ParticleSystem Texture="{texture}" Intense="{intense}" SingleParticle="{single}" Animated="0" '
             f'RandomStartFrmae="0" AnimSpeed="0" KeepAlign="{keep_align}">\n'
             f'    <RefPoint x="0" y="0"/>\n'
-            f'    <ParticleAngle Type="{angle_type}" Range="360" Offset="0" Specify="0"/>\n'
+            f'    <ParticleAngle Type="{angle_type}" Range="{angle_range}" Offset="0" Specify="0"/>\n'
             f'    <Colors Repeat="0" ColorType="{color_type}" AlphaRepeat="0" AlphaType="0">{c}{a}</Colors>\n'
             f'    {ch("Visibility", 100)}\n'
             f'    {ch("Life", life)}{ch("LifeVariation", life_var)}\n'
@@ -46,17 +46,23 @@ def emitter(name, systems, *, shape="point", w=20, h=20, angle=90, spread=360, n
     write_data(f"gfx/particles/{name}.xml", body)
 
 
+# The cloud picture, and the particle size that draws a picture at its own size.
+CLOUD_W, CLOUD_H = 192, 112
+UNSCALED = 136.36364
+
 FIRE_COLOURS = [((255, 90, 80), (255, 200, 90)), ((90, 200, 255), (200, 240, 255)), ((120, 255, 120), (240, 255, 160)),
                 ((255, 220, 80), (255, 255, 220)), ((220, 110, 255), (255, 190, 250)), ((255, 150, 60), (255, 230, 150)),
                 ((255, 255, 255), (160, 200, 255))]
 
 
 def main():
-    write("gfx/particles/cloud", 128, 96,
-          '<defs><radialGradient id="p" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fff" stop-opacity="0.95"/>'
-          '<stop offset="0.6" stop-color="#fff" stop-opacity="0.55"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient></defs>'
-          '<ellipse cx="64" cy="54" rx="60" ry="36" fill="url(#p)"/><ellipse cx="44" cy="40" rx="34" ry="28" fill="url(#p)"/>'
-          '<ellipse cx="84" cy="38" rx="30" ry="26" fill="url(#p)"/>')
+    # Clouds are drawn at the size of this picture, unturned: the renderer then
+    # copies them as they are, and a thin one leaves the board readable.
+    write("gfx/particles/cloud", CLOUD_W, CLOUD_H,
+          '<defs><radialGradient id="p" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#fff" stop-opacity="0.9"/>'
+          '<stop offset="0.6" stop-color="#fff" stop-opacity="0.5"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient></defs>'
+          '<ellipse cx="96" cy="64" rx="90" ry="44" fill="url(#p)"/><ellipse cx="66" cy="46" rx="50" ry="34" fill="url(#p)"/>'
+          '<ellipse cx="126" cy="44" rx="46" ry="32" fill="url(#p)"/>')
     write("gfx/particles/gull", 32, 16,
           '<path d="M2 8 Q9 1 16 9 Q23 1 30 8 Q23 5 16 12 Q9 5 2 8 Z" fill="#ffffff" stroke="#555" stroke-width="1"/>')
     write("gfx/particles/confetti", 12, 8, '<rect width="12" height="8" fill="#ffffff"/>')
@@ -88,14 +94,16 @@ def main():
             shape="area", w=1100, h=10, angle=270, spread=40)
     # The storm: a dark cloud bank with rain and flashes, crossing the whole map.
     emitter("thunder_shoot", [system("cloud", [(0, (90, 95, 110)), (1, (60, 64, 78))], [(0, 0), (0.2, 200), (0.8, 200), (1, 0)],
-                                     40, 6, 500, 10, intense=0, size_var=150, vel_var=10),
+                                     120, 0.08, UNSCALED, 0, intense=0, angle_range=0),
                               system("raindrop", [(0, (200, 220, 255)), (1, (160, 190, 240))], [(0, 200), (1, 0)], 8, 80, 60, 500,
                                      vel_var=100, keep_align=1, angle_type="Align"),
                               system("bolt", [(0, (255, 255, 230)), (1, (255, 240, 160))], [(0, 255), (0.3, 0), (1, 0)], 5, 1, 180, 0,
                                      size_var=60)],
             shape="area", w=420, h=260, angle=260, spread=10)
-    emitter("cloud", [system("cloud", [(0, (255, 255, 255)), (1, (240, 244, 250))], [(0, 0), (0.2, 90), (0.8, 90), (1, 0)],
-                             60, 2, 500, 0, intense=0, size_var=200, single=0)], shape="area", w=120, h=60)
+    # Drifting clouds: a few thin ones at a time, born one by one where the
+    # effect passes and slowly parting.
+    emitter("cloud", [system("cloud", [(0, (255, 255, 255)), (1, (240, 244, 250))], [(0, 0), (0.25, 70), (0.75, 70), (1, 0)],
+                             300, 0.065, UNSCALED, 12, intense=0, vel_var=10, angle_range=0)], shape="point", w=0, h=0)
     emitter("gulls", [system("gull", [(0, (255, 255, 255)), (1, (255, 255, 255))], [(0, 0), (0.1, 255), (0.9, 255), (1, 0)],
                              60, 1, 70, 10, intense=0, size_var=20, motion=20)], shape="area", w=60, h=40, spread=360)
     emitter("fountain", [system("glint", [(0, (220, 240, 255)), (1, (160, 210, 255))], [(0, 220), (1, 0)], 12, 30, 24, 110,

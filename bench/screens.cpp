@@ -1,0 +1,298 @@
+// The game's own screens against the floor of the same picture, and the
+// costs a player feels besides: resuming music, starting up.
+//
+// city, menu: the first city (three computer players) and the main menu,
+// each run headless in the software renderer for a while so its clouds and
+// effects reach their steady state. Then the game's whole frames (update and
+// draw) alternate with the floor: the quads of one of those frames that change
+// a pixel, replayed straight through SDL. "ratio" is game over floor, in this
+// thread's CPU time, so load on the machine hits both alike.
+//
+// music: a paused track resumed the way the level does it after a dialog
+// (MySound::FadeTo), and an ambience started at a random place (MySound::Play),
+// in CPU milliseconds per call.
+//
+// startup: the game program to its first frame against a bare SDL program
+// (window, renderer, one frame), each a process of its own, interleaved; the
+// ratio of their CPU times and of their wall times. "loading_ms" is the loading
+// behind the loading screen and the logos, up to the main menu's data.
+//
+// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AutoPlay.h"
+#include "CpuClock.h"
+#include "RawFrame.h"
+#include "engine/EngineTest.h"
+#include "frontend/FrontEndHooks.h"
+#include "layout/AppServices.h"
+#include "media/MySound.h"
+#include "media/MySoundManager.h"
+#include "world/MyApp.h"
+#include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
+
+extern char** environ;
+
+namespace {
+
+using bench::RawFrame;
+using engine::test::DrawRecord;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+std::string UserDir() {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "velmora-bench-screens";
+    std::filesystem::create_directories(dir);
+    return dir.string() + "/";
+}
+
+// The game as the autoplay tool enters it, kept for every benchmark of the run.
+autoplay::Runner& Game() {
+    static std::unique_ptr<autoplay::Runner> runner;
+    if (!runner) {
+        autoplay::Options options;
+        options.level = 0;
+        options.seats = 3;
+        options.seed = 2026;
+        options.dt = kDt;
+        options.draw = true;
+        options.userDir = UserDir();
+        runner = std::make_unique<autoplay::Runner>(options);
+        if (!runner->Enter()) std::fprintf(stderr, "could not enter the first city\n");
+    }
+    return *runner;
+}
+
+void SaveShot(const std::string& name) {
+    const char* dir = std::getenv("VELMORA_BENCH_SHOTS");
+    if (!dir || !*dir) return;
+    engine::test::RunFrames(1, kDt);
+    engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+}
+
+void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
+    autoplay::Runner& game = Game();
+    if (!game.World()) {
+        state.SkipWithError("no game");
+        return;
+    }
+    if (menu) {
+        // Back from the city to the main menu, as after a game.
+        ScreenManager::Instance()->HideAll();
+        ScreenManager::Instance()->Show(ScreenName::kStart, 1, 1, 1, 1, 1);
+    }
+    // A minute of play in big steps, then 25 s in frames of a particle step
+    // each (effects step at most 30 times a second, whatever the frame time):
+    // clouds and effects at their steady state.
+    engine::test::DrawFrames(60, 1.0f);
+    engine::test::DrawFrames(750, 1.0f / 30.0f);
+    SaveShot(menu ? "menu" : "city");
+
+    std::vector<DrawRecord> all;
+    engine::test::RecordDraws(&all);
+    engine::test::DrawFrames(1, kDt);
+    engine::test::RecordDraws(nullptr);
+    SDL_Renderer* renderer = engine::test::GetRenderer();
+    RawFrame floor;
+    floor.records = bench::ThatChangeAPixel(renderer, all);
+    floor.Prepare();
+    const auto countQuads = [](const std::vector<DrawRecord>& records) {
+        return std::count_if(records.begin(), records.end(), [](const DrawRecord& r) {
+            return r.kind != DrawRecord::CLIP && r.kind != DrawRecord::CLEAR;
+        });
+    };
+
+    CpuClock::duration spentGame{}, spentFloor{};
+    long long n = 0;
+    for (auto _ : state) {
+        const bool floorFirst = (n & 1) != 0;
+        for (int k = 0; k < 2; ++k) {
+            const CpuClock::time_point t0 = CpuClock::now();
+            if ((k == 0) == floorFirst) {
+                floor.Draw(renderer);
+                spentFloor += CpuClock::now() - t0;
+            } else {
+                engine::test::DrawFrames(1, kDt);
+                spentGame += CpuClock::now() - t0;
+            }
+        }
+        ++n;
+    }
+    const double g = std::chrono::duration<double, std::milli>(spentGame).count() / static_cast<double>(n);
+    const double f = std::chrono::duration<double, std::milli>(spentFloor).count() / static_cast<double>(n);
+    state.counters["quads"] = static_cast<double>(countQuads(all));
+    state.counters["changing"] = static_cast<double>(countQuads(floor.records));
+    state.counters["game_ms"] = g;
+    state.counters["floor_ms"] = f;
+    state.counters["ratio"] = g / f;
+}
+
+void BM_MusicResume(benchmark::State& state) {
+    Game();
+    MySoundManager* sounds = MySoundManager::Instance();
+    MySound* music = sounds->Find("music_city1");
+    MySound* ambience = sounds->Find("amb_city1");
+    if (!music || !ambience || music->GetLength() <= 0.0f) {
+        state.SkipWithError("no music");
+        return;
+    }
+    const auto ms = [](CpuClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double resume = 0.0, resumeMax = 0.0, start = 0.0, startMax = 0.0;
+    long long n = 0;
+    for (auto _ : state) {
+        // Paused far into the track, as when a dialog opened after a while of play.
+        music->Play();
+        music->Update(std::min(music->GetLength() * 0.8f, 150.0f));
+        music->Pause(true);
+        CpuClock::time_point t0 = CpuClock::now();
+        music->FadeTo(1.0f);
+        const double r = ms(CpuClock::now() - t0);
+        music->Stop();
+        t0 = CpuClock::now();
+        ambience->Play();
+        const double s = ms(CpuClock::now() - t0);
+        ambience->Stop();
+        resume += r, start += s;
+        resumeMax = std::max(resumeMax, r), startMax = std::max(startMax, s);
+        ++n;
+    }
+    state.counters["resume_ms"] = resume / static_cast<double>(n);
+    state.counters["resume_max_ms"] = resumeMax;
+    state.counters["random_start_ms"] = start / static_cast<double>(n);
+    state.counters["random_start_max_ms"] = startMax;
+}
+
+// ------------------------------------------------------------------ start-up
+
+struct Child {
+    double wallMs = 0.0;
+    double cpuMs = 0.0;
+    std::string out;
+};
+
+// Runs this program (or another) as a child and times it.
+Child Spawn(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int pipefd[2];
+    if (pipe(pipefd) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipefd[0]);
+        close(pipefd[1]);
+        return {};
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipefd[1]);
+    Child c;
+    char buffer[256];
+    for (ssize_t got; (got = read(pipefd[0], buffer, sizeof buffer)) > 0;) c.out.append(buffer, size_t(got));
+    close(pipefd[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    c.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    c.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
+              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+    return c;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+void BM_StartUp(benchmark::State& state) {
+    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading;
+    for (auto _ : state) {
+        const Child bare = Spawn({Self(), "--child=bare"});
+        const Child game = Spawn({VELMORA_GAME});
+        const Child load = Spawn({Self(), "--child=loading"});
+        bareWall.push_back(bare.wallMs), bareCpu.push_back(bare.cpuMs);
+        gameWall.push_back(game.wallMs), gameCpu.push_back(game.cpuMs);
+        loading.push_back(std::atof(load.out.c_str()));
+    }
+    state.counters["game_ms"] = Median(gameWall);
+    state.counters["bare_ms"] = Median(bareWall);
+    state.counters["ratio_wall"] = Median(gameWall) / Median(bareWall);
+    state.counters["ratio_cpu"] = Median(gameCpu) / Median(bareCpu);
+    state.counters["loading_ms"] = Median(loading);
+}
+
+// A bare SDL program: a window, a software renderer, one frame.
+int BareChild() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_AUDIO) != 0) return 1;
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, 0);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    if (!renderer) return 1;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+// The program's loading, from nothing to the end of the loading steps; prints
+// the wall milliseconds.
+int LoadingChild() {
+    const auto t0 = std::chrono::steady_clock::now();
+    engInstallAppServices();
+    if (!engine::test::EnsureInitialized()) return 1;
+    auto* app = new MyApp(FrontEndHooks());
+    app->Init();
+    app->OnInit();
+    for (int i = 0; i < 1000 && app->IsLoading(); ++i) engine::test::DrawFrames(1, kDt);
+    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
+BENCHMARK_CAPTURE(BM_ScreenOverFloor, city, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
+BENCHMARK_CAPTURE(BM_ScreenOverFloor, menu, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
+BENCHMARK(BM_MusicResume)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
+    setenv("VELMORA_TEST_USERDIR", UserDir().c_str(), 1);
+    // The game program, when it is the child, draws one frame and closes.
+    setenv("VELMORA_QUIT_AFTER", "1", 1);
+    if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return BareChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child=loading") == 0) return LoadingChild();
+    if (!engine::test::EnsureInitialized()) return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::_Exit(0);
+}
