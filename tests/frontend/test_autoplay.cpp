@@ -48,13 +48,16 @@ std::vector<Game> AutoplayGames(const std::string& args) {
     const int exitCode = pclose(pipe);
     std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("game ", 0) == 0 && games.back().fields.count("game")) games.emplace_back();
+        const bool heading = line.rfind("game ", 0) == 0;
+        if (heading && games.back().fields.count("game")) games.emplace_back();
         Game& game = games.back();
+        // "game N: level L, seed S"
+        if (heading) game.fields["game"] = line.substr(5);
         game.output += line + "\n";
         // The speed differs from run to run; the game does not.
         if (line.rfind("frames: ", 0) != 0) game.story += line + "\n";
         const size_t colon = line.find(": ");
-        if (colon != std::string::npos && line[0] != ' ') game.fields[line.substr(0, colon)] = line.substr(colon + 2);
+        if (!heading && colon != std::string::npos && line[0] != ' ') game.fields[line.substr(0, colon)] = line.substr(colon + 2);
     }
     for (Game& game : games) game.exitCode = exitCode;
     return games;
@@ -159,12 +162,12 @@ TEST_F(MeasuredGameTest, TellsItsPlayTimeAndDecisionsAndEachSeedPlaysItsOwnGame)
 class GamesInOneSitting : public support::EngineFixture {};
 
 TEST_F(GamesInOneSitting, SixGamesEachEnterTheirCityAndPlayToTheEnd) {
-    const std::vector<Game> games = AutoplayGames("--games 0:7,1:7,2:7,0:7,1:7,2:7 --seats 3 --days " +
+    const std::vector<Game> games = AutoplayGames("--games 0:2026,1:2026,2:2026,0:2026,1:2026,2:2026 --seats 3 --days " +
                                                   std::to_string(kDayLimit) + kFrame + " --user " + ScratchDir());
     ASSERT_EQ(games.size(), 6u) << games.back().output;
     for (size_t i = 0; i < games.size(); ++i) {
         SCOPED_TRACE("game " + std::to_string(i + 1));
-        EXPECT_EQ(games[i].Field("game"), "level " + std::to_string(i % 3) + ", seed 7");
+        EXPECT_EQ(games[i].Field("game"), std::to_string(i + 1) + ": level " + std::to_string(i % 3) + ", seed 2026");
         EXPECT_TRUE(games[i].Ended()) << games[i].output;
         EXPECT_EQ(games[i].story.find("fault: "), std::string::npos) << games[i].output;
     }
