@@ -28,6 +28,8 @@ int g_nextId = 0;
 std::map<int, Counter*> g_idMap;
 std::vector<std::vector<int>> g_points;  // pieces per stop, in arrival order
 std::wstring g_startName;
+// Each loaded piece's place at its stop, as the save gave it.
+std::map<int, int> g_places;
 
 const std::vector<int> kNoPieces;
 
@@ -115,6 +117,7 @@ const std::vector<int>& Counter::PiecesAt(int stationIndex) {
 
 void Counter::ClearPoints() {
     for (auto& list : g_points) list.clear();
+    g_places.clear();
 }
 
 void Counter::SetStartName(const std::wstring& stopName) { g_startName = stopName; }
@@ -645,6 +648,11 @@ void Counter::Save(engXmlElement e) {
     e.SetInt("cargo", cargoCount);
     e.SetInt("vehId", vehId);
     e.SetInt("stationId", stationId);
+    // Its place among the pieces at its stop: with the position it keeps
+    // where the next move starts from, and so how long that move takes.
+    const std::vector<int>& here = PiecesAt(stationId);
+    const auto place = std::find(here.begin(), here.end(), id);
+    if (place != here.end()) e.SetInt("placeAtStop", static_cast<int>(place - here.begin()));
     e.SetInt("id", id);
     e.SetInt("nextPointId", nextPointId);
     e.SetInt("startStop", startStop);
@@ -806,7 +814,20 @@ void Counter::Load(engXmlElement e) {
     }
 
     AssignId();
-    if (!flInMoving) PlaceAtStop(stationId);
+    int place = -1;
+    e.GetInt("placeAtStop", place);
+    if (flInMoving) return;
+    // Older saves put the piece back at its stop afresh.
+    if (place < 0 || !GetWorldLink()->GetStop(stationId)) {
+        PlaceAtStop(stationId);
+        return;
+    }
+    // Where it stood, among the pieces loaded so far in the saved order.
+    g_places[id] = place;
+    std::vector<int>& pieces = PointList(stationId);
+    auto at = pieces.begin();
+    while (at != pieces.end() && g_places.count(*at) && g_places[*at] < place) ++at;
+    pieces.insert(at, id);
 }
 
 // ---------------------------------------------------------------- the human player

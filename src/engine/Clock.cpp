@@ -37,6 +37,10 @@ void Advance(double dt) {
     if (s.fixed && dt > 0.0) s.elapsed += dt;
 }
 
+long long FixedAt() { return TheState().base; }
+
+double Elapsed() { return TheState().elapsed; }
+
 long long Seconds() {
     const State& s = TheState();
     if (s.fixed) return s.base + static_cast<long long>(std::floor(s.elapsed));

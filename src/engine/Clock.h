@@ -15,6 +15,10 @@ void Release();
 bool IsFixed();
 // Called once a frame with the frame time.
 void Advance(double dt);
+// A fixed clock's reading: the second it was fixed at and the frames' time
+// since, so a scripted run can stand it there again (Fix, then Advance).
+long long FixedAt();
+double Elapsed();
 // Seconds since 1970.
 long long Seconds();
 void LocalTime(EngineDateTime* out);

@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <locale.h>
 #include <string>
@@ -206,6 +207,30 @@ int string_format(wchar_t* buf, size_t size, const wchar_t* fmt, ...) {
 void rand_seed(unsigned seed) {
     TheRng().Seed(seed);
     EffectRng().Seed(seed);
+}
+
+void rand_state(char (&out)[33]) {
+    const Rng& rng = TheRng();
+    std::snprintf(out, sizeof out, "%016llx%016llx", rng.s0, rng.s1);
+}
+
+bool rand_set_state(const char* text) {
+    if (!text || std::strlen(text) != 32) return false;
+    unsigned long long words[2] = {0, 0};
+    for (int i = 0; i < 32; ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) return false;
+        words[i / 16] = words[i / 16] << 4 | static_cast<unsigned long long>(digit);
+    }
+    // An all-zero state would draw zeros for ever.
+    if (words[0] == 0 && words[1] == 0) return false;
+    TheRng().s0 = words[0];
+    TheRng().s1 = words[1];
+    return true;
 }
 
 int rand_int() { return static_cast<int>(TheRng().Next() >> 33); }

@@ -31,6 +31,11 @@ int string_format(wchar_t* buf, size_t size, const wchar_t* fmt, ...);
 long long time_seconds();
 
 void rand_seed(unsigned seed);
+// The game generator's whole state as 32 hex digits, so a saved game can go on
+// drawing the same numbers; rand_set_state takes it back (false, and the state
+// unchanged, when the text is not such a state).
+void rand_state(char (&out)[33]);
+bool rand_set_state(const char* text);
 // 0 .. 2^31-1, deterministic per seed.
 int rand_int();
 // [0, 1)

@@ -43,8 +43,15 @@ Prompt* Prompt::Find(const std::string& screenName) {
 }
 
 Prompt* Prompt::FindOrCreate(const std::string& screenName, const std::string& layoutName) {
-    if (Prompt* p = Find(screenName)) return p;
-    return new Prompt(screenName, layoutName);
+    Prompt* p = Find(screenName);
+    if (!p) return new Prompt(screenName, layoutName);
+    // A new game finds the prompt as its own: hidden, no count-down from the
+    // last game, and under its name among the screens again.
+    ScreenManager* screens = ScreenManager::Instance();
+    if (screens->Find(screenName) != p) screens->Register(screenName, p);
+    p->Hide();
+    p->elapsed = 0.0f;
+    return p;
 }
 
 void Prompt::PointAt(engLayoutObject* target) {

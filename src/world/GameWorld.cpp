@@ -145,8 +145,7 @@ GameWorld::GameWorld() {
     storm = new Storm();
     loadingScreen = new LoadingScreen();
     states.assign(kStateCount, 0);
-    // Money a rival raised by sales belongs to the game that raised it.
-    GlobalData::Instance()->pendingSales.clear();
+    ForgetEarlierGames();
     if (engImageManager* images = Images()) startIcon = images->LoadImageA("gfx/Stops/ico_start", nullptr);
     if (g_app) g_app->GetLocalTime(&startTime);
     loading = true;

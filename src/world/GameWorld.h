@@ -336,6 +336,9 @@ public:
     // A rival's character from the level's difficulty letters.
     static int CharacterFromDifficulty(const std::string& difficulty, int rival);
     void DeletePlayers();
+    // What the program keeps beside the world and belongs to one game starts
+    // afresh, so a game after another in one sitting plays as a first one.
+    static void ForgetEarlierGames();
     // The display's goal-list button, for a campaign only.
     static void EnableGoalsButton(bool enabled);
     // The win bar shows the shares of the campaign only.

@@ -17,6 +17,7 @@
 #include "board/Mission.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "engine/Platform.h"
 #include "layout/Image.h"
 #include "layout/Layout.h"
 #include "screens/StopNotes.h"
@@ -126,6 +127,10 @@ void GameWorld::SaveGameWorld() {
     // Without it a loaded game would count its days from 0 again, and the
     // wheel would play the first day's rule a second time.
     save.SetInt("days", days);
+    // The generator as it stands, so a loaded game draws what this one would.
+    char random[33];
+    Platform::rand_state(random);
+    save.SetString("random", random);
     save.SetWString(kNewspaperCaption, data->pendingEndCaption);
     save.SetString(kNewspaperComand, data->pendingEndCommand);
 
@@ -479,5 +484,9 @@ void GameWorld::LoadGameWorld5() {
     // A save is written as a turn passes: its queue carries the turn on. One
     // without any (written by hand, or cut short) passes the turn here.
     if (ComandManager::Instance()->GetSetCount() == 0) QueueNextPlayer();
+    // Last, so nothing the loading drew counts; older saves carry no
+    // generator and go on from wherever it stands.
+    std::string random;
+    if (savedGame.GetString("random", random)) Platform::rand_set_state(random.c_str());
     notReady = false;
 }

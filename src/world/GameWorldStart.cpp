@@ -93,6 +93,25 @@ void GameWorld::DeletePlayers() {
     highlightedCounter = nullptr;
 }
 
+void GameWorld::ForgetEarlierGames() {
+    GlobalData* data = GlobalData::Instance();
+    // Money a rival raised by sales belongs to the game that raised it.
+    data->pendingSales.clear();
+    data->ResetTriggers();
+    data->pendingEndCaption.clear();
+    data->pendingEndCommand.clear();
+    data->stopBrokenWithShtorm = -1;
+    ComandManager::Instance()->Clear();
+    ComandManager::Instance()->paused = false;
+    MissionManager::Instance()->ResetAll();
+    Counter::ClearPoints();
+    Counter::ResetIds();
+    Counter::SetStartName(L"");
+    g_timeDuration = 0.0f;
+    g_cameraShift = {0.0f, 0.0f};
+    g_cameraScale = {1.0f, 1.0f};
+}
+
 void GameWorld::StartWorld() {
     GlobalData* data = GlobalData::Instance();
     if (data->newGame) {

@@ -39,8 +39,19 @@ protected:
         fs::create_directories(res);
         for (const auto& entry : fs::directory_iterator(buildRes)) {
             const std::string entryName = entry.path().filename().string();
-            if (entryName == "levels" || entryName == "levelcfg.xml" || entryName == "_save") continue;
+            if (entryName == "levels" || entryName == "levelcfg.xml" || entryName == "_save" || entryName == "data")
+                continue;
             fs::create_symlink(entry.path(), res + entryName);
+        }
+        // The editor writes the texts it adds into data/strings.xml: a copy of
+        // this test's own, beside links to the rest of data/.
+        fs::create_directories(res + "data");
+        for (const auto& entry : fs::directory_iterator(buildRes + "data")) {
+            const std::string entryName = entry.path().filename().string();
+            if (entryName == "strings.xml")
+                fs::copy_file(entry.path(), res + "data/" + entryName);
+            else
+                fs::create_symlink(entry.path(), res + "data/" + entryName);
         }
         fs::copy(buildRes + "levels", res + "levels", fs::copy_options::recursive);
         fs::copy_file(buildRes + "levelcfg.xml", res + "levelcfg.xml");

@@ -5,7 +5,7 @@ execute_process(
   COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
           VELMORA_RESDIR=${RESDIR} VELMORA_TEST_USERDIR=${USERDIR} VELMORA_QUIT_AFTER=3 VELMORA_FIXED_DT=0.0166667
           VELMORA_CAPTURE=${OUT} LSAN_OPTIONS=suppressions=${SUPP}:print_suppressions=0
-          ${EXE}
+          sh ${OWNDIRS} ${EXE}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "velmora exited with ${rc}")

@@ -295,7 +295,9 @@ TEST_F(Drawing, QuadsThatChangeNoPixelNeverReachTheRenderer) {
         size_t drawn = 0;
         for (const auto& r : records) drawn += r.kind != engine::test::DrawRecord::CLIP;
         EXPECT_EQ(drawn, c.reaches ? 1u : 0u) << c.what;
-        if (!c.reaches) EXPECT_EQ(frame.rgba, empty.rgba) << c.what;
+        if (!c.reaches) {
+            EXPECT_EQ(frame.rgba, empty.rgba) << c.what;
+        }
     }
 }
 

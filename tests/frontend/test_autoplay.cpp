@@ -1,19 +1,27 @@
 // Whole games of computer players on every city of our data, played headless
-// from a seed by the autoplay tool, each in a program of its own: each game
-// reaches its end without breaking a money rule, comes out the same twice, and
-// comes out the same again when saved halfway and loaded into a new world.
+// from a seed by the autoplay tool: each game reaches its end without breaking
+// a money rule, comes out the same twice, comes out the same again when saved
+// halfway and loaded into a new program, and comes out the same when played
+// after other games in one program; each seed plays a game of its own.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/EngineFixture.h"
 
 namespace {
 
 constexpr int kDayLimit = 150;
+// Games cut short where only their course is compared, and the day of the save.
+constexpr int kShortDays = 12;
+constexpr int kSaveDay = 6;
+// Whole games under the sanitizers stay cheap: a second a frame, undrawn.
+const std::string kFrame = " --dt 1";
 
 struct Game {
     int exitCode = -1;
@@ -27,58 +35,102 @@ struct Game {
     bool Ended() const { return Field("end") == "player_win_game" || Field("end") == "game_over"; }
 };
 
-Game Autoplay(const std::string& args) {
-    Game game;
+// The games one run of the tool printed, one after another ("game N: level L"
+// opens each when it plays several).
+std::vector<Game> AutoplayGames(const std::string& args) {
+    std::vector<Game> games(1);
     const std::string command = std::string(VELMORA_AUTOPLAY) + " --no-draw " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return game;
+    if (!pipe) return games;
+    std::string output;
     char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) game.output += buffer;
-    game.exitCode = pclose(pipe);
-    std::istringstream lines(game.output);
+    while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
+    const int exitCode = pclose(pipe);
+    std::istringstream lines(output);
     for (std::string line; std::getline(lines, line);) {
+        const bool heading = line.rfind("game ", 0) == 0;
+        if (heading && games.back().fields.count("game")) games.emplace_back();
+        Game& game = games.back();
+        // "game N: level L, seed S"
+        if (heading) game.fields["game"] = line.substr(5);
+        game.output += line + "\n";
         // The speed differs from run to run; the game does not.
         if (line.rfind("frames: ", 0) != 0) game.story += line + "\n";
         const size_t colon = line.find(": ");
-        if (colon != std::string::npos && line[0] != ' ') game.fields[line.substr(0, colon)] = line.substr(colon + 2);
+        if (!heading && colon != std::string::npos && line[0] != ' ') game.fields[line.substr(0, colon)] = line.substr(colon + 2);
     }
-    return game;
+    for (Game& game : games) game.exitCode = exitCode;
+    return games;
+}
+
+Game Autoplay(const std::string& args) { return AutoplayGames(args).front(); }
+
+// A story from its end on: without the game's heading and where a continued
+// game stood when it was loaded.
+std::string Tail(const std::string& story) {
+    const size_t end = story.find("end: ");
+    return end == std::string::npos ? story : story.substr(end);
 }
 
 class AutoPlayTest : public support::EngineFixture, public testing::WithParamInterface<int> {
 protected:
-    std::string Args(unsigned seed) const {
-        return "--level " + std::to_string(GetParam()) + " --seats 3 --seed " + std::to_string(seed) +
-               " --days " + std::to_string(kDayLimit);
+    // Several games on this city in one program, one for each seed.
+    std::string Games(const std::vector<unsigned>& seeds, int days) const {
+        std::string list;
+        for (unsigned seed : seeds) list += (list.empty() ? "" : ",") + std::to_string(GetParam()) + ":" + std::to_string(seed);
+        return "--games " + list + " --seats 3 --days " + std::to_string(days) + kFrame;
     }
 };
 
+// The second game is played after the first in the same program; the first
+// is the first of a fresh one: the two tell the same story.
 TEST_P(AutoPlayTest, ThreeComputersFinishTheCityByTheRulesAndTheSameWayTwice) {
-    const Game first = Autoplay(Args(2026) + " --user " + ScratchDir() + "a");
+    const std::vector<Game> games = AutoplayGames(Games({2026, 2026}, kDayLimit) + " --user " + ScratchDir());
+    ASSERT_EQ(games.size(), 2u) << games.front().output;
+    const Game& first = games[0];
     ASSERT_TRUE(first.Ended()) << first.output;
-    EXPECT_EQ(first.exitCode, 0) << "a broken rule or a stuck game:\n" << first.output;
+    EXPECT_EQ(first.exitCode, 0) << "a broken rule or a stuck game:\n" << first.output << games[1].output;
     EXPECT_NE(first.Field("winner"), "none") << first.output;
-
-    const Game second = Autoplay(Args(2026) + " --user " + ScratchDir() + "b");
-    EXPECT_EQ(second.story, first.story) << "the same seed plays the same game";
+    EXPECT_EQ(Tail(games[1].story), Tail(first.story)) << "the same seed plays the same game";
 }
 
-// The generator is not part of a saved game: both games draw afresh from the
-// same seed from the moment of the save on.
+// A saved game carries what it draws from on: continued in a new program, it
+// plays on as the game that ran straight through, to the last cent.
 TEST_P(AutoPlayTest, AGameSavedHalfwayAndLoadedIntoANewWorldEndsAsTheStraightOne) {
-    constexpr int kSaveDay = 6;
-    const Game straight = Autoplay(Args(7) + " --user " + ScratchDir() + "a --reseed-at-day 6 4242");
-    ASSERT_TRUE(straight.Ended()) << straight.output;
-    ASSERT_GT(std::stoi(straight.Field("days")), kSaveDay) << "the game must outlast the save";
+    const std::vector<unsigned> seeds = {7, 2026, 31};
+    const std::string user = ScratchDir();
+    const std::vector<Game> straight = AutoplayGames(Games(seeds, kShortDays) + " --user " + user + "straight");
+    const std::vector<Game> halfway =
+        AutoplayGames(Games(seeds, kShortDays) + " --user " + user + "saved --stop-at-day " + std::to_string(kSaveDay));
+    // Continued from other seeds: only what the save carries may count.
+    const std::vector<Game> resumed =
+        AutoplayGames(Games({8, 2027, 32}, kShortDays) + " --user " + user + "saved --continue");
+    ASSERT_EQ(straight.size(), seeds.size()) << straight.back().output;
+    ASSERT_EQ(halfway.size(), seeds.size()) << halfway.back().output;
+    ASSERT_EQ(resumed.size(), seeds.size()) << resumed.back().output;
+    EXPECT_EQ(resumed[0].exitCode, 0) << resumed.back().output;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        SCOPED_TRACE("seed " + std::to_string(seeds[i]));
+        ASSERT_EQ(straight[i].Field("end"), "day limit") << straight[i].output;
+        EXPECT_EQ(halfway[i].Field("saved"), "day " + std::to_string(kSaveDay)) << halfway[i].output;
+        EXPECT_EQ(Tail(resumed[i].story), Tail(straight[i].story))
+            << "straight:\n" << straight[i].output << "continued:\n" << resumed[i].output;
+    }
+}
 
-    const std::string user = ScratchDir() + "b";
-    const Game halfway = Autoplay(Args(7) + " --user " + user + " --stop-at-day 6");
-    ASSERT_NE(halfway.Field("saved"), "") << halfway.output;
-    const Game resumed = Autoplay(Args(4242) + " --user " + user + " --continue --reseed-at-day 6 4242");
-    EXPECT_EQ(resumed.Field("end"), straight.Field("end")) << straight.output << resumed.output;
-    EXPECT_EQ(resumed.Field("days"), straight.Field("days")) << straight.output << resumed.output;
-    EXPECT_EQ(resumed.Field("winner"), straight.Field("winner")) << straight.output << resumed.output;
-    EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+// Each seed plays a game of its own: the market, the wheel and the rivals'
+// choices all follow it.
+TEST_P(AutoPlayTest, TenSeedsPlayAtLeastEightGames) {
+    std::vector<unsigned> seeds;
+    for (unsigned n = 1; n <= 10; ++n) seeds.push_back(n * 977u);
+    const std::vector<Game> games = AutoplayGames(Games(seeds, 4) + " --user " + ScratchDir());
+    ASSERT_EQ(games.size(), seeds.size()) << games.back().output;
+    std::set<std::string> stories;
+    for (const Game& game : games) {
+        ASSERT_EQ(game.Field("end"), "day limit") << game.output;
+        stories.insert(Tail(game.story));
+    }
+    EXPECT_GE(stories.size(), 8u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, AutoPlayTest, testing::Values(0, 1, 2));
@@ -103,6 +155,25 @@ TEST_F(MeasuredGameTest, TellsItsPlayTimeAndDecisionsAndEachSeedPlaysItsOwnGame)
         EXPECT_NEAR(std::stod(game->Field("person")), (play + 6.0 * decisions) / 60.0, 0.06) << game->output;
     }
     EXPECT_NE(first.story, second.story) << "two seeds played one game";
+}
+
+// A player plays several games in one sitting, leaving for the main menu
+// between them: each starts from nothing the one before left behind.
+class GamesInOneSitting : public support::EngineFixture {};
+
+TEST_F(GamesInOneSitting, SixGamesEachEnterTheirCityAndPlayToTheEnd) {
+    const std::vector<Game> games = AutoplayGames("--games 0:2026,1:2026,2:2026,0:2026,1:2026,2:2026 --seats 3 --days " +
+                                                  std::to_string(kDayLimit) + kFrame + " --user " + ScratchDir());
+    ASSERT_EQ(games.size(), 6u) << games.back().output;
+    for (size_t i = 0; i < games.size(); ++i) {
+        SCOPED_TRACE("game " + std::to_string(i + 1));
+        EXPECT_EQ(games[i].Field("game"), std::to_string(i + 1) + ": level " + std::to_string(i % 3) + ", seed 2026");
+        EXPECT_TRUE(games[i].Ended()) << games[i].output;
+        EXPECT_EQ(games[i].story.find("fault: "), std::string::npos) << games[i].output;
+    }
+    EXPECT_EQ(games[0].exitCode, 0) << "a broken rule or a stuck game";
+    // The second round of cities plays as the first.
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(Tail(games[i + 3].story), Tail(games[i].story)) << "city " << i;
 }
 
 }  // namespace

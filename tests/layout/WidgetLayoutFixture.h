@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,17 +38,31 @@ protected:
     }
     void TearDown() override {
         layout.Release();
+        // What was written into the resource directory must not reach the game's data.
+        std::error_code ec;
+        for (const std::string& file : written) std::filesystem::remove(file, ec);
         EngineFixture::TearDown();
     }
 
-    // Writes Layouts/wid2_<name>.xml with `objects` inside the root, loads and acquires it.
+    // The layout's name: ctest runs the tests of one fixture side by side in
+    // the one resource directory, so each test writes files of its own.
+    static std::string LayoutName(const std::string& name) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return "wid2_" + name + "_" + info->test_suite_name() + "_" + info->name();
+    }
+
+    // Writes Layouts/<LayoutName(name)>.xml with `objects` inside the root, loads and acquires it.
     bool Build(const std::string& name, const std::string& objects) {
-        support::WriteFile(ResourceDir() + "Layouts/wid2_" + name + ".xml",
-                           "<root size='1024|768'>" + objects + "</root>");
-        if (!layout.Load("wid2_" + name)) return false;
+        WriteLayout(LayoutName(name), "<root size='1024|768'>" + objects + "</root>");
+        if (!layout.Load(LayoutName(name))) return false;
         layout.Acquire();
         return true;
     }
+    void WriteLayout(const std::string& layoutName, const std::string& text) {
+        written.push_back(ResourceDir() + "Layouts/" + layoutName + ".xml");
+        support::WriteFile(written.back(), text);
+    }
+    std::vector<std::string> written;
 
     template <typename T>
     T* Find(const std::string& var) {

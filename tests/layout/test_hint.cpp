@@ -13,6 +13,7 @@
 
 #include "app/Log.h"
 #include "app/Xml.h"
+#include "engine/Text.h"
 #include "layout/Hint.h"
 #include "layout/TextWidget.h"
 #include "WidgetLayoutFixture.h"
@@ -221,7 +222,9 @@ TEST_F(HintTest, MissingPanelIsLoggedAndNeverShows) {
     Rest(hint, 1.0f);
     EXPECT_FALSE(hint.IsShown());
     const std::pair<std::wstring, int> expected[] = {
-        {L"engLayoutHint::engLayoutHint() Can't find 'shopHint' object in layout 'wid2_hint_screen'", LOG_WARNING},
+        {L"engLayoutHint::engLayoutHint() Can't find 'shopHint' object in layout '" +
+             engine::Utf8ToWide(LayoutName("hint_screen")) + L"'",
+         LOG_WARNING},
         {L"engLayoutHint::engLayoutHint() Bad layout pointer", LOG_ERROR},
     };
     for (const auto& e : expected)
@@ -235,12 +238,12 @@ TEST_F(HintTest, MissingPanelIsLoggedAndNeverShows) {
 class HintListenerTest : public HintTest {
 protected:
     engLayoutHintListener* Attach(const char* show = "HintAnim", const char* hide = "HintHide") {
-        support::WriteFile(ResourceDir() + "Layouts/wid2_bubble.xml",
+        WriteLayout(LayoutName("bubble"),
                            "<root size='1024|768'><obj class='object' name='bubble' center='0|0' size='120|50'>"
                            "<obj class='image' name='base' size='120|50' image0='gfx/UI/common/hint_bubble' resize='1'/>"
                            "<obj class='text' name='text' var='Text' size='100|20' string='0' font='system' expand='0'/>"
                            "<obj class='target' name='target' center='-40|35'/></obj></root>");
-        auto* listener = new engLayoutHintListener("wid2_bubble", show, hide);
+        auto* listener = new engLayoutHintListener(LayoutName("bubble").c_str(), show, hide);
         layout.SetListener(listener);
         return listener;
     }

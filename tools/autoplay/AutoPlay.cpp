@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <utility>
 
@@ -45,6 +46,8 @@ constexpr double kStuckSeconds = 600.0;
 constexpr double kEnterSeconds = 120.0;
 constexpr float kEnterDt = 0.1f;
 const wchar_t kProfileName[] = L"Autoplay";
+// The clock of a saved game, beside the profiles in the user directory.
+const char kClockFile[] = "autoplay-clock.txt";
 // Seconds since 1970 on the fixed clock every game starts at.
 constexpr long long kGameClock = 1796000000;
 
@@ -90,13 +93,19 @@ class RunnerWorld : public GameWorld {
 public:
     explicit RunnerWorld(Runner* runner) : runner(runner) {}
 
+    // A world left for the menu stays until the next game is entered, as in
+    // the game; its runner may be gone by then.
+    void Detach() { runner = nullptr; }
+
     void AnimateMoneyChange(Counter* counter, int amount, bool animate) override {
+        if (!runner) return GameWorld::AnimateMoneyChange(counter, amount, animate);
         runner->watch->changes.push_back({counter, amount});
         GameWorld::AnimateMoneyChange(counter, amount, animate);
     }
 
     // Rent moves money from the visitor to the owner and creates none.
     void VisitStop(Stop* stop, Counter* counter) override {
+        if (!runner) return GameWorld::VisitStop(stop, counter);
         Counter* owner = stop ? stop->GetOwner() : nullptr;
         const bool rent = owner && owner != counter && !stop->IsMortgaged();
         const bool computer = counter && counter->owner != Counter::OWNER_HUMAN;
@@ -120,6 +129,7 @@ public:
     }
 
     void SetComand(const std::string& name) override {
+        if (!runner) return GameWorld::SetComand(name);
         if (name == "player_win_game" || name == "game_over") {
             runner->Finish(name);
             return;
@@ -139,6 +149,7 @@ public:
 
     // A player whose turn ends owes nothing unless it is bankrupt.
     void NextPlayer() override {
+        if (!runner) return GameWorld::NextPlayer();
         if (!waitingSoldStops && runner->hook && days >= runner->hookDay) {
             auto hook = std::move(runner->hook);
             runner->hook = nullptr;
@@ -158,6 +169,10 @@ Runner::Runner(Options options) : options(std::move(options)), watch(std::make_u
 
 Runner::~Runner() {
     engParticleManager::Instance()->SetUndrawn(false);
+    if (left) {
+        if (auto* world = dynamic_cast<RunnerWorld*>(g_gameWorld)) world->Detach();
+        return;
+    }
     if (GameWorld* world = World()) {
         ScreenManager::Instance()->HideAll();
         ComandManager::Instance()->Clear();
@@ -185,7 +200,14 @@ void Runner::AtTurnEnd(int day, std::function<bool()> stopHook) {
 
 bool Runner::WriteSave() {
     GameWorld* world = World();
-    return world && world->WriteProfiles();
+    if (!world || !world->WriteProfiles()) return false;
+    // The wheel seeds each spin from the clock: a continued game stands it
+    // where this one stands, as the generator comes back with the save.
+    if (FILE* file = std::fopen((options.userDir + kClockFile).c_str(), "w")) {
+        std::fprintf(file, "%lld %.17g\n", engine::clock::FixedAt(), engine::clock::Elapsed());
+        std::fclose(file);
+    }
+    return true;
 }
 
 bool Runner::Enter() { return Load(true); }
@@ -194,8 +216,7 @@ bool Runner::EnterSaved() { return Load(false); }
 bool Runner::Load(bool newGame) {
     IEngine* engine = g_engine;
     if (!engine) return false;
-    engine::test::SeedRandom(options.seed);
-    engine::test::FixClock(kGameClock);
+    if (!engine::clock::IsFixed()) engine::test::FixClock(kGameClock);
     if (!options.userDir.empty()) engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(options.userDir).c_str());
     engLog::Instance()->SetReleaseMask();
     // A game nobody watches starts and steps no effects.
@@ -205,10 +226,8 @@ bool Runner::Load(bool newGame) {
     MyApp* app = SharedApp();
     this->app = app;
     ScreenManager* screens = ScreenManager::Instance();
-    if (started) {
-        // Back from an earlier game: straight to the menu.
-        ComandManager::Instance()->Clear();
-        ChooseLevel::DeleteGameWorld(g_gameWorld);
+    // An earlier runner that did not leave for the menu took its world down.
+    if (started && !screens->IsShown(ScreenName::kStart)) {
         screens->HideAll();
         screens->Show(ScreenName::kStart, 1, 1, 1, 1, 1);
     }
@@ -231,7 +250,10 @@ bool Runner::Load(bool newGame) {
     // A profile of the runner's own, without tips, so no question waits for a person.
     ProfileFile* file = ProfileFile::Instance();
     data->LoadProfiles();
-    if (!data->GetCurrentProfile() || data->GetCurrentProfile()->name != kProfileName) {
+    // A directory without profiles leaves those of an earlier game loaded.
+    std::error_code missing;
+    const bool written = std::filesystem::exists(engine::WideToUtf8(ProfileFile::GetPath()), missing);
+    if (!written || !data->GetCurrentProfile() || data->GetCurrentProfile()->name != kProfileName) {
         file->WriteNewProfile(kProfileName, 0, 0, 0);
         file->SetVisitedFirstLevel(kProfileName);
         file->SetTipState(kProfileName, 0, 0);
@@ -265,9 +287,12 @@ bool Runner::Load(bool newGame) {
     }
     if (newGame) file->ClearSavedGame(GlobalData::kGameCustom, options.level, profile->name);
 
-    // Into the city the way the front end goes: a fresh world, the fade from the menu.
-    screens->HideAll();
-    screens->Show(ScreenName::kStart, 1, 1, 1, 1, 1);
+    // Into the city the way the front end goes: a fresh world, the fade from
+    // the menu. The game starts from its seed and its second whatever came
+    // before it in this process: the wheel draws from the time of day.
+    const long long start = kGameClock + static_cast<long long>(options.seed % 86400);
+    engine::test::FixClock(start);
+    engine::test::SeedRandom(options.seed);
     ComandManager::Instance()->Clear();
     ChooseLevel::DeleteGameWorld(g_gameWorld);
     auto* world = new RunnerWorld(this);
@@ -276,11 +301,21 @@ bool Runner::Load(bool newGame) {
     if (!frontend::StartScreenFade(StartLayout::Find(), world, true)) return false;
     while ((BlackoutScreen::Instance()->active || world->loading || world->notReady) && waited < kEnterSeconds)
         frame();
-    // The game starts from the same clock and seed however long the way in took.
-    // The wheel draws from the time of day, so a measured game also starts
-    // its clock at the seed's second, or every seed would play one game.
-    engine::test::FixClock(kGameClock + (options.measure ? static_cast<long long>(options.seed % 86400) : 0));
-    engine::test::SeedRandom(options.seed);
+    // The play starts at the seed's second however long the way in took; a
+    // continued game at the second its save was made.
+    engine::test::FixClock(start);
+    if (!newGame) {
+        long long at = 0;
+        double elapsed = 0.0;
+        FILE* file = std::fopen((options.userDir + kClockFile).c_str(), "r");
+        // The save was made as a turn passed; the continued game's first
+        // frame passes that turn again, after its clock has moved a frame.
+        if (file && std::fscanf(file, "%lld %lf", &at, &elapsed) == 2) {
+            engine::test::FixClock(at);
+            engine::clock::Advance(elapsed - options.dt);
+        }
+        if (file) std::fclose(file);
+    }
     if (options.measure) {
         // Seat 1 plays as a person of the normal level would; the rivals as the level sets them.
         for (size_t i = 0; i < world->players.size(); ++i)
@@ -298,14 +333,54 @@ bool Runner::Load(bool newGame) {
     return waited < kEnterSeconds && screens->IsShown(ScreenName::kGameWorld);
 }
 
-void Runner::AnswerDialogs() {
+bool Runner::LeaveToMenu() {
+    GameWorld* world = World();
+    if (!world || left) return false;
+    ScreenManager* screens = ScreenManager::Instance();
+    // Points at a button and clicks it, as a player does.
+    auto click = [screens](const char* screen, const char* var) {
+        LayoutWrapper* wrapper = screens->Find(screen);
+        engLayout* layout = wrapper ? wrapper->GetLayout() : nullptr;
+        engLayoutObject* object = layout ? layout->FindObject(var) : nullptr;
+        if (!object || layout->IsAnimating()) return false;
+        const engPointF at = object->GetOBB().GetCenter();
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
+        engine::test::DrawFrames(1, kEnterDt);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
+        engine::test::DrawFrames(1, kEnterDt);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
+        return true;
+    };
+    // The game menu's button, "back to the main menu" and "yes"; a question
+    // still open is answered first.
+    for (double waited = 0.0; waited < kEnterSeconds; waited += kEnterDt) {
+        BlackoutScreen* fade = BlackoutScreen::Instance();
+        if (screens->IsShown(ScreenName::kStart) && !fade->active) {
+            left = true;
+            return true;
+        }
+        if (!fade->active) {
+            if (screens->IsShown(ScreenName::kExitToMM))
+                click(ScreenName::kExitToMM, "yes");
+            else if (screens->IsShown(ScreenName::kOptionsMenu))
+                click(ScreenName::kOptionsMenu, "return_MM");
+            else if (!AnswerDialogs())
+                click(ScreenName::kUI, "but_menu");
+        }
+        engine::test::DrawFrames(1, kEnterDt);
+    }
+    return false;
+}
+
+bool Runner::AnswerDialogs() {
     std::vector<ScreenEntry> shown;
     ScreenManager::Instance()->SaveState(shown);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         LayoutWrapper* screen = it->screen;
         if (!screen || !it->flags[SCREEN_FLAG_MOUSE] || PartOfTheTable(screen->GetName())) continue;
         engLayout* layout = screen->GetLayout();
-        if (!layout || layout->IsAnimating()) return;
+        if (!layout || layout->IsAnimating()) return false;
         // The first button that can be pressed, as a person would.
         std::string first;
         layout->ForEach(
@@ -316,15 +391,16 @@ void Runner::AnswerDialogs() {
                 return true;
             },
             &first);
-        if (first.empty()) return;
+        if (first.empty()) return false;
         LayoutRequest click;
         click.type = REQUEST_EVENT;
         click.name = engHashKey<128>(first.c_str());
         click.value = engVariant("click");
         screen->OnEvent(&click);
         ++result.messages;
-        return;
+        return true;
     }
+    return false;
 }
 
 bool Runner::Frame() {
@@ -334,8 +410,8 @@ bool Runner::Frame() {
     if (options.draw) {
         engine::test::DrawFrames(1, options.dt);
     } else {
-        // A drawn frame moves the clock the wheel draws from; a measured game keeps that.
-        if (options.measure) engine::clock::Advance(options.dt);
+        // As a drawn frame does: the wheel draws from this clock.
+        engine::clock::Advance(options.dt);
         app->OnUpdate(options.dt);
         engTimerList::Instance()->Update(options.dt);
     }

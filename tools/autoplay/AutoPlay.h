@@ -72,9 +72,14 @@ public:
     // Called once, when a turn is about to pass on `day` or later; the game
     // stops after that frame when it answers true.
     void AtTurnEnd(int day, std::function<bool()> hook);
-    // Writes the game saved this turn to profiles.xml now; false when
+    // Writes the game saved this turn to profiles.xml now (and the clock of
+    // the save beside it, which a continued game stands back); false when
     // nothing was written.
     bool WriteSave();
+    // Leaves the game for the main menu through the game menu, as a player
+    // does; the world stays until the next game is entered. False when the
+    // menu is not reached.
+    bool LeaveToMenu();
 
     GameWorld* World() const;
     // The players as they stand now, one line each (for finding where two games part).
@@ -87,7 +92,8 @@ public:
 
 private:
     bool Load(bool newGame);
-    void AnswerDialogs();
+    // Presses the first button of a question waiting for a person; false when none waits.
+    bool AnswerDialogs();
     void Finish(const std::string& end);
     void Fault(const std::string& what);
 
@@ -97,6 +103,7 @@ private:
     std::unique_ptr<Watch> watch;
     bool ended = false;
     bool stopped = false;
+    bool left = false;
     int lastDay = -1;
     int lastPlayer = -1;
     long long quietFrames = 0;

@@ -1,6 +1,6 @@
 // autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]
 //          [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]
-//          [--measure]
+//          [--measure] [--games LEVEL:SEED,...]
 // Plays a game of K computer players on level N headless and prints how it
 // ended. With --stop-at-day the game is saved when a turn passes on day N and
 // the tool stops; --continue plays the game saved in DIR on; --reseed-at-day
@@ -8,11 +8,18 @@
 // carry the generator, so a straight game and a resumed one align there).
 // --measure plays a person's game against the level's rivals at 1/60 s a
 // frame (unless --dt says otherwise) and tells how long it takes.
+// --games plays one game for each LEVEL:SEED one after another in one program,
+// leaving for the main menu between them as a player does; each keeps its
+// saves in a directory of its own (DIR/gameN/), and --stop-at-day and
+// --continue act on each.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "AutoPlay.h"
 #include "engine/EngineTest.h"
@@ -23,10 +30,11 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: autoplay --level N --seats K --seed S [--dt SECONDS] [--no-draw] [--days D]\n"
                  "                [--user DIR] [--stop-at-day N] [--continue] [--reseed-at-day N S]\n"
-                 "                [--measure]\n"
+                 "                [--measure] [--games LEVEL:SEED,...]\n"
                  "  plays K (2-5) computer players on level N from seed S, headless;\n"
                  "  --measure: seat 1 stands in for a person against the level's rivals, at\n"
-                 "  1/60 s a frame, and the game time and seat 1's decisions are told\n");
+                 "  1/60 s a frame, and the game time and seat 1's decisions are told;\n"
+                 "  --games: a game for each level and seed in one program, through the main menu\n");
     return 2;
 }
 
@@ -39,6 +47,8 @@ int main(int argc, char** argv) {
     int stopDay = -1, reseedDay = -1;
     unsigned reseed = 0;
     bool resume = false, dtGiven = false;
+    // Level and seed of each game when several play in one program.
+    std::vector<std::pair<int, unsigned>> games;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -61,6 +71,15 @@ int main(int argc, char** argv) {
             userDir = argv[++i];
         } else if (arg == "--stop-at-day" && hasValue) {
             stopDay = std::atoi(argv[++i]);
+        } else if (arg == "--games" && hasValue) {
+            std::istringstream list(argv[++i]);
+            for (std::string item; std::getline(list, item, ',');) {
+                const size_t colon = item.find(':');
+                if (colon == std::string::npos) return Usage();
+                games.emplace_back(std::atoi(item.c_str()),
+                                   static_cast<unsigned>(std::strtoul(item.c_str() + colon + 1, nullptr, 10)));
+            }
+            if (games.empty()) return Usage();
         } else if (arg == "--continue") {
             resume = true;
         } else if (arg == "--reseed-at-day" && i + 2 < argc) {
@@ -72,8 +91,11 @@ int main(int argc, char** argv) {
     }
     // The frame time of the game on a 60 Hz screen.
     if (options.measure && !dtGiven) options.dt = 1.0f / 60.0f;
-    if (options.seats < 2 || options.seats > 5 || options.level < 0 || options.dt <= 0.0f || options.days <= 0)
+    if (options.seats < 2 || options.seats > 5 || options.level < 0 || options.dt <= 0.0f || options.days <= 0 ||
+        (!games.empty() && reseedDay >= 0))
         return Usage();
+    for (const auto& game : games)
+        if (game.first < 0) return Usage();
 
     // Headless, with the built resources and a user directory of its own, so
     // that no player's profiles are touched.
@@ -92,6 +114,39 @@ int main(int argc, char** argv) {
         return 1;
     }
     options.userDir = user.string() + "/";
+
+    if (!games.empty()) {
+        bool fine = true;
+        for (size_t n = 0; n < games.size(); ++n) {
+            autoplay::Options these = options;
+            these.level = games[n].first;
+            these.seed = games[n].second;
+            these.userDir = options.userDir + "game" + std::to_string(n + 1) + "/";
+            std::filesystem::create_directories(these.userDir);
+            autoplay::Runner runner(these);
+            std::printf("game %zu: level %d, seed %u\n", n + 1, these.level, these.seed);
+            if (!(resume ? runner.EnterSaved() : runner.Enter())) {
+                std::printf("end: not entered\n");
+                std::fflush(stdout);
+                return 1;
+            }
+            if (stopDay >= 0) runner.AtTurnEnd(stopDay, [] { return true; });
+            const autoplay::Result& result = runner.Play();
+            if (stopDay >= 0 && result.end.empty()) {
+                runner.WriteSave();
+                std::printf("saved: day %d\n", result.days);
+            }
+            std::fputs(autoplay::Describe(result).c_str(), stdout);
+            std::fflush(stdout);
+            fine = fine && result.faults.empty() && result.end != "stuck";
+            if (n + 1 < games.size() && !runner.LeaveToMenu()) {
+                std::printf("left: no\n");
+                std::fflush(stdout);
+                return 1;
+            }
+        }
+        return fine ? 0 : 1;
+    }
 
     autoplay::Runner runner(options);
     if (!(resume ? runner.EnterSaved() : runner.Enter())) {
