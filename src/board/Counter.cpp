@@ -406,10 +406,12 @@ Stop* Counter::CurrentStop() const { return GetWorldLink()->GetStop(stationId); 
 void Counter::PlaceAtStop(int index) {
     Stop* stop = GetWorldLink()->GetStop(index);
     if (!stop) return;
+    // A piece stands at one stop only.
+    if (stationId != index) LeavePoint(stationId);
     stationId = index;
     engPointF anchor = stop->GetAnchorPoint();
     pos = {anchor.x, anchor.y + PIECE_DROP};
-    PointList(index).push_back(id);
+    JoinPoint(index);
     ArrangeOnPoint(index);
 }
 

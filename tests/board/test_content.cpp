@@ -117,7 +117,7 @@ protected:
 
 TEST_F(ContentTest, EveryDataFileParses) {
     int count = 0;
-    for (const auto& f : fs::recursive_directory_iterator(root)) {
+    for (const auto& f : fs::recursive_directory_iterator(root, fs::directory_options::follow_directory_symlink)) {
         if (f.path().extension() != ".xml" && f.path().extension() != ".fnt") continue;
         const std::string rel = fs::relative(f.path(), root).string();
         if (WrittenByTests(f.path().filename().string())) continue;

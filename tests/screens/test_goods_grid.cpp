@@ -64,6 +64,9 @@ TEST_F(GoodsGridTest, DrawsAFrameForEachPlaceTheVehicleHasAndABoxPerUnit) {
     } cases[] = {{4, 0, 4}, {4, 2, 6}, {15, 15, 30}};
     for (const Case& c : cases) {
         Start({{0, 15000}}, c.units, c.capacity);
+        // Shown as the dialog shows it: a faded-out grid never reaches the renderer.
+        for (engLayoutObject* o = grid; o; o = o->GetParent()) o->SetAlpha(1.0f);
+        L()->Update(0.0f);
         Render([] {});
         const int before = engine->GetInt(ENG_INT_DRAW_CALLS);
         Render([&] { grid->OnDraw(); });

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -362,9 +363,12 @@ TEST_F(GameWorldSaveTest, ASavedGameLoadsBackAndSavesTheSameTree) {
     }
     ASSERT_NE(first, "<none>");
     // What the save writes, in order, with the held-back newspaper on the save.
-    EXPECT_EQ(first.substr(0, first.find("](")),
-              "saves_data[curLevel=0,laps=2,gameType=1,stopBrokenWithShtorm=4,lightStop=0,timeDuration=17,days=9,"
-              "playerWinNewspaperCapture=Ann wins,playerWinNewspaperComand=show_win");
+    // The generator's state is whatever the game drew; only its form is fixed.
+    EXPECT_TRUE(std::regex_match(first.substr(0, first.find("](")),
+                                 std::regex("saves_data\\[curLevel=0,laps=2,gameType=1,stopBrokenWithShtorm=4,lightStop=0,"
+                                            "timeDuration=17,days=9,random=[0-9a-f]{32},"
+                                            "playerWinNewspaperCapture=Ann wins,playerWinNewspaperComand=show_win")))
+        << first.substr(0, first.find("]("));
     std::vector<std::string> children;
     engXml disk;
     ASSERT_TRUE(disk.Load(ProfileFile::GetPath()));

@@ -330,7 +330,14 @@ TEST_F(BoardPlayTest, ARivalsUpgradeSparklesOverItsPieceAndAMovingPiecePassesOve
                 order.push_back(i);
         }
     }
-    ASSERT_EQ(order.size(), world->players.size());
+    // Pieces off the screen are never drawn at all.
+    size_t inView = 0;
+    for (const Counter* p : world->players) {
+        const engPointF at = MapToScreen(p->pos);
+        inView += at.x > -40.0f && at.x < 1064.0f && at.y > -40.0f && at.y < 808.0f;
+    }
+    ASSERT_GE(order.size(), 2u);
+    ASSERT_EQ(order.size(), inView);
     EXPECT_EQ(order.back(), 1u) << "the moving piece is drawn under a standing one";
 
     // It builds on its own stop: the sparkle plays over its piece.
