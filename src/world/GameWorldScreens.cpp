@@ -121,6 +121,8 @@ void GameWorld::TutorialDayEnded() {
         Set(kTriggerWheelWaits, 1);
         ComandManager::Instance()->paused = true;
         tutorial->ShowItem(14);
+        // The banner waits for the cards: their dialog brings it back.
+        startNoteArmed = false;
         if (noteStartTurn) noteStartTurn->Hide();
     }
 }

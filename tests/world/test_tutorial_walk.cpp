@@ -1,7 +1,8 @@
 // The first city's tutorial as a new player meets it: a new campaign game on
 // the first level, every step taken with the mouse on what the panel points
-// at, from the first spin through the first sale to the standings. Each panel
-// must come when its situation arises and leave when its action is done. Set
+// at, from the first spin through the first sale, the standings and the
+// first look at the cards to the tutorial's end. Each panel must come when
+// its situation arises and leave when its action is done. Set
 // VELMORA_JOURNEY_SHOTS to a directory to keep a picture of each panel.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "board/Stop.h"
 #include "layout/Layout.h"
 #include "screens/CardDialog.h"
+#include "screens/DialogFrame.h"
 #include "screens/DialogStop.h"
 #include "screens/GridSelection.h"
 #include "screens/StatisticDialog.h"
@@ -133,6 +135,12 @@ protected:
                         if (engLayoutObject* o = dialog->GetLayout()->FindObject(answer))
                             why += std::string(" ") + answer + " visible " + std::to_string(o->IsVisible()) +
                                    " enabled " + std::to_string(o->IsEnabled());
+                    // Clicks wait while the dialog animates, and a closing dialog takes none.
+                    engLayout* layout = dialog->GetLayout();
+                    why += "; animations " + std::to_string(layout->AnimationCount()) + ", clicks waiting " +
+                           std::to_string(layout->RequestCount());
+                    if (auto* frame = dynamic_cast<FrameDialog*>(dialog))
+                        why += ", open " + std::to_string(frame->shown) + ", closing " + std::to_string(frame->closing);
                     ADD_FAILURE() << why << "; " << Where();
                     return false;
                 }
@@ -155,7 +163,7 @@ protected:
     }
 };
 
-TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleToTheStandingsByMouseAlone) {
+TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTheCardsToTheEndByMouseAlone) {
     EnterCampaign(0);
     ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
     ASSERT_EQ(Trigger(18), 1) << "the first city of the campaign runs the tutorial";
@@ -292,6 +300,52 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleToThe
 
     EXPECT_EQ(ShownPanels(), 0);
     EXPECT_TRUE(Tut()->IsActive()) << "the cards are still to come";
+
+    // The first card in hand: at the day's end the cards are explained, and
+    // only their button leads on.
+    ASSERT_TRUE(PlayOn([&] { return PanelShown(14); }, 3000)) << Where();
+    Shot(14);
+    EXPECT_EQ(ShownPanels(), 1);
+    // The turn's banner keeps away meanwhile: the wheel is not what comes next.
+    RunFrames(60, kDt);
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown("NoteStartTurn")) << Where();
+    EXPECT_FALSE(Tut()->FindObject("tut_15")->FindByVar("big_button")) << "left by the cards button alone";
+    EXPECT_TRUE(Enabled(g_userInterface, "cards"));
+    for (const char* held : {"goals", "but_statistic", "regim"}) EXPECT_FALSE(Enabled(g_userInterface, held)) << held;
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards")) << Where();
+
+    // The cards come with their own panel, which holds the dialog until read.
+    ASSERT_TRUE(ReachItem(15, 300)) << Where();
+    EXPECT_FALSE(PanelShown(14));
+    EXPECT_EQ(ShownPanels(), 1);
+    LayoutWrapper* cards = ScreenManager::Instance()->Find("CardDialog");
+    ASSERT_TRUE(cards && ScreenManager::Instance()->IsShown("CardDialog")) << Where();
+    for (const char* freed : {"goals", "but_statistic", "regim", "cards"})
+        EXPECT_TRUE(Enabled(g_userInterface, freed)) << freed;
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("NoteStartTurn")) << "the turn is handed back";
+    // Until it is read, the panel keeps the dialog's buttons from the mouse.
+    ASSERT_TRUE(ClickWhenIn(cards, "close")) << Where();
+    RunFrames(30, kDt);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown("CardDialog"));
+    EXPECT_TRUE(PanelShown(15));
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    EXPECT_EQ(ShownPanels(), 0);
+    ASSERT_TRUE(ClickWhenIn(cards, "close")) << Where();
+
+    // Once the cards close, the speed switch is explained, and that ends the tutorial.
+    ASSERT_TRUE(ReachItem(22, 300)) << Where();
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown("CardDialog"));
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    EXPECT_EQ(ShownPanels(), 0);
+    EXPECT_FALSE(Tut()->IsActive()) << Where();
+    EXPECT_EQ(Trigger(18), 0) << "the tutorial is over";
+    for (const char* freed : {"goals", "but_statistic", "regim", "cards"})
+        EXPECT_TRUE(Enabled(g_userInterface, freed)) << freed;
+
+    // The game plays on free of it: a full round comes back to the person's wheel.
+    const int day = world->days;
+    ASSERT_TRUE(PlayOn([&] { return world->days > day + 1; }, 6000)) << Where();
+    EXPECT_EQ(ShownPanels(), 0);
 }
 
 }  // namespace
