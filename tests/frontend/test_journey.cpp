@@ -15,7 +15,10 @@
 
 #include "app/Input.h"
 #include "app/Local.h"
+#include "board/CardList.h"
+#include "board/ComandManager.h"
 #include "board/GlobalData.h"
+#include "board/Mission.h"
 #include "board/Counter.h"
 #include "board/ProfileFile.h"
 #include "board/ProfileTestUtil.h"
@@ -31,10 +34,12 @@
 #include "layout/TextWidget.h"
 #include "support/TextFit.h"
 #include "media/MySoundManager.h"
+#include "media/Sound.h"
 #include "screens/MessageDialog.h"
 #include "screens/UserInterface.h"
 #include "world/MyHint.h"
 #include "world/BlackoutScreen.h"
+#include "world/FadeTestUtil.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -64,9 +69,37 @@ protected:
         app->Init();
         app->OnInit();
     }
+    // The game has one application for its whole run; a test program runs
+    // several, one after the other. Each goes with its test, with the city
+    // it left open and the program-wide state it played in, so the next
+    // journey starts as the program does.
     void TearDown() override {
         g_developerKeys = false;
+        ScreenManager::Instance()->HideAll();
+        fadetest::ResetFade();
+        delete g_gameWorld;
+        g_gameWorld = nullptr;
+        g_world = nullptr;
+        ComandManager::Instance()->Clear();
+        ComandManager::Instance()->paused = false;
+        GlobalData* data = GlobalData::Instance();
+        data->gameType = GlobalData::kGameNone;
+        data->ResetTriggers();
+        data->seats.clear();
+        data->profiles.clear();
+        data->competitors.clear();
+        data->imageManager = nullptr;
+        delete app;
+        app = nullptr;
+        // Read again without this test's pictures, which went with the application.
+        CardList::Instance()->Load();
+        MissionManager::Instance()->Load();
+        EventList::Instance()->Load();
+        MySoundManager::ResetInstance();
+        engSoundCache::ResetInstance();
         engine::test::ReleaseClock();
+        engSetAppServices(engAppServices());
+        engInput::ResetInstance();
         boardtest::UserDirFixture::TearDown();
     }
 
@@ -268,7 +301,7 @@ protected:
     // Loaded, with the heads-up display up.
     static bool Playing() { return InTheCity() && !g_gameWorld->loading && Shown(ScreenName::kUI); }
 
-    MyApp* app = nullptr;  // the screens it owns live on, as in the game
+    MyApp* app = nullptr;
 };
 
 TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
