@@ -384,6 +384,12 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     ASSERT_NE(tooltip, nullptr);
     EXPECT_TRUE(tooltip->IsVisible());
     Shot("9-standings-tooltip");
+    // The players' names and money stay readable beside it.
+    for (const char* var : {"name0", "money0", "name1", "money1"}) {
+        engLayoutObject* text = ScreenManager::Instance()->Find(ScreenName::kUI)->GetLayout()->FindObject(var);
+        ASSERT_NE(text, nullptr) << var;
+        EXPECT_FALSE(tooltip->GetOBB().Intersects(text->GetOBB())) << var;
+    }
     Click(ScreenName::kUI, "but_statistic");
     ASSERT_TRUE(RunUntil([] { return Shown(ScreenName::kStatisticDialog); }, 3.0f));
     Run(1.5f);
