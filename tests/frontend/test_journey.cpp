@@ -75,8 +75,24 @@ protected:
         for (float t = 0.0f; t < seconds; t += kDt) {
             if (done()) return true;
             engine::test::RunFrames(1, kDt);
+            if (watchingBlack) WatchForBlack();
         }
         return done();
+    }
+
+    // A frame the player would take for a black screen: hardly a pixel lit.
+    static bool LooksBlack(const engine::test::Frame& frame) {
+        int lit = 0, seen = 0;
+        for (int y = 4; y < frame.height; y += 16)
+            for (int x = 4; x < frame.width; x += 16, ++seen) {
+                const uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+                if (std::max({p[0], p[1], p[2]}) > 40) ++lit;
+            }
+        return seen == 0 || lit * 50 < seen;
+    }
+    void WatchForBlack() {
+        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kDt : 0.0f;
+        longestBlack = std::max(longestBlack, blackRun);
     }
     void Run(float seconds) { RunUntil([] { return false; }, seconds); }
 
@@ -229,9 +245,12 @@ protected:
     }
 
     // Loading, then the logos (a click skips each), then the main menu.
+    // From the logos to the menu the player sees a logo, the loading bar or
+    // the menu: the screen is black only for the moment of a fade.
     void ReachTheMenu() {
         Start();
         ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
+        watchingBlack = true;
         for (int logo = 0; logo < 2 && !Shown("start"); ++logo) {
             Run(0.5f);
             engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, 500, 400});
@@ -240,6 +259,9 @@ protected:
         }
         ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 10.0f));
         Run(1.0f);
+        watchingBlack = false;
+        // The fade itself: a third of a second to black, as long held, a third back.
+        EXPECT_LE(longestBlack, 1.0f) << "seconds of black screen after the logos";
     }
 
     // The text an object shows, as laid out for drawing.
@@ -269,6 +291,8 @@ protected:
     static bool Playing() { return InTheCity() && !g_gameWorld->loading && Shown(ScreenName::kUI); }
 
     MyApp* app = nullptr;  // the screens it owns live on, as in the game
+    bool watchingBlack = false;
+    float blackRun = 0.0f, longestBlack = 0.0f;  // seconds of play
 };
 
 TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
