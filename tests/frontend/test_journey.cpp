@@ -480,6 +480,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(1.0f);
+    Shot("11-back-in-the-menu");
     Click("start", "custom_game");
     ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(0.5f);
