@@ -249,6 +249,8 @@ protected:
     // the menu: the screen is black only for the moment of a fade.
     void ReachTheMenu() {
         Start();
+        engine::test::RunFrames(2, kDt);
+        Shot("0-loading");
         ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
         watchingBlack = true;
         for (int logo = 0; logo < 2 && !Shown("start"); ++logo) {
@@ -325,6 +327,12 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
     Run(2.0f);
     Shot("4-first-city");
+    // The bars are still out: the turn-card panel waits out of sight below the screen.
+    ASSERT_FALSE(HudIsIn());
+    ASSERT_TRUE(g_userInterface && g_userInterface->GetLayout());
+    engLayoutObject* turnInfo = g_userInterface->GetLayout()->FindObject("turn_info");
+    ASSERT_NE(turnInfo, nullptr);
+    EXPECT_GE(turnInfo->GetOBB().GetBounds()[1], 768.0f);
     ASSERT_NE(g_gameWorld->level, nullptr);
     EXPECT_GT(g_gameWorld->GetStopCount(), 0);
     EXPECT_GE(g_gameWorld->players.size(), 2u);
@@ -453,6 +461,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     Click("OptionsMenu", "options");
     ASSERT_TRUE(RunUntil([] { return Shown("Options"); }, 3.0f));
     Run(0.8f);
+    Shot("10-options");
     LayoutWrapper* options = ScreenManager::Instance()->Find("Options");
     engLayoutObject* track = options->GetLayout()->FindObject("sound_volume");
     ASSERT_NE(track, nullptr);
@@ -517,6 +526,7 @@ TEST_F(JourneyTest, ANameTypedWithAccentsComesBackTheSameAfterARestart) {
     ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile"); }, 3.0f));
     Run(0.5f);
     EXPECT_EQ(ShownText("ChooseProfile", "name0"), name);
+    Shot("6-profiles-accented");
 }
 
 TEST_F(JourneyTest, WinningTheFirstCityOpensTheNextWithTheStarsAndANotice) {
@@ -581,6 +591,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     EXPECT_EQ(GlobalData::Instance()->gameType, GlobalData::kGameCampaign);
     ASSERT_NE(g_userInterface, nullptr);
     EXPECT_TRUE(Shown("UI"));
+    Shot("14-developer-city");
 
     // A game saved as a turn passes; leaving keeps it.
     g_gameWorld->players[0]->money = 123000;
@@ -593,6 +604,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     Run(0.5f);
     const std::wstring saved = engLocal::Instance()->GetEntry(210);
     EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(saved));
+    Shot("14-leave-saved");
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(1.0f);
@@ -604,6 +616,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     ASSERT_FALSE(g_gameWorld->players.empty());
     EXPECT_EQ(g_gameWorld->players[0]->money, 123000);
     EXPECT_NE(TextOf("UI", "money0").find("123,000"), std::string::npos) << TextOf("UI", "money0");
+    Shot("14-saved-game-back");
 }
 
 }  // namespace
