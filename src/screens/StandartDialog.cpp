@@ -55,6 +55,12 @@ void StandartDialog::SetStop(Stop* stop) {
             bodyText = local->Localize(result < 0 ? "StandartDialog12" : "StandartDialog11");
             FormatWith(bodyText, FormatMoney(result < 0 ? -result : result));
         }
+        if (stop->kind == STOP_TAXES && g_gameWorld && g_gameWorld->taxesPaid) {
+            // Nothing paid: a tax card spared the visitor.
+            const int paid = *g_gameWorld->taxesPaid;
+            bodyText = local->Localize(paid > 0 ? "StandartDialog13" : "StandartDialog14");
+            if (paid > 0) FormatWith(bodyText, FormatMoney(paid));
+        }
     }
     SetValue("stop_text", engVariant(bodyText));
     SetValue("stop_type", engVariant(typeText));

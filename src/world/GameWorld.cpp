@@ -837,7 +837,10 @@ void GameWorld::DeleteEffect(ActionEffect* effect) { delete effect; }
 
 void GameWorld::OnMessageResult(std::string messageName, std::string answer) {
     if (messageName == ScreenName::kBrokenLevel) {
-        FadeTo(ScreenName::kStart);
+        // The notice asks for another city: back to the city choice (the main
+        // menu when there is none, as when a developer key entered the city).
+        const bool choice = ScreenManager::Instance()->Find(ScreenName::kChooseLevel) != nullptr;
+        FadeTo(choice ? ScreenName::kChooseLevel : ScreenName::kStart);
         return;
     }
     if (messageName != ScreenName::kGameOver) return;

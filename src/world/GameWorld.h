@@ -512,6 +512,9 @@ public:
     // What the investors paid (negative: took) at this turn's visit, for the
     // special-stop dialog to tell; empty once the turn passes.
     std::optional<int> investorsResult;
+    // The taxes paid at this turn's visit of the tax office (0: a tax card
+    // spared them), for the special-stop dialog; empty once the turn passes.
+    std::optional<int> taxesPaid;
     CardLayout* cardLayout = nullptr;
     NewsLayout* newsLayout = nullptr;
     int days = 0;

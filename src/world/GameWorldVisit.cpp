@@ -233,6 +233,7 @@ void GameWorld::ShowTaxNews(Counter* c) {
     FormatWith(text, FormatMoney(tax));
     ShowNews(NEWS_FINANCE, text, "visit_special_stop");
     AddHistoryMessage(text, HistoryColour());
+    taxesPaid = tax;
     if (tax > 0) c->ChangeMoney(-tax, true);
 }
 

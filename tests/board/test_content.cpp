@@ -451,7 +451,7 @@ TEST_F(ContentTest, NamesTheGameFixesExist) {
                                      "Sell", "Morgage", "UI1", "star", "Welcome1", "Welcome2", "ChoosePlayer1", "Empty",
                                      "Computer", "Person", "HistoryMes7_1", "HistoryMes12_1"};
     const std::pair<const char*, int> numbered[] = {{"HistoryMes", 12}, {"Newspaper", 9}, {"DialogTrade", 4},
-                                                    {"StandartDialog", 12}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
+                                                    {"StandartDialog", 14}, {"Award", 4}, {"ChooseLevel", 3}, {"star", 6}};
     for (const auto& [prefix, last] : numbered)
         for (int i = 1; i <= last; ++i) keys.push_back(prefix + std::to_string(i));
     for (int i : {1, 2, 3, 4, 5, 6, 8, 9}) keys.push_back("Table" + std::to_string(i));

@@ -108,8 +108,24 @@ protected:
         for (float t = 0.0f; t < seconds; t += kDt) {
             if (done()) return true;
             engine::test::RunFrames(1, kDt);
+            if (watchingBlack) WatchForBlack();
         }
         return done();
+    }
+
+    // A frame the player would take for a black screen: hardly a pixel lit.
+    static bool LooksBlack(const engine::test::Frame& frame) {
+        int lit = 0, seen = 0;
+        for (int y = 4; y < frame.height; y += 16)
+            for (int x = 4; x < frame.width; x += 16, ++seen) {
+                const uint8_t* p = &frame.rgba[(static_cast<size_t>(y) * frame.width + x) * 4];
+                if (std::max({p[0], p[1], p[2]}) > 40) ++lit;
+            }
+        return seen == 0 || lit * 50 < seen;
+    }
+    void WatchForBlack() {
+        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kDt : 0.0f;
+        longestBlack = std::max(longestBlack, blackRun);
     }
     void Run(float seconds) { RunUntil([] { return false; }, seconds); }
 
@@ -262,9 +278,14 @@ protected:
     }
 
     // Loading, then the logos (a click skips each), then the main menu.
+    // From the logos to the menu the player sees a logo, the loading bar or
+    // the menu: the screen is black only for the moment of a fade.
     void ReachTheMenu() {
         Start();
+        engine::test::RunFrames(2, kDt);
+        Shot("0-loading");
         ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
+        watchingBlack = true;
         for (int logo = 0; logo < 2 && !Shown("start"); ++logo) {
             Run(0.5f);
             engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, 500, 400});
@@ -273,6 +294,9 @@ protected:
         }
         ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 10.0f));
         Run(1.0f);
+        watchingBlack = false;
+        // The fade itself: a third of a second to black, as long held, a third back.
+        EXPECT_LE(longestBlack, 1.0f) << "seconds of black screen after the logos";
     }
 
     // The text an object shows, as laid out for drawing.
@@ -302,6 +326,8 @@ protected:
     static bool Playing() { return InTheCity() && !g_gameWorld->loading && Shown(ScreenName::kUI); }
 
     MyApp* app = nullptr;
+    bool watchingBlack = false;
+    float blackRun = 0.0f, longestBlack = 0.0f;  // seconds of play
 };
 
 TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
@@ -334,6 +360,12 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
     Run(2.0f);
     Shot("4-first-city");
+    // The bars are still out: the turn-card panel waits out of sight below the screen.
+    ASSERT_FALSE(HudIsIn());
+    ASSERT_TRUE(g_userInterface && g_userInterface->GetLayout());
+    engLayoutObject* turnInfo = g_userInterface->GetLayout()->FindObject("turn_info");
+    ASSERT_NE(turnInfo, nullptr);
+    EXPECT_GE(turnInfo->GetOBB().GetBounds()[1], 768.0f);
     ASSERT_NE(g_gameWorld->level, nullptr);
     EXPECT_GT(g_gameWorld->GetStopCount(), 0);
     EXPECT_GE(g_gameWorld->players.size(), 2u);
@@ -417,6 +449,12 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     ASSERT_NE(tooltip, nullptr);
     EXPECT_TRUE(tooltip->IsVisible());
     Shot("9-standings-tooltip");
+    // The players' names and money stay readable beside it.
+    for (const char* var : {"name0", "money0", "name1", "money1"}) {
+        engLayoutObject* text = ScreenManager::Instance()->Find(ScreenName::kUI)->GetLayout()->FindObject(var);
+        ASSERT_NE(text, nullptr) << var;
+        EXPECT_FALSE(tooltip->GetOBB().Intersects(text->GetOBB())) << var;
+    }
     Click(ScreenName::kUI, "but_statistic");
     ASSERT_TRUE(RunUntil([] { return Shown(ScreenName::kStatisticDialog); }, 3.0f));
     Run(1.5f);
@@ -456,6 +494,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     Click("OptionsMenu", "options");
     ASSERT_TRUE(RunUntil([] { return Shown("Options"); }, 3.0f));
     Run(0.8f);
+    Shot("10-options");
     LayoutWrapper* options = ScreenManager::Instance()->Find("Options");
     engLayoutObject* track = options->GetLayout()->FindObject("sound_volume");
     ASSERT_NE(track, nullptr);
@@ -483,6 +522,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(1.0f);
+    Shot("11-back-in-the-menu");
     Click("start", "custom_game");
     ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(0.5f);
@@ -519,6 +559,7 @@ TEST_F(JourneyTest, ANameTypedWithAccentsComesBackTheSameAfterARestart) {
     ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile"); }, 3.0f));
     Run(0.5f);
     EXPECT_EQ(ShownText("ChooseProfile", "name0"), name);
+    Shot("6-profiles-accented");
 }
 
 TEST_F(JourneyTest, WinningTheFirstCityOpensTheNextWithTheStarsAndANotice) {
@@ -583,6 +624,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     EXPECT_EQ(GlobalData::Instance()->gameType, GlobalData::kGameCampaign);
     ASSERT_NE(g_userInterface, nullptr);
     EXPECT_TRUE(Shown("UI"));
+    Shot("14-developer-city");
 
     // A game saved as a turn passes; leaving keeps it.
     g_gameWorld->players[0]->money = 123000;
@@ -595,6 +637,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     Run(0.5f);
     const std::wstring saved = engLocal::Instance()->GetEntry(210);
     EXPECT_EQ(Words(TextOf("ExitToMM", "question")), Words(saved));
+    Shot("14-leave-saved");
     Click("ExitToMM", "yes");
     ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
     Run(1.0f);
@@ -606,6 +649,7 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     ASSERT_FALSE(g_gameWorld->players.empty());
     EXPECT_EQ(g_gameWorld->players[0]->money, 123000);
     EXPECT_NE(TextOf("UI", "money0").find("123,000"), std::string::npos) << TextOf("UI", "money0");
+    Shot("14-saved-game-back");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/StringUtil.h"
 #include "board/CardList.h"
 #include "board/Level.h"
+#include "screens/CardScreens.h"
 #include "screens/DialogAutoshop.h"
 #include "screens/DialogHospitalIn.h"
 #include "screens/StandartDialog.h"
@@ -98,6 +99,44 @@ TEST_F(DialogTest, TheInvestorsDialogSaysWhatTheyPaidOrTook) {
     world->SetComand("next_player");
     world->ShowCorrectDialog(bank);
     EXPECT_EQ(Text(dialog, "stop_text"), L10n("StandartDialog1"));
+}
+
+// The tax office takes its share first (with its newspaper); the dialog that
+// follows tells how much, or that a tax card spared the visitor.
+TEST_F(DialogTest, TheTaxOfficeDialogSaysWhatWasPaid) {
+    g_gameplay.TaxesStop.startTax = g_gameplay.TaxesStop.endTax = 10;
+    StandartDialog* dialog = world->standartDialog;
+    Counter* ann = AddPlayer(L"Ann", 50000);
+    Stop* office = AddStop(STOP_TAXES, L"Tax Office", 0);
+    ann->stationId = 0;
+    world->VisitStop(office, ann);
+    world->SetComand("visit_special_stop");  // the newspaper's hand-over
+    EXPECT_EQ(ann->money, 45000);
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kStandartDialog));
+    EXPECT_EQ(Text(dialog, "stop_text"), L"The tax office took $5,000 of your money.");
+
+    // A later turn at the same stop paid nothing there.
+    world->SetComand("next_player");
+    world->ShowCorrectDialog(office);
+    EXPECT_EQ(Text(dialog, "stop_text"), L10n("StandartDialog3"));
+
+    // With a tax card the person is offered it; used, nothing is paid and the dialog says so.
+    ScreenManager::Instance()->HideAll();
+    ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
+    CardDef card;
+    card.type = CARD_TAXES;
+    card.value = 0.0f;
+    ann->cards[CARD_TAXES].push_back(&card);
+    world->VisitStop(office, ann);
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kUseCard));
+    Run(0.5f);
+    Click(world->useCardDialog, "but_use");
+    EXPECT_EQ(Commands(), (std::vector<std::string>{"@1.0", "show_standart_dialog@0.0"}));
+    world->SetComand("show_standart_dialog");
+    EXPECT_EQ(ann->money, 45000);
+    EXPECT_TRUE(ann->cards[CARD_TAXES].empty());
+    EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kStandartDialog));
+    EXPECT_EQ(Text(dialog, "stop_text"), L"Your tax card spared you the taxes this time.");
 }
 
 class HospitalTest : public DialogTest {

@@ -1,8 +1,10 @@
 // A level whose route is broken is not played: entering it shows a message
 // over the loading screen, the log names the fault, and the answer leads back
-// to the main menu.
+// to the city choice, where the player chooses another city. The notice about
+// a save that could not be written is drawn the same way.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "PlayFixture.h"
@@ -12,6 +14,7 @@
 #include "engine/Text.h"
 #include "layout/TextWidget.h"
 #include "screens/MessageDialog.h"
+#include "support/TextFit.h"
 #include "world/ScreenNames.h"
 
 namespace {
@@ -26,6 +29,21 @@ struct ErrorLog : engLogListener {
     }
     std::vector<std::string> lines;
 };
+
+// Draws a frame and reads the notice as the player sees it: every text
+// inside its box, the question's lines inside its height. VELMORA_SHOTS=<dir>
+// keeps the picture.
+void ExpectTheNoticeReads(MessageDialog* message, const char* file) {
+    support::TextFitCheck fit;
+    engine::test::RunFrames(1, kDt);
+    EXPECT_GT(fit.TextsSeen(), 0u);
+    for (const std::string& fault : fit.Faults()) ADD_FAILURE() << file << ": " << fault;
+    auto* question = dynamic_cast<engLayoutText*>(message->GetLayout()->FindObject("question"));
+    ASSERT_NE(question, nullptr);
+    EXPECT_LE(question->GetTextSize().y, question->GetSize().y) << file << ": the text runs out of its box";
+    if (const char* dir = std::getenv("VELMORA_SHOTS"))
+        engine::test::LastFrame().SavePng(std::string(dir) + "/" + file);
+}
 
 class BrokenLevelTest : public PlayFixture {
 protected:
@@ -63,7 +81,9 @@ protected:
     ErrorLog errors;
 };
 
-TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndReturnsToTheMenu) {
+TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity) {
+    StandIn choice(ScreenName::kChooseLevel);
+    choice.Init();
     EnterCampaign(1);
     ASSERT_TRUE(RunUntil([&] { return world->messageDialog != nullptr; }, 200)) << State();
     EXPECT_TRUE(world->loading) << "the game was entered";
@@ -86,13 +106,36 @@ TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndReturnsToTheMenu) 
     EXPECT_TRUE(world->players.empty());
 
     RunFrames(15, kDt);
+    ExpectTheNoticeReads(message, "broken_level.png");
     ASSERT_TRUE(ClickObject(message, "yes"));
-    // The screen fade leaves the world for the main menu.
+    // The screen fade leaves the world for the city choice.
+    BlackoutScreen* fade = BlackoutScreen::Instance();
+    ASSERT_TRUE(RunUntil([&] { return fade->active; }, 100)) << State();
+    EXPECT_EQ(fade->to, static_cast<BlackoutInterface*>(&choice));
+    ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 200)) << State();
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
+}
+
+// A city entered without the city choice (a developer key in the menu) has
+// none to go back to: the answer leads to the main menu.
+TEST_F(BrokenLevelTest, WithoutACityChoiceTheAnswerLeadsToTheMainMenu) {
+    EnterCampaign(1);
+    ASSERT_TRUE(RunUntil([&] { return world->messageDialog != nullptr; }, 200)) << State();
+    RunFrames(15, kDt);
+    ASSERT_TRUE(ClickObject(world->messageDialog, "yes"));
     BlackoutScreen* fade = BlackoutScreen::Instance();
     ASSERT_TRUE(RunUntil([&] { return fade->active; }, 100)) << State();
     EXPECT_EQ(fade->to, dynamic_cast<BlackoutInterface*>(app->GetMainMenu()));
-    ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 200)) << State();
-    EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
+}
+
+// A save that could not be written is told once, in a notice the player can read.
+TEST_F(PlayFixture, TheFailedSaveNoticeFitsItsBox) {
+    GlobalData::Instance()->ReportWriteFailure();
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kSaveFailed));
+    auto* message = dynamic_cast<MessageDialog*>(ScreenManager::Instance()->Find(ScreenName::kSaveFailed));
+    ASSERT_NE(message, nullptr);
+    RunFrames(15, kDt);
+    ExpectTheNoticeReads(message, "save_failed.png");
 }
 
 }  // namespace
