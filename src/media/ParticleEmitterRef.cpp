@@ -7,6 +7,7 @@
 
 #include "app/Engine.h"
 #include "app/FileSystem.h"
+#include "app/Log.h"
 #include "app/StringUtil.h"
 #include "engine/Platform.h"
 #include "media/ParticleEmitter.h"
@@ -271,16 +272,26 @@ bool engParticleEmitterRef::Acquire() {
         rt->frames.clear();
         if (rt->texture.IsAcquired() && rt->frameCount > 0) {
             const int count = std::min(rt->frameCount, kMaxFrames);
-            const int tw = rt->texture.GetWidth();
+            const int tw = rt->texture.GetWidth(), th = rt->texture.GetHeight();
+            // A frame is a piece of its picture: a damaged strip file gives
+            // no size beyond the picture's and none below a texel.
+            if (rt->frameWidth < 1 || rt->frameHeight < 1 || rt->frameWidth > tw || rt->frameHeight > th) {
+                engLog::Instance()->Write(engLogRecord(
+                    LOG_WARNING, "engParticleEmitterRef: frames of " + std::to_string(rt->frameWidth) + " x " +
+                                     std::to_string(rt->frameHeight) + " held to the picture's " + std::to_string(tw) +
+                                     " x " + std::to_string(th) + " in '" + rt->system->texture + "'"));
+            }
+            const int fw = std::clamp(rt->frameWidth, 1, std::max(tw, 1));
+            const int fh = std::clamp(rt->frameHeight, 1, std::max(th, 1));
             int x = 0, y = 0;
             rt->frames.reserve(count);
             for (int i = 0; i < count; ++i) {
-                rt->frames.push_back(engRect{x, y, rt->frameWidth, rt->frameHeight});
-                if (x + 2 * rt->frameWidth > tw) {
+                rt->frames.push_back(engRect{x, y, fw, fh});
+                if (x + 2 * fw > tw) {
                     x = 0;
-                    y += rt->frameHeight;
+                    y += fh;
                 } else {
-                    x += rt->frameWidth;
+                    x += fw;
                 }
             }
         }
@@ -649,13 +660,13 @@ void engParticleEmitterRef::Step() {
                 const int c = Count(std::floor(rt.accumulator));
                 rt.accumulator -= std::floor(rt.accumulator);
                 if (position.x == previousPosition.x && position.y == previousPosition.y) {
-                    for (int i = 0; i < c; ++i) EmitShape(rt, position);
+                    for (int i = 0; i < c && liveParticles < kMaxParticles; ++i) EmitShape(rt, position);
                 } else {
                     const float ddx = position.x - previousPosition.x;
                     const float ddy = position.y - previousPosition.y;
                     const float len = std::sqrt(ddx * ddx + ddy * ddy);
                     const float ux = ddx / len, uy = ddy / len;
-                    for (int i = 0; i < c; ++i) {
+                    for (int i = 0; i < c && liveParticles < kMaxParticles; ++i) {
                         const float along = static_cast<float>(i) * len / static_cast<float>(c);
                         EmitShape(rt, engPointF{previousPosition.x + ux * along, previousPosition.y + uy * along});
                     }
@@ -670,6 +681,7 @@ void engParticleEmitterRef::Step() {
 
 void engParticleEmitterRef::Spawn(EmitterRuntime& rt, const engPointF& point, float /*angle*/) {
     if (!owner) return;
+    if (liveParticles >= kMaxParticles) return;
     const engParticleSystem& sys = *rt.system;
     const int t = ticks;
     const float l = owner->ChannelValue(Ch::CH_LIFE, t) * 0.01f;
@@ -757,7 +769,7 @@ void engParticleEmitterRef::SpawnInOut(EmitterRuntime& rt, const engPointF& poin
 }
 
 void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point) {
-    if (!owner) return;
+    if (!owner || liveParticles >= kMaxParticles) return;
     if (matrixDirty) BuildMatrix();
     const int t = ticks;
     float W = area.x, H = area.y;
@@ -771,26 +783,28 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
     const int np = owner->points;
     const int npBy = owner->pointsBy;
     auto r = [] { return Platform::effect_rand_float(); };
+    // Every loop below ends once the effect holds all it may.
+    auto room = [this] { return liveParticles < kMaxParticles; };
 
     switch (owner->shape) {
         case Ch::SHAPE_POINT: Spawn(rt, point, angle); break;
         case Ch::SHAPE_LINE:
             if (atPoints) {
-                for (int k = 0; k < np; ++k) SpawnInOut(rt, point, W / np * k - W / 2, 0.0f, true);
+                for (int k = 0; k < np && room(); ++k) SpawnInOut(rt, point, W / np * k - W / 2, 0.0f, true);
             } else {
                 const int count = Count(W * d / 40.0 + 1.0);
-                for (int i = 0; i < count; ++i) SpawnInOut(rt, point, r() * W - W / 2, 0.0f, true);
+                for (int i = 0; i < count && room(); ++i) SpawnInOut(rt, point, r() * W - W / 2, 0.0f, true);
             }
             break;
         case Ch::SHAPE_CIRCLE:
             if (atPoints) {
-                for (int k = 0; k < np; ++k) {
+                for (int k = 0; k < np && room(); ++k) {
                     const float th = (A + k * 360.0f / np) * kDegToRad;
                     SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * W, false);
                 }
             } else {
                 const int count = Count(std::floor(W * d / 20.0 + 1.0));
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < count && room(); ++i) {
                     const float th = (A + r() * 360.0f) * kDegToRad;
                     SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * W, false);
                 }
@@ -798,8 +812,8 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
             break;
         case Ch::SHAPE_AREA:
             if (atPoints) {
-                for (int j = 0; j < npBy; ++j) {
-                    for (int k = 0; k < np; ++k) {
+                for (int j = 0; j < npBy && room(); ++j) {
+                    for (int k = 0; k < np && room(); ++k) {
                         const engPointF o = MapOffset(W / np * k - W / 2, H / npBy * j - H / 2);
                         Spawn(rt, engPointF{point.x + o.x, point.y + o.y}, angle);
                     }
@@ -807,7 +821,7 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
             } else {
                 const double product = static_cast<double>(W) * H * d;
                 const int count = product > 0.0 ? Count(std::log(product)) : 0;
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < count && room(); ++i) {
                     const float ox = r() * W - W / 2;
                     const float oy = r() * H - H / 2;
                     const engPointF o = MapOffset(ox, oy);
@@ -817,13 +831,13 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
             break;
         case Ch::SHAPE_ELLIPSE:
             if (atPoints) {
-                for (int k = 0; k < np; ++k) {
+                for (int k = 0; k < np && room(); ++k) {
                     const float th = (A + k * 360.0f / np) * kDegToRad;
                     SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * H, true);
                 }
             } else {
                 const int count = Count(1.0 + std::trunc(W * d / 20.0));
-                for (int i = 0; i < count; ++i) {
+                for (int i = 0; i < count && room(); ++i) {
                     const float th = (A + r() * 360.0f) * kDegToRad;
                     SpawnInOut(rt, point, std::cos(th) * W, std::sin(th) * H, true);
                 }
@@ -834,7 +848,7 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
             const int w = shapeImage->GetWidth(), h = shapeImage->GetHeight();
             const double product = static_cast<double>(w) * h * d;
             const int count = product > 0.0 ? Count(std::log(product)) : 0;
-            for (int i = 0; i < count; ++i) {
+            for (int i = 0; i < count && room(); ++i) {
                 const int px = w < 1 ? 0 : Platform::effect_rand_int() % w;
                 const int py = h < 1 ? 0 : Platform::effect_rand_int() % h;
                 if (shapeImage->GetAlpha(px, py) > 200) {
@@ -847,22 +861,22 @@ void engParticleEmitterRef::EmitShape(EmitterRuntime& rt, const engPointF& point
         case Ch::SHAPE_AREAHOLLOW:
             if (atPoints) {
                 const float stepW = W / (np + 1);
-                for (int k = 1; k <= np; ++k) {
+                for (int k = 1; k <= np && room(); ++k) {
                     SpawnInOut(rt, point, k * stepW - W / 2, -H / 2, true);
                     SpawnInOut(rt, point, W / 2 - k * stepW, H / 2, true);
                 }
                 const float stepH = H / (npBy + 1);
-                for (int k = 1; k <= npBy; ++k) {
+                for (int k = 1; k <= npBy && room(); ++k) {
                     SpawnInOut(rt, point, -W / 2, H / 2 - k * stepH, true);
                     SpawnInOut(rt, point, W / 2, k * stepH - H / 2, true);
                 }
             } else {
                 const int countW = Count(1.0 + std::trunc(W * d / 80.0));
-                for (int i = 0; i < countW; ++i) SpawnInOut(rt, point, r() * W - W / 2, -H / 2, true);
-                for (int i = 0; i < countW; ++i) SpawnInOut(rt, point, r() * W - W / 2, H / 2, true);
+                for (int i = 0; i < countW && room(); ++i) SpawnInOut(rt, point, r() * W - W / 2, -H / 2, true);
+                for (int i = 0; i < countW && room(); ++i) SpawnInOut(rt, point, r() * W - W / 2, H / 2, true);
                 const int countH = Count(1.0 + std::trunc(H * d / 80.0));
-                for (int i = 0; i < countH; ++i) SpawnInOut(rt, point, -W / 2, r() * H - H / 2, true);
-                for (int i = 0; i < countH; ++i) SpawnInOut(rt, point, W / 2, r() * H - H / 2, true);
+                for (int i = 0; i < countH && room(); ++i) SpawnInOut(rt, point, -W / 2, r() * H - H / 2, true);
+                for (int i = 0; i < countH && room(); ++i) SpawnInOut(rt, point, W / 2, r() * H - H / 2, true);
             }
             break;
         default: break;

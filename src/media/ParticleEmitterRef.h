@@ -33,6 +33,12 @@ public:
     engParticleEmitterRef();
     // Made by engParticleEmitter::CreateRef.
     explicit engParticleEmitterRef(engParticleEmitter* owner);
+    // The most particles one playing effect holds. The game's own effects
+    // stay well below it (confetti over the whole screen keeps about 10,000);
+    // a damaged or hand-made one, say an area emitted at 256 x 256 points each
+    // step, stops here instead of taking seconds and hundreds of megabytes.
+    static constexpr int kMaxParticles = 20000;
+
     engParticleEmitterRef(const engParticleEmitterRef&) = delete;
     engParticleEmitterRef& operator=(const engParticleEmitterRef&) = delete;
     // Releases the instance (and so leaves its template).

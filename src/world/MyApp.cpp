@@ -86,6 +86,14 @@ void MyApp::ShowWriteFailure() {
     writeFailure->Show(nullptr);
 }
 
+void MyApp::KeepWriteFailureShown() {
+    // A save that fails as the game is left comes as the screens change,
+    // which hide everything: the notice comes back over the new screen until
+    // the player has read it.
+    if (writeFailure && writeFailure->closing == 0 && !ScreenManager::Instance()->IsShown(ScreenName::kSaveFailed))
+        writeFailure->Show(nullptr);
+}
+
 MyApp::~MyApp() {
     delete logo;
     logo = nullptr;
@@ -183,6 +191,7 @@ void MyApp::OnUpdate(float dt) {
     MySoundManager::Instance()->Update(dt);
     ScreenManager::Instance()->Update(dt * gameSpeed);
     BlackoutScreen::Instance()->Update(dt);
+    KeepWriteFailureShown();
     if (!fixedParticleDensity) {
         const int fps = g_engine ? g_engine->GetInt(ENG_INT_FPS) : 0;
         engParticleManager::Instance()->SetDensity(fps >= 50 ? 1.0f : std::max(fps * 0.02f, 0.3f));

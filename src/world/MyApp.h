@@ -73,6 +73,7 @@ private:
     void RunLoadStep(int step);
     // A save failed: a notice over whatever is shown.
     void ShowWriteFailure();
+    void KeepWriteFailureShown();
     // The application came back to the front.
     void ResumeLevelMusic();
     void ReadDisplayOptions();

@@ -545,3 +545,43 @@ TEST_F(PlayingEmitter, ExtremeCountsFromAFileAreBounded) {
 }
 
 }  // namespace
+
+// One playing effect holds at most kMaxParticles: a huge emission (points
+// across a whole area every step, or a number far past any effect's) stops
+// there, while what the game's effects ask for is emitted in full.
+TEST_F(PlayingEmitter, EmissionStopsAtWhatAnEffectCanHold) {
+    constexpr int kCap = Ref::kMaxParticles;
+    struct Case {
+        const char* name;
+        const char* shape;
+        int atPoints, points, pointsBy;
+        float number;
+        int expected;  // after the first step
+    } cases[] = {
+        {"an area at 256 x 256 points, 300 times a step", "area", 1, 256, 256, 3000, kCap},
+        {"a line at random, 100,000 times a step", "line", 0, 1, 1, 1e8f, kCap},
+        {"an area at 100 x 100 points once a step", "area", 1, 100, 100, 10, 10000},
+        {"a line at 4 points once a step", "line", 1, 4, 1, 10, 4},
+    };
+    engParticleManager* manager = engParticleManager::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Effect e;
+        e.shape = c.shape;
+        e.emitAtPoints = c.atPoints;
+        e.points = c.points;
+        e.pointsBy = c.pointsBy;
+        e.number = c.number;
+        e.x = 500;
+        Playing p{e};
+        p.ref->PlayAt({0, 0});
+        const int before = manager->GetLiveParticleCount();
+        p.ref->Step();
+        EXPECT_EQ(p.ref->GetParticleCount(), c.expected);
+        EXPECT_EQ(manager->GetLiveParticleCount() - before, c.expected);
+        // Steps later the effect still holds no more; the pool took no more.
+        for (int i = 0; i < 3; ++i) p.ref->Step();
+        EXPECT_LE(p.ref->GetParticleCount(), kCap);
+        EXPECT_LE(manager->GetLiveParticleCount() - before, kCap);
+    }
+}

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +175,56 @@ TEST_F(ParticleManagerTest, FrameStripsAreLaidOutRowByRow) {
     EXPECT_GT(shared, 0);
     EXPECT_TRUE(ref->Unacquire());
     EXPECT_EQ(engParticleTexture::SharedCount(), 0);
+}
+
+// A damaged frame-strip file: sizes beyond the picture (or below a texel) are
+// held to it, so the layout neither overflows nor reads outside the texture.
+TEST_F(ParticleManagerTest, FrameSizesOfADamagedStripStayInsideThePicture) {
+    const std::string dir = ScratchDir();
+    std::filesystem::copy_file(ResourceDir() + "gfx/particles/glint.png", dir + "strip.png");
+    struct Case {
+        const char* strip;
+        int w, h;        // the frame size laid out
+        int secondX;     // where the second frame starts
+    } cases[] = {
+        {"32 32 10", 32, 32, 32},                 // a good strip keeps its layout
+        {"2147483647 32 10", 128, 32, 0},         // one frame a row, as wide as the picture
+        {"32 2147483647 3", 32, 96, 32},
+        {"-2147483648 -7 3", 1, 1, 1},
+        {"0 0 4", 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strip);
+        support::WriteFile(dir + "strip.txt", c.strip);
+        particle_test::Effect e;
+        e.texture = "strip";
+        e.number = 30;
+        auto emitter = particle_test::MakeEmitter(e);
+        manager->SetDirectory(dir);
+        std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+        manager->SetDirectory("gfx/particles");
+        ASSERT_TRUE(ref->Acquire());
+        const EmitterRuntime& rt = *ref->GetRuntimes()[0];
+        ASSERT_EQ(rt.texture.GetWidth(), 128);
+        ASSERT_GE(rt.frames.size(), 2u);
+        EXPECT_EQ(rt.frames[0].w, c.w);
+        EXPECT_EQ(rt.frames[0].h, c.h);
+        EXPECT_EQ(rt.frames[1].x, c.secondX);
+        for (const engRect& f : rt.frames) {
+            EXPECT_GE(f.x, 0);
+            EXPECT_LE(f.x + f.w, 128);
+            EXPECT_GE(f.y, 0);
+        }
+        // Played and drawn: texture corners inside the picture's width.
+        ref->PlayAt({200, 150});
+        ref->Update(0.05f);
+        Render([&] { ref->Draw(); });
+        ASSERT_FALSE(rt.particles.empty());
+        for (const Particle* p : rt.particles) {
+            EXPECT_GE(p->qu[0], 0.0f);
+            EXPECT_LE(p->qu[1], 1.0f);
+        }
+    }
 }
 
 TEST_F(ParticleManagerTest, AnImageShapeEmitsFromItsOpaquePixels) {

@@ -1,0 +1,190 @@
+// A save the disk refuses, met as the player meets it: a folder stands where
+// the save writes its temporary file, the game plays on and saves as it
+// always does, and the player is told once, over the game, that it was not
+// saved, while profiles.xml stays as it was.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "PlayFixture.h"
+#include "app/Local.h"
+#include "app/Log.h"
+#include "engine/Text.h"
+#include "layout/TextWidget.h"
+#include "screens/MessageDialog.h"
+#include "screens/OptionsMenu.h"
+#include "screens/UserInterface.h"
+#include "world/ScreenNames.h"
+
+namespace {
+
+using namespace playtest;
+namespace fs = std::filesystem;
+
+struct ErrorLog : engLogListener {
+    void OnLogRecord(const std::wstring& text, int type) override {
+        if (type == LOG_ERROR) lines.push_back(engine::WideToUtf8(text));
+    }
+    int Count(const std::string& part) const {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+        return n;
+    }
+    std::vector<std::string> lines;
+};
+
+class SaveFailureTest : public PlayFixture {
+protected:
+    void BeforeTheApp() override { engLog::Instance()->AddListener(&errors); }
+    void TearDown() override {
+        engLog::Instance()->RemoveListener(&errors);
+        PlayFixture::TearDown();
+    }
+
+    // Into the second city, past the opening flight.
+    void Enter() {
+        EnterCampaign(1);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+    }
+
+    // The person spins and answers the stop, the computers play on until the
+    // wheel waits for the person again: the turn changes save the game.
+    void PlayARound() {
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        const int day = world->days;
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+        LayoutWrapper* dialog = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+        RunFrames(40, kDt);
+        ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
+            << dialog->GetName();
+        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
+    }
+
+    // A folder where the save writes first: the write fails as on a full or
+    // read-only disk (a test run as root writes into read-only folders).
+    void BlockTheSave(const char* file) {
+        const fs::path blocker = fs::path(dir) / (std::string(file) + ".tmp");
+        fs::create_directories(blocker);
+        support::WriteFile((blocker / "keep").string(), "not empty, so not taken for a stale save");
+    }
+
+    static bool NoticeShown() { return ScreenManager::Instance()->IsShown(ScreenName::kSaveFailed); }
+    static MessageDialog* Notice() {
+        return dynamic_cast<MessageDialog*>(ScreenManager::Instance()->Find(ScreenName::kSaveFailed));
+    }
+
+    // The notice is up, on top, takes the mouse, and says the game was not saved.
+    void ExpectTheNotice(const char* shot) {
+        ASSERT_TRUE(NoticeShown());
+        MessageDialog* notice = Notice();
+        ASSERT_NE(notice, nullptr);
+        RunFrames(15, kDt);  // it fades in
+        std::vector<ScreenEntry> shown;
+        ScreenManager::Instance()->SaveState(shown);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().screen, notice) << "the notice is not on top";
+        auto* text = dynamic_cast<engLayoutText*>(notice->GetLayout()->FindObject("question"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_TRUE(text->IsVisible());
+        EXPECT_EQ(text->GetText(), engLocal::Instance()->GetEntry(223));
+        EXPECT_NE(text->GetText().find(L"saved"), std::wstring::npos) << engine::WideToUtf8(text->GetText());
+        engLayoutObject* ok = notice->GetLayout()->FindObject("yes");
+        ASSERT_NE(ok, nullptr);
+        EXPECT_TRUE(ok->IsVisible());
+        const engine::test::Frame frame = RunFrames(1, kDt);
+        if (const char* dir = std::getenv("VELMORA_SHOTS")) frame.SavePng(std::string(dir) + "/" + shot);
+    }
+
+    // The fade leaves the world for the main menu.
+    void ReachTheMainMenu() {
+        BlackoutScreen* fade = BlackoutScreen::Instance();
+        ASSERT_TRUE(fade->active);
+        ASSERT_EQ(fade->to, dynamic_cast<BlackoutInterface*>(app->GetMainMenu()));
+        ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 300)) << State();
+        EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
+    }
+
+    // OK closes the notice and hands the game back.
+    void CloseTheNotice() {
+        ASSERT_TRUE(ClickObject(Notice(), "yes"));
+        ASSERT_TRUE(RunUntil([&] { return !NoticeShown(); }, 100));
+    }
+
+    ErrorLog errors;
+};
+
+TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWhole) {
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    ASSERT_TRUE(world->savePending) << "a passed turn saves";
+    BlockTheSave("profiles.xml");
+    const std::string before = ProfilesText();
+    ASSERT_FALSE(before.empty());
+
+    // The game writes what it saved a while into the play.
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return NoticeShown(); }, 60)) << State();
+    EXPECT_GE(errors.Count("ProfileFile: can't write"), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotice("save_failed_in_play.png"));
+    // The game waits beneath the notice.
+    const int day = world->days;
+    RunFrames(30, kDt);
+    EXPECT_TRUE(NoticeShown());
+    EXPECT_EQ(world->days, day);
+    EXPECT_EQ(ProfilesText(), before);
+    ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+
+    // A later save fails too and is logged, but the player was told: leaving
+    // for the main menu after another round writes again, without a notice,
+    // and the fade reaches the menu.
+    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    OptionsMenu* menu = g_userInterface->optionsMenu;
+    RunFrames(15, kDt);
+    ASSERT_TRUE(ClickObject(menu, "return_MM"));
+    ASSERT_NE(menu->GetDialog(), nullptr);
+    RunFrames(15, kDt);
+    const int failed = errors.Count("ProfileFile: can't write");
+    ASSERT_TRUE(ClickObject(menu->GetDialog(), "yes"));
+    ASSERT_TRUE(RunUntil([&] { return errors.Count("ProfileFile: can't write") > failed; }, 100)) << State();
+    EXPECT_FALSE(NoticeShown());
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(errors.Count("the player is told once"), 1);
+    EXPECT_EQ(ProfilesText(), before);
+    EXPECT_NE(DumpProfiles().find("Ann"), std::string::npos) << "the file no longer parses";
+}
+
+TEST_F(SaveFailureTest, LeavingForTheMenuWhenTheSaveFailsTellsThePlayerAndReachesTheMenu) {
+    ASSERT_NO_FATAL_FAILURE(Enter());
+    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    BlockTheSave("profiles.xml");
+    const std::string before = ProfilesText();
+
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    OptionsMenu* menu = g_userInterface->optionsMenu;
+    RunFrames(15, kDt);
+    ASSERT_TRUE(ClickObject(menu, "return_MM"));
+    ASSERT_NE(menu->GetDialog(), nullptr);
+    RunFrames(15, kDt);
+    ASSERT_TRUE(ClickObject(menu->GetDialog(), "yes"));
+    // The write fails as the fade to the menu starts; the notice is read
+    // over the menu once the fade is over, until the player closes it.
+    ASSERT_TRUE(RunUntil([&] { return NoticeShown(); }, 100)) << State();
+    EXPECT_EQ(ProfilesText(), before);
+    BlackoutScreen* fade = BlackoutScreen::Instance();
+    ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 300)) << State();
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotice("save_failed_over_the_menu.png"));
+    ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+    RunFrames(30, kDt);
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(errors.Count("the player is told once"), 1);
+}
+
+}  // namespace
