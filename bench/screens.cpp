@@ -15,7 +15,9 @@
 // startup: the game program to its first frame against a bare SDL program
 // (window, renderer, one frame), each a process of its own, interleaved; the
 // ratio of their CPU times and of their wall times. "loading_ms" is the loading
-// behind the loading screen and the logos, up to the main menu's data.
+// behind the loading screen and the logos, up to the main menu's data, in wall
+// milliseconds; "loading_cpu_ms" the CPU time of that program, start-up
+// included, all its threads (the machine's load stretches the first only).
 //
 // first_shows: the game program's way from its loading through the logos
 // (clicked away at once, as an impatient player does), the main menu and into
@@ -238,7 +240,7 @@ double Median(std::vector<double> v) {
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 void BM_StartUp(benchmark::State& state) {
-    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading;
+    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading, loadingCpu;
     for (auto _ : state) {
         const Child bare = Spawn({Self(), "--child=bare"});
         const Child game = Spawn({VELMORA_GAME});
@@ -246,12 +248,14 @@ void BM_StartUp(benchmark::State& state) {
         bareWall.push_back(bare.wallMs), bareCpu.push_back(bare.cpuMs);
         gameWall.push_back(game.wallMs), gameCpu.push_back(game.cpuMs);
         loading.push_back(std::atof(load.out.c_str()));
+        loadingCpu.push_back(load.cpuMs);
     }
     state.counters["game_ms"] = Median(gameWall);
     state.counters["bare_ms"] = Median(bareWall);
     state.counters["ratio_wall"] = Median(gameWall) / Median(bareWall);
     state.counters["ratio_cpu"] = Median(gameCpu) / Median(bareCpu);
     state.counters["loading_ms"] = Median(loading);
+    state.counters["loading_cpu_ms"] = Median(loadingCpu);
 }
 
 // A bare SDL program: a window, a software renderer, one frame.
