@@ -15,7 +15,19 @@
 // startup: the game program to its first frame against a bare SDL program
 // (window, renderer, one frame), each a process of its own, interleaved; the
 // ratio of their CPU times and of their wall times. "loading_ms" is the loading
-// behind the loading screen and the logos, up to the main menu's data.
+// behind the loading screen and the logos, up to the main menu's data, in wall
+// milliseconds; "loading_cpu_ms" the CPU time of that program, start-up
+// included, all its threads (the machine's load stretches the first only).
+//
+// first_shows: the game program's way from its loading through the logos
+// (clicked away at once, as an impatient player does), the main menu and into
+// the first city, then two seconds of play: the longest frame in wall
+// milliseconds outside the loading steps ("menu_max_ms": logos and menu;
+// "city_max_ms": the fade into the city and its first seconds), and in this
+// thread's CPU milliseconds ("_cpu_"), which the machine's load touches less;
+// the medians of the runs. Pictures
+// decoded when first needed land in these frames; the loading steps and the
+// city's own loading go behind the loading bar and are left out.
 //
 // VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
 #include <benchmark/benchmark.h>
@@ -42,6 +54,7 @@
 #include "layout/AppServices.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
@@ -227,7 +240,7 @@ double Median(std::vector<double> v) {
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
 void BM_StartUp(benchmark::State& state) {
-    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading;
+    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading, loadingCpu;
     for (auto _ : state) {
         const Child bare = Spawn({Self(), "--child=bare"});
         const Child game = Spawn({VELMORA_GAME});
@@ -235,12 +248,14 @@ void BM_StartUp(benchmark::State& state) {
         bareWall.push_back(bare.wallMs), bareCpu.push_back(bare.cpuMs);
         gameWall.push_back(game.wallMs), gameCpu.push_back(game.cpuMs);
         loading.push_back(std::atof(load.out.c_str()));
+        loadingCpu.push_back(load.cpuMs);
     }
     state.counters["game_ms"] = Median(gameWall);
     state.counters["bare_ms"] = Median(bareWall);
     state.counters["ratio_wall"] = Median(gameWall) / Median(bareWall);
     state.counters["ratio_cpu"] = Median(gameCpu) / Median(bareCpu);
     state.counters["loading_ms"] = Median(loading);
+    state.counters["loading_cpu_ms"] = Median(loadingCpu);
 }
 
 // A bare SDL program: a window, a software renderer, one frame.
@@ -273,10 +288,65 @@ int LoadingChild() {
     std::_Exit(0);
 }
 
+void BM_FirstShows(benchmark::State& state) {
+    std::vector<double> menu, city, menuCpu, cityCpu;
+    for (auto _ : state) {
+        const Child c = Spawn({Self(), "--child=firstshows"});
+        double m = 0.0, k = 0.0, mc = 0.0, kc = 0.0;
+        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &m, &k, &mc, &kc) != 4) {
+            state.SkipWithError("the first shows did not run");
+            return;
+        }
+        menu.push_back(m), city.push_back(k), menuCpu.push_back(mc), cityCpu.push_back(kc);
+    }
+    state.counters["menu_max_ms"] = Median(menu);
+    state.counters["city_max_ms"] = Median(city);
+    state.counters["menu_max_cpu_ms"] = Median(menuCpu);
+    state.counters["city_max_cpu_ms"] = Median(cityCpu);
+}
+
+int FirstShowsChild() {
+    if (!engine::test::EnsureInitialized()) return 1;
+    // Wall and this thread's CPU milliseconds, for the menu and the city.
+    double worst[2][2] = {};
+    bool wasLoading = true, citySeen = false;
+    CpuClock::time_point last = CpuClock::now();
+    engine::test::ObserveFrames([&](double ms) {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        const GameWorld* world = g_gameWorld;
+        const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
+        // A frame that ends a loading step belongs to the loading.
+        if (!loading && !wasLoading) {
+            double* w = worst[citySeen ? 1 : 0];
+            w[0] = std::max(w[0], ms);
+            w[1] = std::max(w[1], cpu);
+        }
+        if (world) citySeen = true;
+        wasLoading = loading;
+    });
+    autoplay::Options options;
+    options.level = 0;
+    options.seats = 3;
+    options.seed = 2026;
+    options.dt = kDt;
+    options.draw = true;
+    options.userDir = UserDir();
+    autoplay::Runner runner(options);
+    if (!runner.Enter()) return 1;
+    engine::test::DrawFrames(120, kDt);
+    engine::test::ObserveFrames({});
+    std::printf("%.3f %.3f %.3f %.3f\n", worst[0][0], worst[1][0], worst[0][1], worst[1][1]);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, city, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, menu, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK(BM_MusicResume)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -290,6 +360,7 @@ int main(int argc, char** argv) {
     setenv("VELMORA_QUIT_AFTER", "1", 1);
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return BareChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=loading") == 0) return LoadingChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
     if (!engine::test::EnsureInitialized()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

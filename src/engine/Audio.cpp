@@ -165,7 +165,10 @@ struct SeekPoint {
 // its packets hold (each packet's share follows from its block size) must be
 // what its pages promise, and every audio page is recorded as a seek point.
 // A damaged stream, whose pages promise more than its packets hold, fails.
-bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector<SeekPoint>& points) {
+// The decoder's own header information is used when given: unpacking the
+// setup header's codebooks again would cost as much as opening the stream.
+bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector<SeekPoint>& points,
+                const vorbis_info* known = nullptr) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
@@ -181,6 +184,8 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
     vorbis_comment comment;
     vorbis_info_init(&info);
     vorbis_comment_init(&comment);
+    // vorbis_packet_blocksize only reads the info, whatever its signature says.
+    vorbis_info* vi = known ? const_cast<vorbis_info*>(known) : &info;
     bool good = true;
     int headers = 0;
     long offset = 0, previousBlock = 0;
@@ -206,14 +211,14 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
         for (int out; (out = ogg_stream_packetout(&stream, &packet)) != 0;) {
             if (out < 0) continue;  // a hole: its frames are missing from the count
             if (headers < 3) {
-                if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
+                if (!known && vorbis_synthesis_headerin(&info, &comment, &packet) != 0) {
                     good = false;
                     break;
                 }
                 ++headers;
                 continue;
             }
-            const long block = vorbis_packet_blocksize(&info, &packet);
+            const long block = vorbis_packet_blocksize(vi, &packet);
             if (block <= 0) continue;
             if (previousBlock > 0) frames += previousBlock / 4 + block / 4;
             previousBlock = block;
@@ -223,14 +228,14 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
             // forward and never ahead of the packets.
             const int64_t granule = ogg_page_granulepos(&page);
             if (granule >= 0) {
-                if (granule < lastGranule || granule > frames + vorbis_info_blocksize(&info, 1)) good = false;
+                if (granule < lastGranule || granule > frames + vorbis_info_blocksize(vi, 1)) good = false;
                 lastGranule = granule;
             }
             pageStart = frames;
         }
     }
     // The last page may cut the final block short, never by more than a block.
-    const long longest = headers >= 3 ? vorbis_info_blocksize(&info, 1) : 0;
+    const long longest = headers >= 3 ? vorbis_info_blocksize(vi, 1) : 0;
     good = good && headers >= 3 && !points.empty() && frames >= promised && frames - promised <= longest;
     if (streamOpen) ogg_stream_clear(&stream);
     vorbis_comment_clear(&comment);
@@ -290,7 +295,7 @@ struct Stream {
         rate = int(info->rate);
         step = double(rate) / Audio::kRate;
         const int64_t promised = ov_pcm_total(&vf, -1);
-        if (promised < 0 || ov_streams(&vf) != 1 || !ScanStream(bytes, promised, seekPoints)) {
+        if (promised < 0 || ov_streams(&vf) != 1 || !ScanStream(bytes, promised, seekPoints, info)) {
             EngineMessage("music '" + name + "' refused: damaged stream (its packets do not hold the " +
                           std::to_string(promised) + " frames its pages promise)");
             Close();

@@ -69,6 +69,10 @@ struct DrawRecord {
 };
 // While `into` is set, every draw the engine makes is appended to it.
 void RecordDraws(std::vector<DrawRecord>* into);
+
+// Calls `observe` after every frame with that frame's wall-clock milliseconds,
+// update and draw; an empty function stops it. For benchmarks of hitches.
+void ObserveFrames(std::function<void(double)> observe);
 // The renderer the engine draws with (null before it starts).
 SDL_Renderer* GetRenderer();
 

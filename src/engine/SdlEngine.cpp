@@ -237,6 +237,7 @@ void SdlEngine::PumpSdlEvents() {
 }
 
 void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extraDraw) {
+    const Uint64 begin = observeFrames_ ? SDL_GetPerformanceCounter() : 0;
     PumpSdlEvents();
     frameTime_ = dt;
     simTime_ += dt;
@@ -272,6 +273,9 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         SDL_RenderPresent(renderer_);
     }
 
+    if (observeFrames_)
+        observeFrames_(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) /
+                       static_cast<double>(SDL_GetPerformanceFrequency()));
     lastCalls_ = frameCalls_;
     lastVerts_ = frameVerts_;
     lastTris_ = frameTris_;
@@ -469,6 +473,7 @@ int SdlEngine::AddTexture(std::shared_ptr<Texture> t) {
 SdlEngine::Texture* SdlEngine::Writable(int tex) {
     Texture* t = Tex(tex);
     if (!t) return nullptr;
+    Ready(*t);
     std::shared_ptr<Texture>& slot = textures_[static_cast<size_t>(tex)];
     if (slot.use_count() > 1) {
         auto own = std::make_shared<Texture>();
@@ -525,6 +530,18 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
         }
     }
     if (found.empty()) return -1;
+    // A PNG is decoded ahead by the picture thread, or when first needed:
+    // loading a screen costs its files' reading, not their decoding.
+    int width = 0, height = 0;
+    if (PngSize(bytes, width, height)) {
+        auto t = std::make_shared<Texture>();
+        t->w = width;
+        t->h = height;
+        t->decoding = decoder_.Queue(std::move(bytes), width, height);
+        t->source = found;
+        loaded_[found] = t;
+        return AddTexture(std::move(t));
+    }
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) {
         EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + IMG_GetError());
@@ -576,6 +593,7 @@ bool SdlEngine::GetTextureSize(int tex, int* width, int* height) {
 bool SdlEngine::GetPixel(int tex, int x, int y, EngineColor* out) {
     Texture* t = Tex(tex);
     if (!t || !out || x < 0 || y < 0 || x >= t->w || y >= t->h) return false;
+    Ready(*t);
     const uint8_t* p = &t->px[(static_cast<size_t>(y) * t->w + x) * 4];
     *out = EngineColor{p[0], p[1], p[2], p[3]};
     return true;
@@ -589,6 +607,7 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
     if (target.empty()) return false;
     loaded_.clear();  // the file may be one a held picture was read from
     files_.ForgetListings();
+    Ready(*t);
     test::Frame f;
     f.width = t->w;
     f.height = t->h;
@@ -613,7 +632,7 @@ void SdlEngine::FillTextureRect(int tex, int r, int g, int b, int a, int x, int 
 void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) {
     if (!Tex(dstTex) || !Tex(srcTex)) return;
     Texture* d = Writable(dstTex);
-    Texture* s = Tex(srcTex);
+    Texture* s = &Ready(*Tex(srcTex));
     // Clip the source rectangle to the source, then the result to the target.
     if (sx < 0) { dx -= sx; sw += sx; sx = 0; }
     if (sy < 0) { dy -= sy; sh += sy; sy = 0; }
@@ -635,8 +654,23 @@ void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, 
     d->dirty = true;
 }
 
+SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
+    if (!t.decoding) return t;
+    if (PictureDecoder::Finish(*t.decoding)) {
+        t.px = std::move(t.decoding->rgba);
+    } else {
+        // Drawn as nothing rather than refused: the handle was given out long ago.
+        EngineMessage("can't decode picture '" + t.source + "': " + t.decoding->error);
+        t.px.assign(static_cast<size_t>(t.w) * t.h * 4, 0);
+    }
+    t.decoding.reset();
+    t.dirty = true;
+    return t;
+}
+
 SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (!renderer_) return nullptr;
+    Ready(t);
     if (!t.gpu) {
         t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
         if (!t.gpu) return nullptr;
@@ -648,8 +682,11 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
-        t.clear = true;
-        for (size_t i = 3; i < t.px.size() && t.clear; i += 4) t.clear = t.px[i] == 0;
+        t.clear = t.opaque = true;
+        for (size_t i = 3; i < t.px.size() && (t.clear || t.opaque); i += 4) {
+            t.clear = t.clear && t.px[i] == 0;
+            t.opaque = t.opaque && t.px[i] == 255;
+        }
     }
     return t.gpu;
 }
@@ -705,8 +742,11 @@ void SdlEngine::SetDrawState(SDL_Color c, SDL_BlendMode blend) {
     drawStateKnown_ = true;
 }
 
-void SdlEngine::SetTextureState(Texture& t, SDL_Color mod) {
-    const SDL_BlendMode blend = Blend();
+void SdlEngine::SetTextureState(Texture& t, SDL_Color mod, bool mayCopy) {
+    SDL_BlendMode blend = Blend();
+    // An opaque picture drawn at full opacity covers what is below it as a
+    // blend would: the software renderer then copies rows instead of mixing pixels.
+    if (mayCopy && blend == SDL_BLENDMODE_BLEND && t.opaque && mod.a == 255) blend = SDL_BLENDMODE_NONE;
     if (t.blend != static_cast<int>(blend)) {
         SDL_SetTextureBlendMode(t.gpu, blend);
         t.blend = static_cast<int>(blend);
@@ -778,7 +818,7 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
         r.flip = flip;
         record_->push_back(r);
     }
-    SetTextureState(t, color_);
+    SetTextureState(t, color_, true);
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(renderer_, gpu, &src, &dst);
     else
@@ -922,7 +962,7 @@ void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex vert
         std::copy(verts, verts + 4, rec.verts);
         record_->push_back(rec);
     }
-    SetTextureState(t, SDL_Color{255, 255, 255, 255});
+    SetTextureState(t, SDL_Color{255, 255, 255, 255}, false);
     SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
     CountDraw(4, 2);
 }

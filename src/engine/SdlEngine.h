@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/Events.h"
 #include "engine/Files.h"
 #include "engine/IEngine.h"
+#include "engine/Pictures.h"
 
 namespace engine {
 
@@ -114,6 +116,7 @@ public:
     void TestPushEvent(const EngineEvent& e) { queue_.push_back(e); }
     void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw, bool capture);
     void TestRecordDraws(std::vector<test::DrawRecord>* into) { record_ = into; }
+    void TestObserveFrames(std::function<void(double)> observe) { observeFrames_ = std::move(observe); }
     SDL_Renderer* TestRenderer() const { return renderer_; }
     void TestRunLoop(int frames, float dt);
     const test::Frame& LastFrame() const { return lastFrame_; }
@@ -134,7 +137,10 @@ private:
         SDL_Texture* gpu = nullptr;
         bool dirty = true;
         bool clear = false;  // every pixel fully transparent (known once uploaded)
+        bool opaque = false;  // every pixel fully opaque (known once uploaded)
         std::string source;  // the file read, while the pixels are still its own
+        // The file's pixels on their way: px is filled from it on first need.
+        std::shared_ptr<PictureDecoder::Job> decoding;
         // The SDL state last set on gpu: setting it again per quad costs.
         int blend = -1;
         SDL_Color mod{0, 0, 0, 0};
@@ -166,8 +172,11 @@ private:
     // The handle's texture, made its own before it is written to.
     Texture* Writable(int tex);
     SDL_Texture* Upload(Texture& t);
+    // The texture with its pixels decoded.
+    Texture& Ready(Texture& t);
     int AddTexture(std::shared_ptr<Texture> t);
-    void SetTextureState(Texture& t, SDL_Color mod);
+    // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
+    void SetTextureState(Texture& t, SDL_Color mod, bool mayCopy);
     void SetDrawState(SDL_Color c, SDL_BlendMode blend);
     void ForgetDrawState() { drawStateKnown_ = false; }
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
@@ -206,11 +215,13 @@ private:
     int liveTextures_ = 0;
     // Pictures loaded and still held, by the file read.
     std::map<std::string, std::weak_ptr<Texture>> loaded_;
+    PictureDecoder decoder_;
     // The renderer's draw colour and blend mode as last set.
     bool drawStateKnown_ = false;
     SDL_Color drawColor_{0, 0, 0, 0};
     SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
     std::vector<test::DrawRecord>* record_ = nullptr;
+    std::function<void(double)> observeFrames_;
 
     SDL_Color color_{255, 255, 255, 255};
     bool additive_ = false;

@@ -1,8 +1,10 @@
 #include "layout/Font.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "app/FileSystem.h"
 #include "app/Input.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
@@ -113,6 +115,54 @@ bool engFont::Unacquire()
     if (!picture)
         return false;
     return picture->Unacquire();
+}
+
+bool engFont::ReadHeader(const std::wstring& path)
+{
+    Release();
+    filePath = path;
+    engFile file;
+    if (!file.Open(path, engFile::READ))
+        return false;
+    std::string head(4096, '\0');
+    int got = 0;
+    file.Read(head.data(), static_cast<int>(head.size()), &got);
+    file.Close();
+    head.resize(static_cast<size_t>(std::max(got, 0)));
+    // Only the declaration may come before the font's tag.
+    size_t at = 0;
+    if (head.compare(0, 5, "<?xml") == 0) {
+        at = head.find("?>");
+        if (at == std::string::npos)
+            return false;
+        at += 2;
+    }
+    at = head.find_first_not_of(" \t\r\n", at);
+    if (at == std::string::npos || head.compare(at, 5, "<font") != 0 || at + 5 >= head.size() ||
+        !std::isspace(static_cast<unsigned char>(head[at + 5])))
+        return false;
+    // The tag ends at the first '>' outside a quoted value.
+    char quote = 0;
+    size_t end = at + 5;
+    for (; end < head.size(); ++end) {
+        const char c = head[end];
+        if (quote)
+            quote = c == quote ? 0 : quote;
+        else if (c == '"' || c == '\'')
+            quote = c;
+        else if (c == '>')
+            break;
+    }
+    if (end >= head.size() || head[end - 1] == '/')
+        return false;
+    TiXmlDocument tag;
+    tag.Parse((head.substr(at, end - at + 1) + "</font>").c_str(), nullptr, TIXML_ENCODING_UTF8);
+    const TiXmlElement* root = tag.RootElement();
+    if (tag.Error() || !root)
+        return false;
+    const char* name = root->Attribute("Description");
+    description = name ? name : "";
+    return true;
 }
 
 bool engFont::ReadFnt(const std::wstring& path)

@@ -59,6 +59,10 @@ public:
     virtual const std::string& GetDescription() const { return description; }
     virtual bool HasGlyph(uint16_t code) const { return FindGlyph(code) != nullptr; }
     virtual bool ReadFnt(const std::wstring& path);
+    // Names the font from its file's first tag only: the glyphs and the
+    // picture are read by Init when the font is first used. False when the
+    // tag cannot be read that way; the whole file must be read then.
+    bool ReadHeader(const std::wstring& path);
     virtual bool WriteFnt(const std::wstring& path);
 
     const std::string& GetFontName() const { return fontName; }

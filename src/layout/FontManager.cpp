@@ -2,6 +2,7 @@
 
 #include "app/FileSystem.h"
 #include "app/Log.h"
+#include "app/StringUtil.h"
 #include "app/Xml.h"
 
 namespace {
@@ -40,7 +41,10 @@ void engFontManager::LoadFonts(const std::string& fontList)
         char path[64];
         Platform::string_format(path, sizeof path, "fonts/font_%03d.fnt", n);
         auto font = std::make_unique<engFont>();
-        font->LoadFileA(path);
+        if (font->ReadHeader(engStringUtil::Instance()->ToWide(path)))
+            unread.insert(font.get());
+        else
+            font->LoadFileA(path);
         fontIndex[engHashKey<32>(font->GetDescription())] = fonts.size();
         if (Platform::string_compare(font->GetDescription().c_str(), "system", false) == 0)
             defaultFont = font.get();
@@ -81,17 +85,27 @@ void engFontManager::LoadStyles(const std::string& stylesFile)
         engLogRecord(LOG_DEBUG, "loaded " + std::to_string(styles.size()) + " tags"));
 }
 
+engFont* engFontManager::Read(engFont* font) const
+{
+    if (font && unread.erase(font))
+        font->Init();
+    return font;
+}
+
 engFont* engFontManager::FindFont(const char* name)
 {
     auto it = fontIndex.find(engHashKey<32>(name ? name : ""));
     if (it == fontIndex.end())
-        return defaultFont;
-    engFont* font = fonts[it->second].get();
+        return GetDefaultFont();
+    engFont* font = Read(fonts[it->second].get());
+    // A file that names itself but cannot be read is no font of that name.
+    if (!font->IsLoaded() && font != defaultFont)
+        return GetDefaultFont();
     font->Acquire();
     return font;
 }
 
-engFontRef* engFontManager::NewDefaultFontRef() { return defaultFont ? new engFontRef(defaultFont) : nullptr; }
+engFontRef* engFontManager::NewDefaultFontRef() { return defaultFont ? new engFontRef(Read(defaultFont)) : nullptr; }
 
 engFontRef* engFontManager::NewMainTextFontRef()
 {

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ public:
     void LoadFonts(const std::string& fontList);
     void LoadStyles(const std::string& stylesFile);
 
-    engFont* GetDefaultFont() const { return defaultFont; }
+    engFont* GetDefaultFont() const { return Read(defaultFont); }
     // Acquires the font found; an unknown name gives the default font unacquired.
     engFont* FindFont(const char* name);
     // The caller owns the result; null when there is no such font.
@@ -50,11 +51,16 @@ public:
     const engTextStyle& GetStyle(int position) const { return styles[static_cast<size_t>(position)]; }
 
     size_t GetFontCount() const { return fonts.size(); }
-    engFont* GetFontAt(size_t i) const { return fonts[i].get(); }
+    engFont* GetFontAt(size_t i) const { return Read(fonts[i].get()); }
     size_t GetStyleCount() const { return styles.size(); }
 
 private:
+    // The font with its glyphs and picture read: fonts are named at start-up
+    // from their first tag and read in full when first used.
+    engFont* Read(engFont* font) const;
+
     engFont* defaultFont = nullptr;
+    mutable std::set<engFont*> unread;
     std::vector<std::unique_ptr<engFont>> fonts;
     std::map<engHashKey<32>, size_t> fontIndex;
     std::map<engHashKey<8>, size_t> styleIndex;

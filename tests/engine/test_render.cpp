@@ -1,7 +1,10 @@
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -435,6 +438,68 @@ TEST_F(Textures, SavedPicturesLoadBackUnderEveryNameForm) {
     support::WriteFile(dir + "gfx/broken.png", "not a picture");
     EXPECT_LT(engine->LoadTexture(L"gfx/broken"), 0);
     EXPECT_FALSE(engine->SaveTexture(t, L"../escape.png"));
+}
+
+// Every kind of PNG (palette with and without transparency, grey, grey and
+// alpha, one bit, RGB, RGBA in 8 and 16 bits, interlaced) comes out as
+// SDL_image and an RGBA conversion give it, whether a draw or a pixel read
+// needs it first.
+TEST_F(Textures, EveryKindOfPngReadsAsSdlImageDecodesIt) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    std::filesystem::create_directories(dir + "gfx");
+    const char* kinds[] = {"pal", "paltrns", "grayd", "grayalpha8", "mono", "rgb", "rgba8", "rgba16", "inter"};
+    bool drawFirst = false;
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        const std::string file = dir + "gfx/" + kind + ".png";
+        std::filesystem::copy_file(std::string(VELMORA_TEST_FIXTURES) + "pictures/" + kind + ".png", file);
+        SDL_Surface* decoded = IMG_Load(file.c_str());
+        ASSERT_NE(decoded, nullptr);
+        SDL_Surface* want = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+        ASSERT_NE(want, nullptr);
+
+        const int t = engine->LoadTexture(engine::Utf8ToWide(std::string("gfx/") + kind).c_str());
+        ASSERT_GE(t, 0);
+        int w = 0, h = 0;
+        engine->GetTextureSize(t, &w, &h);
+        EXPECT_EQ(w, want->w);
+        EXPECT_EQ(h, want->h);
+        if ((drawFirst = !drawFirst)) Render([&] { engine->DrawTexture(t, 0, 0, 0); });
+        int differ = 0;
+        for (int y = 0; y < want->h; ++y)
+            for (int x = 0; x < want->w; ++x) {
+                const auto* p = static_cast<const uint8_t*>(want->pixels) + y * want->pitch + x * 4;
+                EngineColor c{};
+                if (!engine->GetPixel(t, x, y, &c) || c.r != p[0] || c.g != p[1] || c.b != p[2] || c.a != p[3])
+                    ++differ;
+            }
+        EXPECT_EQ(differ, 0);
+        SDL_FreeSurface(want);
+        engine->ReleaseTexture(t);
+    }
+}
+
+// A picture whose file ends early still has its size (layouts placed by it
+// stay put) and draws as nothing.
+TEST_F(Textures, APictureCutShortKeepsItsSizeAndDrawsNothing) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    std::ifstream in(std::string(VELMORA_TEST_FIXTURES) + "pictures/rgba8.png", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    support::WriteFile(dir + "gfx/cut.png", bytes.substr(0, bytes.size() / 2));
+    const int t = engine->LoadTexture(L"gfx/cut");
+    ASSERT_GE(t, 0);
+    int w = 0, h = 0;
+    engine->GetTextureSize(t, &w, &h);
+    EXPECT_EQ(w, 7);
+    EXPECT_EQ(h, 5);
+    const auto frame = Render([&] { engine->DrawTextureRotated(t, 100, 100, 0, 8, 8, 0); });
+    EXPECT_TRUE(Near(frame, 100, 100, kBlack));
+    EngineColor c{1, 1, 1, 1};
+    ASSERT_TRUE(engine->GetPixel(t, 3, 2, &c));
+    EXPECT_EQ(c.a, 0);
 }
 
 }  // namespace

@@ -199,6 +199,44 @@ TEST_F(FontTest, FontsWithoutGlyphsOrLineHeightAreRefused)
     EXPECT_FALSE(missing.LoadFileA("fonts/font_999.fnt"));
 }
 
+// The font list names each font from its file's first tag and reads the rest
+// when the font is first used; a first tag this cannot read alone (none, an
+// empty font, anything but a declaration before it) leaves the whole file to
+// be read at once.
+TEST_F(FontTest, AFontIsNamedFromItsFirstTagAndReadWhenFirstUsed)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        bool byTag;
+        const char* description;
+    };
+    const std::string glyph = "<char code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>";
+    const Case cases[] = {
+        {"declared", "<?xml version=\"1.0\"?>\r\n<font Description=\"a > b\" lineDy=\"14\">" + glyph + "</font>", true,
+         "a > b"},
+        {"plain", "<font Description='plain'>\n" + glyph + "</font>", true, "plain"},
+        {"empty", "<font Description=\"empty\"/>", false, ""},
+        {"commented", "<!-- made by hand --><font Description=\"commented\">" + glyph + "</font>", false, ""},
+        {"other", "<fontset Description=\"other\">" + glyph + "</fontset>", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRes("fonts/font_004.png", std::string(c.name) + ".png");
+        Write(std::string(c.name) + ".fnt", c.text);
+        engFont font;
+        ASSERT_EQ(font.ReadHeader(ScratchW(std::string(c.name) + ".fnt")), c.byTag);
+        if (!c.byTag)
+            continue;
+        EXPECT_EQ(font.GetDescription(), c.description);
+        EXPECT_FALSE(font.IsLoaded());
+        EXPECT_TRUE(font.Init());
+        EXPECT_TRUE(font.Acquire());
+        EXPECT_EQ(font.GetDescription(), c.description);
+        EXPECT_EQ(font.GetTextWidth(L"A"), 8);
+    }
+}
+
 // Values that overflowed the pen or wrapped into their fields are refused
 // with a log line; the rest of the font loads.
 TEST_F(FontTest, OutOfRangeValuesAreRefused)

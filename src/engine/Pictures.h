@@ -1,0 +1,60 @@
+// PNG pictures decoded straight into the engine's RGBA copy, and a thread
+// that decodes the pictures a game loads ahead of their first draw.
+//
+// Loading a screen reads its pictures' files and sizes only; the pixels come
+// from this thread while other work goes on, or, when a picture is needed
+// before the thread got to it, are decoded there and then.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+// The size a PNG's header gives; false when the bytes are no PNG.
+bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
+
+// Decodes a PNG of the given size into 8-bit RGBA with straight alpha, as
+// SDL_image and an RGBA32 conversion give it.
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
+               std::string& error);
+
+class PictureDecoder {
+public:
+    struct Job {
+        std::mutex mutex;  // held while the pixels are decoded
+        std::vector<uint8_t> bytes;
+        int width = 0;
+        int height = 0;
+        bool done = false;
+        bool ok = false;
+        std::vector<uint8_t> rgba;
+        std::string error;
+    };
+
+    PictureDecoder() = default;
+    PictureDecoder(const PictureDecoder&) = delete;
+    PictureDecoder& operator=(const PictureDecoder&) = delete;
+    ~PictureDecoder();
+
+    std::shared_ptr<Job> Queue(std::vector<uint8_t>&& bytes, int width, int height);
+    // The job decoded: by the thread already, or here, now.
+    static bool Finish(Job& job);
+
+private:
+    void Work();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::weak_ptr<Job>> queue_;
+    std::thread thread_;
+    bool stop_ = false;
+};
+
+}  // namespace engine
