@@ -91,13 +91,17 @@ void Options::OnEvent(LayoutRequest* request) {
     GlobalData* data = GlobalData::Instance();
     float volume = 0.0f;
     bool on = false;
+    // The sliders echo the volumes they are set to as the screen opens: only
+    // a volume the player changed is written.
     if (LayoutRequest::IsNamed(*request, "sound_volume")) {
-        if (request->type == REQUEST_VALUE && LayoutRequest::GetFloatValue(*request, volume)) {
+        if (request->type == REQUEST_VALUE && LayoutRequest::GetFloatValue(*request, volume) &&
+            volume != MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND)) {
             MySoundManager::Instance()->SetSoundVolume(volume);
             data->SaveOptions(true, false, false, false);
         }
     } else if (LayoutRequest::IsNamed(*request, "music_volume")) {
-        if (LayoutRequest::GetFloatValue(*request, volume)) {
+        if (LayoutRequest::GetFloatValue(*request, volume) &&
+            volume != MySoundManager::GetGroupVolume(MySoundManager::GROUP_MUSIC)) {
             MySoundManager::Instance()->SetMusicVolume(volume);
             data->SaveOptions(true, false, false, false);
         }

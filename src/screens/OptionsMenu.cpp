@@ -142,11 +142,15 @@ void OptionsMenu::OnEvent(LayoutRequest* event) {
         else if (!on && !windowed)
             SetWindowed(true);
     } else if (LayoutRequest::IsNamed(*event, "sound_volume")) {
+        // The sliders echo the volumes they are set to as the menu opens:
+        // only a volume the player changed is written.
         if (!LayoutRequest::GetFloatValue(*event, volume)) return;
+        if (volume == MySoundManager::GetGroupVolume(MySoundManager::GROUP_SOUND)) return;
         MySoundManager::Instance()->SetSoundVolume(volume);
         GlobalData::Instance()->SaveOptions(true, false, false, false);
     } else if (LayoutRequest::IsNamed(*event, "music_volume")) {
         if (!LayoutRequest::GetFloatValue(*event, volume)) return;
+        if (volume == MySoundManager::GetGroupVolume(MySoundManager::GROUP_MUSIC)) return;
         MySoundManager::Instance()->SetMusicVolume(volume);
         GlobalData::Instance()->SaveOptions(true, false, false, false);
     }
