@@ -115,6 +115,11 @@ void GlobalData::HideHints() {
         if (hint) GetWorldLink()->HideGameHint(hint);
 }
 
+void GlobalData::ForgetHint(const MyHint* hint) {
+    for (MyHint** kept : {&stopHint, &myStopHint, &ownerHint, &publicHint, &missionHint, &cardshopHint})
+        if (*kept == hint) *kept = nullptr;
+}
+
 void GlobalData::LoadCompetitorsData() {
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 1"));
     engXml xml;
