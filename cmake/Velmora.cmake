@@ -33,10 +33,11 @@ function(velmora_folder_library name)
 endfunction()
 
 # One test executable per folder under tests/, discovered test by test.
-# COST puts a program's tests ahead of the others in a parallel run (the
-# whole games: the run ends no later than its longest test).
+# PROPERTIES go to every test of the program (e.g. a COST that starts the
+# whole games first in a parallel run, which ends no sooner than its longest
+# test).
 function(velmora_folder_tests name)
-  cmake_parse_arguments(ARG "" "COST" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
@@ -64,8 +65,8 @@ function(velmora_folder_tests name)
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env}
                sh ${PROJECT_SOURCE_DIR}/scripts/own-dirs.sh)
   set(properties "")
-  if(ARG_COST)
-    set(properties PROPERTIES COST ${ARG_COST})
+  if(ARG_PROPERTIES)
+    set(properties PROPERTIES ${ARG_PROPERTIES})
   endif()
   gtest_discover_tests(${target}
     ${properties}
