@@ -5,19 +5,28 @@
 # a copy of the texts (the engine rewrites data/strings.xml as texts come and
 # go). Both go when the program ends.
 # VELMORA_RESDIR and VELMORA_TEST_USERDIR name the shared ones on the way in.
+# It runs once for every test: it starts as few programs as it can.
+
+# Links every entry but one name into a directory, with one ln.
+link_all_but() {
+    skip=$1
+    into=$2
+    shift 2
+    for entry; do
+        shift
+        [ "${entry##*/}" = "$skip" ] || set -- "$@" "$entry"
+    done
+    [ $# -eq 0 ] || ln -s "$@" "$into"
+}
+
 base="${VELMORA_TEST_USERDIR%/}"
-mkdir -p "$base"
-own=$(mktemp -d "$base/run.XXXXXX") || exit 1
+shared="${VELMORA_RESDIR%/}"
+own=$(mktemp -d "$base/run.XXXXXX" 2>/dev/null || { mkdir -p "$base" && mktemp -d "$base/run.XXXXXX"; }) || exit 1
 res="$own/res"
-mkdir -p "$res/data" "$own/user"
-for entry in "${VELMORA_RESDIR%/}"/*; do
-    name=$(basename "$entry")
-    [ "$name" = data ] || ln -s "$entry" "$res/$name"
-done
-for entry in "${VELMORA_RESDIR%/}"/data/*; do
-    name=$(basename "$entry")
-    if [ "$name" = strings.xml ]; then cp "$entry" "$res/data/$name"; else ln -s "$entry" "$res/data/$name"; fi
-done
+mkdir "$res" "$res/data" "$own/user" || exit 1
+link_all_but data "$res" "$shared"/* || exit 1
+link_all_but strings.xml "$res/data" "$shared"/data/* || exit 1
+if [ -e "$shared/data/strings.xml" ]; then cp "$shared/data/strings.xml" "$res/data/" || exit 1; fi
 VELMORA_RESDIR="$res/" VELMORA_TEST_USERDIR="$own/user/" "$@"
 rc=$?
 rm -rf "$own"

@@ -115,6 +115,11 @@ void GlobalData::HideHints() {
         if (hint) GetWorldLink()->HideGameHint(hint);
 }
 
+void GlobalData::ForgetHint(const MyHint* hint) {
+    for (MyHint** kept : {&stopHint, &myStopHint, &ownerHint, &publicHint, &missionHint, &cardshopHint})
+        if (*kept == hint) *kept = nullptr;
+}
+
 void GlobalData::LoadCompetitorsData() {
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 1"));
     engXml xml;
@@ -137,7 +142,12 @@ void GlobalData::LoadCompetitorsData() {
 void GlobalData::LoadProfiles() {
     engXml xml;
     const std::wstring path = ProfileFile::GetPath();
-    if (!xml.Load(path)) return;
+    if (!xml.Load(path)) {
+        // The file went while the game ran: the profiles in memory are the
+        // only copy left, so they are written back, not dropped. An unreadable
+        // file is left for the writers, which keep a copy before replacing it.
+        if (!ProfileFile::Instance()->RestoreProfiles(profiles) || !xml.Load(path)) return;
+    }
     engXmlElement root = xml.GetRoot();
     root.GetInt("curProfileId", curProfileId);
     // A file without a readable version is taken as version 1: its profiles

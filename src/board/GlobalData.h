@@ -71,6 +71,8 @@ public:
     // screens (the game world) makes them.
     void CreateHintPopups();
     void HideHints();
+    // A hint screen going away: no pointer here may keep it.
+    void ForgetHint(const MyHint* hint);
     void LoadCompetitorsData();
     // Reads profiles.xml into curProfileId and profiles.
     void LoadProfiles();

@@ -169,7 +169,16 @@ bool ProfileFile::BackUpFile() {
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
     engXml xml;
-    const FileState state = LoadFile(xml);
+    FileState state = LoadFile(xml);
+    // A file gone while the game ran gets the profiles the program still
+    // holds back before the new one joins them (the new one may already be
+    // in the list the front end edits).
+    if (state == FileState::Missing) {
+        std::vector<Profile> others;
+        for (const Profile& p : GlobalData::Instance()->profiles)
+            if (StoredName(p.name) != StoredName(name)) others.push_back(p);
+        if (RestoreProfiles(others)) state = LoadFile(xml);
+    }
     if (state != FileState::Loaded) {
         if (state == FileState::Broken) {
             LogLine(LOG_WARNING, L"ProfileFile::WriteNewProfile() '" + GetPath() + L"' can't be read and is replaced");
@@ -185,6 +194,38 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
     root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
     AppendNewProfile(root, name, color, face, isEmpty);
     SaveFile(xml);
+}
+
+bool ProfileFile::RestoreProfiles(const std::vector<Profile>& profiles) {
+    engXml xml;
+    if (profiles.empty() || LoadFile(xml) != FileState::Missing) return false;
+    LogLine(LOG_WARNING, L"ProfileFile::RestoreProfiles() '" + GetPath() + L"' is gone; the profiles in memory are written back");
+    engXmlElement root = xml.SetRoot("profiles");
+    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
+    root.SetInt("version", 1);
+    for (const Profile& from : profiles) {
+        AppendNewProfile(root, from.name, from.color, from.face, from.isEmpty);
+        engXmlElement profile;
+        for (engXmlElement e = root.FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) profile = e;
+        profile.SetInt("visitedFirstLevel", from.visitedFirstLevel);
+        profile.SetInt("tutCustGameWasShowed", from.tutCustGameWasShowed);
+        profile.SetInt("bShowTip", from.bShowTip);
+        profile.SetInt("curTip", from.curTip);
+        for (size_t i = 0; i < from.levels.size(); ++i) {
+            const ProfileLevel& level = from.levels[i];
+            if (level.state != 2) continue;
+            engXmlElement to = EnsureLevel(profile, static_cast<int>(i));
+            to.SetInt("state", 2);
+            to.SetInt("numComp", level.numComp);
+            to.SetInt("playTime", level.playTime);
+            to.SetFloat("property", level.property);
+            to.SetFloat("required", level.required);
+            if (!level.stars.empty()) to.SetString("stars", level.stars);
+            for (size_t n = 0; n < level.competitorNames.size(); ++n)
+                to.SetString(("name" + std::to_string(n)).c_str(), Narrow(level.competitorNames[n]));
+        }
+    }
+    return SaveFile(xml);
 }
 
 bool ProfileFile::DeleteProfile(const std::wstring& name) {

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Xml.h"
+#include "board/Profile.h"
 
 // The longest profile name, in characters. The name inputs of the front end
 // carry the same limit; longer names are cut to it before they are stored.
@@ -30,6 +32,11 @@ public:
     // The first profile of that name; false when none was removed.
     bool DeleteProfile(const std::wstring& name);
     void RenameProfile(const std::wstring& oldName, const std::wstring& newName);
+    // Writes these profiles as a new file when the file is missing: what the
+    // program holds is then the only copy. Saved games were only in the file,
+    // so a level under way starts again as a cleared save leaves it. False
+    // when there was a file (readable or not) or it could not be written.
+    bool RestoreProfiles(const std::vector<Profile>& profiles);
     // Writes GlobalData's current profile index.
     void SetCurProfileId();
     // Any profile of that name with a saved game in the slot (1 campaign, else custom) of that level.

@@ -6,6 +6,7 @@
 #include "app/StringUtil.h"
 #include "app/Variant.h"
 #include "board/Counter.h"
+#include "board/GlobalData.h"
 #include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "world/CameraView.h"
@@ -165,6 +166,8 @@ MyHint::MyHint(const std::string& screenName, const std::string& show, const std
 
 MyHint::~MyHint() {
     if (shownIndex >= 0 && g_gameHintShown) g_gameHintShown = false;
+    // The next world would make its hints on this one otherwise.
+    GlobalData::Instance()->ForgetHint(this);
     for (MyHintListener* listener : listeners) listener->Orphan();
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board/GlobalData.h"
 #include "board/WorldLink.h"
 
 class RecordingWorldLink : public WorldLink {
@@ -37,7 +38,12 @@ public:
     };
 
     RecordingWorldLink() { SetWorldLink(this); }
-    ~RecordingWorldLink() override { SetWorldLink(nullptr); }
+    // Game hints made here are records that die with the link: the
+    // program-wide data must not keep them for the next test's world.
+    ~RecordingWorldLink() override {
+        for (const auto& hint : gameHints) GlobalData::Instance()->ForgetHint(reinterpret_cast<MyHint*>(hint.get()));
+        SetWorldLink(nullptr);
+    }
     RecordingWorldLink(const RecordingWorldLink&) = delete;
     RecordingWorldLink& operator=(const RecordingWorldLink&) = delete;
 

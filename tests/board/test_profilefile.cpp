@@ -69,12 +69,41 @@ TEST_F(ProfileFileTest, WithoutAFileNothingIsReadOrWrittenExceptByANewProfile) {
     file->SetTutCustGameShowed(L"Ann");
     EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
 
+    // The first start: no profiles anywhere, and none are made up.
+    GlobalData::Instance()->LoadProfiles();
+    EXPECT_TRUE(GlobalData::Instance()->profiles.empty());
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
+}
+
+// The file goes while the game runs: the profiles the program holds are the
+// only copy left and are written back with what they carry; the saved games
+// went with the file, so a level under way starts again.
+TEST_F(ProfileFileTest, AFileGoneWhileTheGameRunsIsWrittenBackFromMemory) {
+    WriteProfiles(ThreeProfiles());
     GlobalData* data = GlobalData::Instance();
-    data->profiles.resize(2);
-    data->curProfileId = 1;
     data->LoadProfiles();
-    EXPECT_EQ(data->profiles.size(), 2u) << "a missing file leaves the profiles as they are";
+    std::filesystem::remove(ProfilesPath());
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 3u);
     EXPECT_EQ(data->curProfileId, 1);
+    EXPECT_EQ(DumpProfileAt(1),
+              "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=1,"
+              "curTip=3](level0[state=0](compaign[](),custom[]()),"
+              "level1[state=2,numComp=1,playTime=40,property=62,required=0.6,stars=15,name0=Rex]"
+              "(compaign[](),custom[]()),level2[state=0](compaign[](),custom[]()))");
+    EXPECT_EQ(data->profiles[1].levels[0].state, 0) << "the list agrees with the file";
+    EXPECT_FALSE(file->HasSavedGame(1, 1, L"Bob"));
+    // The file is the one the writers edit from here on.
+    file->SetTipState(L"Cid", 0, 7);
+    data->LoadProfiles();
+    EXPECT_EQ(data->profiles[2].curTip, 7);
+
+    // An unreadable file is not a vanished one: it stays for the writers to keep a copy of.
+    const std::string broken = "<profiles curProfileId='0' version='1'><profile name='Ann'";
+    WriteProfiles(broken);
+    data->LoadProfiles();
+    EXPECT_EQ(ProfilesText(), broken);
+    EXPECT_EQ(data->profiles.size(), 3u);
 }
 
 TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) {
@@ -198,8 +227,10 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
     const std::wstring unpaired = std::wstring(L"Ann") + wchar_t(0xD800) + L"e";  // no valid code point
     for (const std::wstring& name : {cyrillic, tooLong, unpaired}) {
         SCOPED_TRACE(engine::WideToUtf8(ProfileFile::StoredName(name)));
+        // A first profile in a fresh user directory.
         std::filesystem::remove(ProfilesPath());
         GlobalData* data = GlobalData::Instance();
+        data->profiles.clear();
         file->WriteNewProfile(name, 0, 0, 0);
         data->LoadProfiles();
         ASSERT_EQ(data->profiles.size(), 1u);
@@ -215,6 +246,7 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
     }
     // Stored as UTF-8 text.
     std::filesystem::remove(ProfilesPath());
+    GlobalData::Instance()->profiles.clear();
     file->WriteNewProfile(cyrillic, 0, 0, 0);
     EXPECT_NE(ProfilesText().find(engine::WideToUtf8(cyrillic)), std::string::npos);
     EXPECT_EQ(ProfileFile::StoredName(cyrillic), cyrillic);

@@ -82,16 +82,15 @@ protected:
     }
 };
 
-// The second game is played after the first in the same program; the first
-// is the first of a fresh one: the two tell the same story.
-TEST_P(AutoPlayTest, ThreeComputersFinishTheCityByTheRulesAndTheSameWayTwice) {
-    const std::vector<Game> games = AutoplayGames(Games({2026, 2026}, kDayLimit) + " --user " + ScratchDir());
-    ASSERT_EQ(games.size(), 2u) << games.front().output;
-    const Game& first = games[0];
-    ASSERT_TRUE(first.Ended()) << first.output;
-    EXPECT_EQ(first.exitCode, 0) << "a broken rule or a stuck game:\n" << first.output << games[1].output;
-    EXPECT_NE(first.Field("winner"), "none") << first.output;
-    EXPECT_EQ(Tail(games[1].story), Tail(first.story)) << "the same seed plays the same game";
+// One whole game a city: that the same seed plays the same game again after
+// others in one program is GamesInOneSitting's to show.
+TEST_P(AutoPlayTest, ThreeComputersFinishTheCityByTheRules) {
+    const std::vector<Game> games = AutoplayGames(Games({2026}, kDayLimit) + " --user " + ScratchDir());
+    ASSERT_EQ(games.size(), 1u) << games.front().output;
+    const Game& game = games[0];
+    ASSERT_TRUE(game.Ended()) << game.output;
+    EXPECT_EQ(game.exitCode, 0) << "a broken rule or a stuck game:\n" << game.output;
+    EXPECT_NE(game.Field("winner"), "none") << game.output;
 }
 
 // A saved game carries what it draws from on: continued in a new program, it
@@ -158,7 +157,8 @@ TEST_F(MeasuredGameTest, TellsItsPlayTimeAndDecisionsAndEachSeedPlaysItsOwnGame)
 }
 
 // A player plays several games in one sitting, leaving for the main menu
-// between them: each starts from nothing the one before left behind.
+// between them: each starts from nothing the one before left behind, and a
+// city played again tells the story it told first in the fresh program.
 class GamesInOneSitting : public support::EngineFixture {};
 
 TEST_F(GamesInOneSitting, SixGamesEachEnterTheirCityAndPlayToTheEnd) {

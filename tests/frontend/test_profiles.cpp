@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "FrontEndFixture.h"
+#include "app/StringUtil.h"
+#include "board/ProfileFile.h"
 #include "frontend/ChooseProfile.h"
 #include "layout/InputWidget.h"
 #include "layout/TextWidget.h"
@@ -42,6 +46,21 @@ TEST_F(ProfilesTest, NewProfilesGetNumberedNamesAndBecomeCurrent) {
     GlobalData::Instance()->LoadProfiles();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Anna", L"Anna.1", L"Anna.2", L"Bert"}));
     EXPECT_EQ(GlobalData::Instance()->curProfileId, 3);
+}
+
+// profiles.xml removed while the game runs: the next profile made joins the
+// ones the list still shows, in the file too.
+TEST_F(ProfilesTest, AProfileMadeAfterTheFileWentKeepsTheOthers) {
+    List().ShowList();
+    Create(L"Anna");
+    Create(L"Bert");
+    ASSERT_TRUE(std::filesystem::remove(engStringUtil::Instance()->ToNarrow(ProfileFile::GetPath())));
+    Create(L"Cleo");
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Anna", L"Bert", L"Cleo"}));
+    EXPECT_EQ(GlobalData::Instance()->curProfileId, 2);
+    GlobalData::Instance()->LoadProfiles();
+    EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Anna", L"Bert", L"Cleo"}));
+    EXPECT_EQ(GlobalData::Instance()->curProfileId, 2);
 }
 
 TEST_F(ProfilesTest, OkWaitsForANameAndCancelDropsThePlaceholder) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "WorldGameFixture.h"
+#include "board/GlobalData.h"
 #include "layout/ImageWidget.h"
 #include "layout/LayoutObject.h"
 #include "world/GameScreen.h"
@@ -137,6 +138,19 @@ TEST_F(MyHintTest, AListenerDeletedByItsLayoutLeavesTheBubbleAndABubbleDeletedFi
     // The other way round: the bubble goes while a layout still holds a listener.
     hint.reset();
     delete a;
+}
+
+// A bubble screen deleted leaves the game's data: the next world makes its
+// own rather than reaching for the one that is gone.
+TEST_F(MyHintTest, ABubbleDeletedLeavesTheGameDataAndTheNextWorldMakesItsOwn) {
+    GlobalData* data = GlobalData::Instance();
+    data->CreateHintPopups();
+    ASSERT_NE(data->ownerHint, nullptr);
+    delete data->ownerHint;
+    EXPECT_EQ(data->ownerHint, nullptr);
+    data->CreateHintPopups();
+    ASSERT_NE(data->ownerHint, nullptr);
+    EXPECT_EQ(ScreenManager::Instance()->Find("ownerHint"), data->ownerHint);
 }
 
 TEST_F(MyHintTest, TheBubbleStaysOnScreenAndTurnsRoundAtTheLeftEdge) {
