@@ -13,6 +13,7 @@
 #include "app/Input.h"
 #include "app/Local.h"
 #include "app/Log.h"
+#include "support/ErrorLog.h"
 #include "board/ProfileFile.h"
 #include "board/ProfileTestUtil.h"
 #include "engine/EngineTest.h"
@@ -33,17 +34,7 @@ namespace {
 constexpr float kDt = 0.1f;
 const char kOptions[] = "<options musicVol=\"0.5\" soundVol=\"1\" fullscreen=\"0\" vsync=\"1\" hightRes=\"1\"/>";
 
-struct ErrorLog : engLogListener {
-    void OnLogRecord(const std::wstring& text, int type) override {
-        if (type == LOG_ERROR) lines.push_back(engine::WideToUtf8(text));
-    }
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
+using support::ErrorLog;
 
 class OptionsSaveFailureTest : public boardtest::UserDirFixture {
 protected:

@@ -9,6 +9,7 @@
 
 #include "PlayFixture.h"
 #include "app/Log.h"
+#include "support/ErrorLog.h"
 #include "board/Level.h"
 #include "board/LevelList.h"
 #include "engine/Text.h"
@@ -23,12 +24,7 @@ using namespace playtest;
 namespace fs = std::filesystem;
 
 // Collects the log's error lines.
-struct ErrorLog : engLogListener {
-    void OnLogRecord(const std::wstring& text, int type) override {
-        if (type == LOG_ERROR) lines.push_back(engine::WideToUtf8(text));
-    }
-    std::vector<std::string> lines;
-};
+using support::ErrorLog;
 
 // Draws a frame and reads the notice as the player sees it: every text
 // inside its box, the question's lines inside its height. VELMORA_SHOTS=<dir>

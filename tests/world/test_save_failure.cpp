@@ -10,6 +10,7 @@
 #include "PlayFixture.h"
 #include "app/Local.h"
 #include "app/Log.h"
+#include "support/ErrorLog.h"
 #include "engine/Text.h"
 #include "layout/TextWidget.h"
 #include "screens/MessageDialog.h"
@@ -22,17 +23,7 @@ namespace {
 using namespace playtest;
 namespace fs = std::filesystem;
 
-struct ErrorLog : engLogListener {
-    void OnLogRecord(const std::wstring& text, int type) override {
-        if (type == LOG_ERROR) lines.push_back(engine::WideToUtf8(text));
-    }
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const std::string& line : lines) n += line.find(part) != std::string::npos;
-        return n;
-    }
-    std::vector<std::string> lines;
-};
+using support::ErrorLog;
 
 class SaveFailureTest : public PlayFixture {
 protected:
