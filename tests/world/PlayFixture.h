@@ -4,6 +4,8 @@
 // loop with mouse events queued as the window would send them.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -195,6 +197,20 @@ protected:
         Wheel* wheel = world->wheel;
         return p && p->owner == Counter::OWNER_HUMAN && wheel && !wheel->flIsDown && !wheel->flMoving &&
                !wheel->flBlocking && !wheel->flRotating && ComandManager::Instance()->GetSetCount() == 0;
+    }
+
+    // The person spins, answers the stop, and the computers play until the
+    // wheel waits for the person again (each change of turn saves the game).
+    void PlayHumanTurnAndRound() {
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        const int day = world->days;
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+        LayoutWrapper* dialog = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+        RunFrames(40, kDt);
+        ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
+            << dialog->GetName();
+        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 
     std::unique_ptr<MyApp> app;

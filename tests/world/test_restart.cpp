@@ -29,20 +29,6 @@ protected:
         PlayHumanTurnAndRound();
     }
 
-    // The person spins, answers the stop, and the computers play until the
-    // wheel waits for the person again.
-    void PlayHumanTurnAndRound() {
-        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
-        const int day = world->days;
-        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
-        LayoutWrapper* dialog = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
-        RunFrames(40, kDt);
-        ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
-            << dialog->GetName();
-        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
-    }
-
     // Waits for the question to be up and answers it with its button.
     void Answer(MessageDialog* question, const char* button) {
         ASSERT_NE(question, nullptr);

@@ -42,20 +42,6 @@ protected:
         ASSERT_TRUE(CloseTipOfTheDay());
     }
 
-    // The person spins and answers the stop, the computers play on until the
-    // wheel waits for the person again: the turn changes save the game.
-    void PlayARound() {
-        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
-        const int day = world->days;
-        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
-        LayoutWrapper* dialog = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
-        RunFrames(40, kDt);
-        ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
-            << dialog->GetName();
-        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
-    }
-
     // A folder where the save writes first: the write fails as on a full or
     // read-only disk (a test run as root writes into read-only folders).
     void BlockTheSave(const char* file) {
@@ -111,7 +97,7 @@ protected:
 
 TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWhole) {
     ASSERT_NO_FATAL_FAILURE(Enter());
-    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     ASSERT_TRUE(world->savePending) << "a passed turn saves";
     BlockTheSave("profiles.xml");
     const std::string before = ProfilesText();
@@ -133,7 +119,7 @@ TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWh
     // A later save fails too and is logged, but the player was told: leaving
     // for the main menu after another round writes again, without a notice,
     // and the fade reaches the menu.
-    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
     OptionsMenu* menu = g_userInterface->optionsMenu;
     RunFrames(15, kDt);
@@ -153,7 +139,7 @@ TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWh
 
 TEST_F(SaveFailureTest, LeavingForTheMenuWhenTheSaveFailsTellsThePlayerAndReachesTheMenu) {
     ASSERT_NO_FATAL_FAILURE(Enter());
-    ASSERT_NO_FATAL_FAILURE(PlayARound());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     BlockTheSave("profiles.xml");
     const std::string before = ProfilesText();
 
