@@ -15,7 +15,15 @@ std::string ResDir() {
     return res ? res : "";
 }
 
-std::string BuildDir() { return ResDir() + "../"; }
+// The build's own directory: tests run with a resource directory of their
+// own, so the tools are not found beside it.
+std::string BuildDir() { return VELMORA_BUILD_DIR; }
+
+// Where this test program may write: its own user directory when it has one.
+std::string OutputDir() {
+    const char* user = std::getenv("VELMORA_TEST_USERDIR");
+    return user && *user ? std::string(user) : BuildDir() + "testuser/";
+}
 
 }  // namespace
 
@@ -26,8 +34,8 @@ std::string LayoutShotTool() {
 }
 
 std::string ShotOutput(const std::string& fileName) {
-    std::filesystem::create_directories(BuildDir() + "testuser");
-    const std::string out = BuildDir() + "testuser/" + fileName;
+    std::filesystem::create_directories(OutputDir());
+    const std::string out = OutputDir() + fileName;
     std::filesystem::remove(out);
     return out;
 }
