@@ -18,6 +18,7 @@
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
 
 namespace {
 
@@ -53,12 +54,14 @@ void StartLayout::Init() {
     ShowWelcome();
     ScreenManager::Instance()->Register("start", this);
 
-    chooseLevel.Show();
-    ChooseProfile::Instance()->Show();
-    ChoosePlayer::Instance()->Show();
-    options.Show();
-    credits.Show();
-    wonGame.Show();
+    // The screens behind the menu's buttons are named now and set up when
+    // first shown: loading them all kept the logos waiting.
+    chooseLevel.SetUpOnFirstShow(ScreenName::kChooseLevel);
+    ChooseProfile::Instance()->SetUpOnFirstShow();
+    ChoosePlayer::Instance()->SetUpOnFirstShow(ScreenName::kChoosePlayer);
+    options.SetUpOnFirstShow(ScreenName::kOptions);
+    credits.SetUpOnFirstShow(ScreenName::kCredits);
+    wonGame.SetUpOnFirstShow(ScreenName::kWonGame);
 
     GlobalData::Instance()->gameType = GlobalData::kGameNone;
 

@@ -28,6 +28,7 @@
 #include "frontend/ChooseLevel.h"
 #include "frontend/ChoosePlayer.h"
 #include "frontend/FrontEndHooks.h"
+#include "frontend/StartLayout.h"
 #include "layout/AppServices.h"
 #include "layout/BarWidget.h"
 #include "layout/Layout.h"
@@ -372,6 +373,74 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
 }
 
 }  // namespace
+
+// Share of the sampled pixels (in per cent) that differ between two pictures of the screen.
+static int ChangedPercent(const engine::test::Frame& a, const engine::test::Frame& b) {
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 100;
+    int changed = 0, seen = 0;
+    for (int y = 4; y < a.height; y += 16)
+        for (int x = 4; x < a.width; x += 16, ++seen) {
+            const size_t at = (static_cast<size_t>(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a.rgba[at + c] - b.rgba[at + c]) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return seen ? changed * 100 / seen : 0;
+}
+
+// The screens behind the menu's buttons are set up when the player first
+// opens one, not while the logos wait; opened, they show, take the clicks and
+// give the menu back as before.
+TEST_F(JourneyTest, TheScreensBehindTheMenuButtonsAreSetUpWhenFirstOpened) {
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    for (const char* name : {"ChooseLevel", "ChooseProfile", "NewProfile", "NewPlayerName", "ChoosePlayer", "Options",
+                             "Credits", "WonGame"}) {
+        LayoutWrapper* screen = ScreenManager::Instance()->Find(name);
+        ASSERT_NE(screen, nullptr) << name << " is known by its name from the start";
+        EXPECT_EQ(screen->GetLayout(), nullptr) << name << " was set up before it was first shown";
+    }
+    const engine::test::Frame menu = engine::test::LastFrame();
+
+    // Each button, the screen it opens, an object of it the player sees, and the button that closes it.
+    const struct {
+        const char* button;
+        const char* screen;
+        const char* shows;
+        const char* close;
+        const char* shot;
+    } opened[] = {
+        {"credits", "Credits", "ok", "ok", "15-credits"},
+        {"options", "Options", "music_volume", "ok", "15-options"},
+        {"change_player", "ChooseProfile", "but0", "choose_player", "15-profiles"},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.screen);
+        Click("start", o.button);
+        ASSERT_TRUE(RunUntil([&] { return Shown(o.screen); }, 3.0f));
+        Run(0.6f);
+        EXPECT_TRUE(VisibleOn(o.screen, o.shows));
+        Shot(o.shot);
+        EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10) << "the screen is not in the picture";
+        if (std::string(o.screen) == "ChooseProfile") EXPECT_EQ(TextOf(o.screen, "name0"), "Ada");
+        Click(o.screen, o.close);
+        ASSERT_TRUE(RunUntil([&] { return !Shown(o.screen); }, 3.0f));
+        ASSERT_TRUE(RunUntil([] { return !StartLayout::Find()->IsBusy(); }, 3.0f)) << "the menu takes clicks again";
+        Run(0.5f);
+        EXPECT_LE(ChangedPercent(menu, engine::test::LastFrame()), 5) << "the menu is not back as it was";
+    }
+
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "play0"));
+    EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10);
+    // What the player did not open is still not set up.
+    for (const char* name : {"NewProfile", "NewPlayerName", "ChoosePlayer", "WonGame"})
+        EXPECT_EQ(ScreenManager::Instance()->Find(name)->GetLayout(), nullptr) << name;
+}
 
 TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwoComputers) {
     ProfileFile::Instance()->WriteNewProfile(L"Bo", 1, 2, 0);
