@@ -117,12 +117,15 @@ void StartLayout::OnEvent(LayoutRequest* request) {
         } else if (LayoutRequest::IsNamed(*request, "change_player")) {
             HideMenu();
             pending = kPendingProfiles;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "options")) {
             HideMenu();
             pending = kPendingOptions;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "credits")) {
             HideMenu();
             pending = kPendingCredits;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "tut_custgame_but") && !tipGuard && layout) {
             layout->ThrowRequest(REQUEST_ENABLED, "dialog", engVariant(1));
             layout->ThrowRequest(REQUEST_VISIBLE, "tut_cust_game", engVariant(0));
@@ -148,6 +151,20 @@ void StartLayout::OnEvent(LayoutRequest* request) {
         } else {
             busy = false;
         }
+    }
+}
+
+void StartLayout::SetUpPending() {
+    switch (pending) {
+        case kPendingCredits: credits.SetUpIfPending(); break;
+        case kPendingOptions: options.SetUpIfPending(); break;
+        case kPendingProfiles:
+            if (GlobalData::Instance()->profiles.empty())
+                ChooseProfile::Instance()->GetNewProfile().SetUpIfPending();
+            else
+                ChooseProfile::Instance()->SetUpIfPending();
+            break;
+        default: break;
     }
 }
 

@@ -400,7 +400,8 @@ TEST_F(JourneyTest, TheScreensBehindTheMenuButtonsAreSetUpWhenFirstOpened) {
                              "Credits", "WonGame"}) {
         LayoutWrapper* screen = ScreenManager::Instance()->Find(name);
         ASSERT_NE(screen, nullptr) << name << " is known by its name from the start";
-        EXPECT_EQ(screen->GetLayout(), nullptr) << name << " was set up before it was first shown";
+        // (The profile and seat screens live as long as the program: an earlier journey of this one left a layout.)
+        EXPECT_TRUE(screen->IsSetUpPending()) << name << " was set up before it was first shown";
     }
     const engine::test::Frame menu = engine::test::LastFrame();
 
@@ -439,7 +440,7 @@ TEST_F(JourneyTest, TheScreensBehindTheMenuButtonsAreSetUpWhenFirstOpened) {
     EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10);
     // What the player did not open is still not set up.
     for (const char* name : {"NewProfile", "NewPlayerName", "ChoosePlayer", "WonGame"})
-        EXPECT_EQ(ScreenManager::Instance()->Find(name)->GetLayout(), nullptr) << name;
+        EXPECT_TRUE(ScreenManager::Instance()->Find(name)->IsSetUpPending()) << name;
 }
 
 TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwoComputers) {
