@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kJourneyStep = 0.1f;
 
 // The longest name a profile takes (32 characters), with letters from
 // Latin-1 and Latin Extended-A.
@@ -105,9 +105,9 @@ protected:
 
     // Runs frames until `done` holds; false after `seconds` of play without it.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) {
+        for (float t = 0.0f; t < seconds; t += kJourneyStep) {
             if (done()) return true;
-            engine::test::RunFrames(1, kDt);
+            engine::test::RunFrames(1, kJourneyStep);
             if (watchingBlack) WatchForBlack();
         }
         return done();
@@ -124,7 +124,7 @@ protected:
         return seen == 0 || lit * 50 < seen;
     }
     void WatchForBlack() {
-        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kDt : 0.0f;
+        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kJourneyStep : 0.0f;
         longestBlack = std::max(longestBlack, blackRun);
     }
     void Run(float seconds) { RunUntil([] { return false; }, seconds); }
@@ -150,11 +150,11 @@ protected:
         ASSERT_TRUE(PlaceOf(screen, var, &at)) << "no " << var;
         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
     }
 
     void Type(const std::string& text) { Type(std::wstring(text.begin(), text.end())); }
@@ -186,7 +186,7 @@ protected:
             utf8.copy(typed.text.text, sizeof typed.text.text - 1);
             engine::test::PushSdlEvent(typed);
             key(SDL_KEYUP, code);
-            engine::test::RunFrames(1, kDt);
+            engine::test::RunFrames(1, kJourneyStep);
         }
     }
 
@@ -194,7 +194,7 @@ protected:
     // none wider than its box, no hint or bubble off the screen.
     void ExpectEverythingFits(const char* screen) {
         support::TextFitCheck check;
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         EXPECT_GT(check.TextsSeen(), 0u) << screen;
         for (const std::string& fault : check.Faults()) ADD_FAILURE() << screen << ": " << fault;
     }
@@ -265,16 +265,16 @@ protected:
 
     void ClickAt(int x, int y) {
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
     }
     void Key(int key) {
         engine::test::PushEvent(EngineEvent{3, key, 0, KEYFLAG_DOWN});
         engine::test::PushEvent(EngineEvent{3, key, 0, 0});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
     }
 
     // Loading, then the logos (a click skips each), then the main menu.
@@ -282,7 +282,7 @@ protected:
     // the menu: the screen is black only for the moment of a fade.
     void ReachTheMenu() {
         Start();
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         Shot("0-loading");
         ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
         watchingBlack = true;
@@ -402,7 +402,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     for (int i = 0; i < 4; ++i) {
         engine::test::PushEvent(EngineEvent{3, 8, 8, KEYFLAG_DOWN});
         engine::test::PushEvent(EngineEvent{3, 8, 0, 0});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
     }
     Type(kOtherLongName);
     Shot("6-rename");
