@@ -168,6 +168,12 @@ void engLayoutText::Relayout() {
     ApplyExpand();
 }
 
+bool engLayoutText::TakesPresses() const {
+    for (const Run& r : runs)
+        if (r.text.find_first_not_of(L" \t\n") != std::wstring::npos) return true;
+    return false;
+}
+
 void engLayoutText::BuildRuns() {
     penX = 0.0f;
     runs.clear();
