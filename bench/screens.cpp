@@ -29,6 +29,14 @@
 // decoded when first needed land in these frames; the loading steps and the
 // city's own loading go behind the loading bar and are left out.
 //
+// menu_first_shows: the game program to its main menu (one profile of its
+// own), then each screen behind the menu's buttons opened the first time by a
+// mouse click on its button and closed again: credits, options, the profile
+// list, the level choice (the campaign). Those screens are set up on their
+// first show: the longest frame from the click until the screen has stood
+// half a second, in wall and in this thread's CPU milliseconds, beside the
+// longest frame of the idle menu before ("idle"); medians of the runs.
+//
 // VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
@@ -42,6 +50,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,9 +58,13 @@
 #include "AutoPlay.h"
 #include "CpuClock.h"
 #include "RawFrame.h"
+#include "board/ProfileFile.h"
 #include "engine/EngineTest.h"
 #include "frontend/FrontEndHooks.h"
+#include "frontend/StartLayout.h"
 #include "layout/AppServices.h"
+#include "layout/Layout.h"
+#include "world/BlackoutScreen.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
 #include "world/GameWorld.h"
@@ -345,8 +358,117 @@ int FirstShowsChild() {
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, city, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, menu, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK(BM_MusicResume)->Unit(benchmark::kMillisecond)->Iterations(10);
+// The screens behind the main menu's buttons, each opened once by its button.
+constexpr const char* kMenuShows[] = {"idle", "credits", "options", "profiles", "levels"};
+constexpr int kMenuShowCount = sizeof(kMenuShows) / sizeof(kMenuShows[0]);
+
+void BM_MenuFirstShows(benchmark::State& state) {
+    std::vector<double> wall[kMenuShowCount], cpu[kMenuShowCount];
+    for (auto _ : state) {
+        const Child c = Spawn({Self(), "--child=menushows"});
+        double w[kMenuShowCount] = {}, k[kMenuShowCount] = {};
+        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &w[0], &w[1], &w[2], &w[3], &w[4],
+                        &k[0], &k[1], &k[2], &k[3], &k[4]) != 2 * kMenuShowCount) {
+            state.SkipWithError("the menu's screens did not open");
+            return;
+        }
+        for (int i = 0; i < kMenuShowCount; ++i) wall[i].push_back(w[i]), cpu[i].push_back(k[i]);
+    }
+    for (int i = 0; i < kMenuShowCount; ++i) {
+        state.counters[std::string(kMenuShows[i]) + "_max_ms"] = Median(wall[i]);
+        state.counters[std::string(kMenuShows[i]) + "_max_cpu_ms"] = Median(cpu[i]);
+    }
+}
+
+int MenuShowsChild() {
+    const std::string userDir = UserDir() + "menu/";
+    std::filesystem::remove_all(userDir);
+    std::filesystem::create_directories(userDir);
+    setenv("VELMORA_TEST_USERDIR", userDir.c_str(), 1);
+    engInstallAppServices();
+    if (!engine::test::EnsureInitialized()) return 1;
+    ProfileFile::Instance()->WriteNewProfile(L"Bench", 0, 0, 0);
+    double worst[kMenuShowCount][2] = {};
+    double* phase = nullptr;
+    CpuClock::time_point last = CpuClock::now();
+    engine::test::ObserveFrames([&](double ms) {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpuMs = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        if (!phase) return;
+        phase[0] = std::max(phase[0], ms);
+        phase[1] = std::max(phase[1], cpuMs);
+    });
+    auto* app = new MyApp(FrontEndHooks());
+    app->Init();
+    app->OnInit();
+    ScreenManager* screens = ScreenManager::Instance();
+    auto frames = [](int n) { engine::test::DrawFrames(n, kDt); };
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 600; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    };
+    auto click = [&](const char* screen, const char* var) {
+        LayoutWrapper* wrapper = screens->Find(screen);
+        engLayoutObject* object = wrapper && wrapper->GetLayout() ? wrapper->GetLayout()->FindObject(var) : nullptr;
+        if (!object) return false;
+        const engPointF at = object->GetOBB().GetCenter();
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
+        frames(2);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
+        frames(1);
+        engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
+        frames(2);
+        return true;
+    };
+    auto menuIdle = [&] {
+        const StartLayout* menu = StartLayout::Find();
+        return screens->IsShown(ScreenName::kStart) && !BlackoutScreen::Instance()->active && menu && !menu->IsBusy();
+    };
+    if (!until([&] { return !app->IsLoading(); })) return 1;
+    // The logos, each clicked away.
+    if (!until([&] {
+            engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, 512, 384});
+            engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, 512, 384});
+            return menuIdle();
+        }))
+        return 1;
+    frames(60);
+    phase = worst[0];
+    frames(60);
+    const struct {
+        const char* button;
+        const char* screen;
+        const char* close;
+    } shows[] = {
+        {"credits", ScreenName::kCredits, "ok"},
+        {"options", ScreenName::kOptions, "ok"},
+        {"change_player", ScreenName::kChooseProfile, "choose_player"},
+        {"compaign", ScreenName::kChooseLevel, nullptr},
+    };
+    for (int i = 0; i < 4; ++i) {
+        phase = worst[i + 1];
+        if (!click(ScreenName::kStart, shows[i].button)) return 1;
+        if (!until([&] { return screens->IsShown(shows[i].screen) && !BlackoutScreen::Instance()->active; })) return 1;
+        frames(30);
+        phase = nullptr;
+        if (!shows[i].close) break;
+        if (!click(shows[i].screen, shows[i].close) || !until(menuIdle)) return 1;
+    }
+    engine::test::ObserveFrames({});
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", worst[0][0], worst[1][0], worst[2][0],
+                worst[3][0], worst[4][0], worst[0][1], worst[1][1], worst[2][1], worst[3][1], worst[4][1]);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MenuFirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
@@ -361,6 +483,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return BareChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=loading") == 0) return LoadingChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child=menushows") == 0) return MenuShowsChild();
     if (!engine::test::EnsureInitialized()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,28 +1,103 @@
-# About half of a file's compile time is parsing the standard library (and
-# GoogleTest in the tests): a build without a compiler cache (a clean clone,
-# CI) parses them once per target. With ccache, whose default settings do not
-# cache a file built with a precompiled header, each file keeps its own.
-function(velmora_precompile target)
-  if(CMAKE_CXX_COMPILER_LAUNCHER)
-    return()
-  endif()
+# lld links the large sanitizer programs several times faster than the
+# default linker; every program of the build is linked anew on each change.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELMORA_HAVE_LLD)
+if(VELMORA_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# A build without a compiler launcher is most likely built once from nothing
+# (a clean clone, CI): it takes every shortcut a single build gains from.
+#  - Precompiled headers, one set for the libraries and tools and one for the
+#    tests, shared by every target instead of one per target. (ccache's default
+#    settings do not cache a file built with a precompiled header.)
+#  - Unity builds: each folder compiles in batches of files, so the headers
+#    and the templates they instantiate are compiled once per batch. Two files
+#    of one folder therefore may not define the same name in an anonymous
+#    namespace.
+#  - Line tables only for debug information (-g1): the sanitizers' reports keep
+#    their files and lines, and there is far less to write and link.
+# With ccache (the developer's build) each file stays a compile of its own
+# with full debug information.
+if(CMAKE_CXX_COMPILER_LAUNCHER)
+  set(velmora_one_off_default OFF)
+else()
+  set(velmora_one_off_default ON)
+endif()
+option(VELMORA_ONE_OFF_BUILD
+  "Build for one run from nothing: shared precompiled headers, unity batches, line tables only"
+  ${velmora_one_off_default})
+if(VELMORA_ONE_OFF_BUILD)
+  add_compile_options($<$<CONFIG:Debug>:-g1>)
+endif()
+# Files per unity batch; 0 puts a whole folder in one (which shows every name
+# two files of a folder share).
+set(VELMORA_UNITY_BATCH 8 CACHE STRING "Files per unity batch in a one-off build")
+
+# The headers nearly every file parses: the standard library, SDL (whose
+# headers bring in every intrinsics header of the compiler) and GoogleTest.
+set(VELMORA_PCH_HEADERS <algorithm> <array> <chrono> <climits> <cmath> <cstdint> <cstdio> <cstdlib>
+    <cstring> <deque> <filesystem> <fstream> <functional> <list> <map> <memory> <optional> <set>
+    <sstream> <string> <unordered_map> <utility> <vector> <SDL.h>)
+
+# The target that compiles one set of precompiled headers for the others.
+function(velmora_pch_target pch)
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${pch}.cpp CONTENT "")
+  add_library(${pch} OBJECT ${CMAKE_BINARY_DIR}/${pch}.cpp)
+  # Same usage requirements (include directories, definitions) as the users.
+  target_link_libraries(${pch} PRIVATE SDL2::SDL2 ${ARGN})
   set(headers "")
-  foreach(header <algorithm> <cmath> <filesystem> <functional> <map> <memory> <set> <string> <vector> ${ARGN})
+  foreach(header ${VELMORA_PCH_HEADERS})
     list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
   endforeach()
-  target_precompile_headers(${target} PRIVATE ${headers})
+  if(ARGN)
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:<gtest/gtest.h>>" "$<$<COMPILE_LANGUAGE:CXX>:<gmock/gmock.h>>")
+  endif()
+  target_precompile_headers(${pch} PRIVATE ${headers})
+endfunction()
+
+# Gives a target the shared precompiled headers (TESTS: those with GoogleTest)
+# and unity batches (unless NO_UNITY).
+function(velmora_precompile target)
+  if(NOT VELMORA_ONE_OFF_BUILD)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "TESTS;NO_UNITY" "" "" ${ARGN})
+  if(ARG_TESTS)
+    set(pch velmora_pch_tests)
+    if(NOT TARGET ${pch})
+      velmora_pch_target(${pch} GTest::gtest GTest::gmock)
+    endif()
+  else()
+    set(pch velmora_pch)
+    if(NOT TARGET ${pch})
+      velmora_pch_target(${pch})
+    endif()
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  if(NOT ARG_NO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VELMORA_UNITY_BATCH})
+    # GCC takes the batched files for headers and warns of every type that
+    # uses their anonymous namespaces.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
 endfunction()
 
 # One static library per source folder. Sources are picked up by glob so that
-# adding a file needs no edit here.
+# adding a file needs no edit here. NO_UNITY: the folder's files are compiled
+# one by one in every build (they share helper names).
 function(velmora_folder_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   set(target velmora_${name})
   if(srcs)
     add_library(${target} STATIC ${srcs})
-    velmora_precompile(${target})
+    if(ARG_NO_UNITY)
+      velmora_precompile(${target} NO_UNITY)
+    else()
+      velmora_precompile(${target})
+    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
@@ -46,7 +121,7 @@ function(velmora_folder_tests name)
   add_executable(${target} ${srcs})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} velmora_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   add_dependencies(${target} velmora_resources)
-  velmora_precompile(${target} <gtest/gtest.h> <gmock/gmock.h>)
+  velmora_precompile(${target} TESTS)
   # A test program starts once for every test: without position-independent
   # code the loader has next to nothing to relocate at each start.
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
@@ -61,8 +136,10 @@ function(velmora_folder_tests name)
   if(VELMORA_SANITIZE)
     list(APPEND env LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/lsan.supp:print_suppressions=0)
   endif()
-  # Each test program gets a user and a resource directory of its own.
-  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${env}
+  # Each test program gets a user and a resource directory of its own. The
+  # launcher starts once for every test: env starts far quicker than cmake -E env.
+  find_program(VELMORA_ENV env REQUIRED)
+  set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR ${VELMORA_ENV} ${env}
                sh ${PROJECT_SOURCE_DIR}/scripts/own-dirs.sh)
   set(properties "")
   if(ARG_PROPERTIES)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-pkgs=(build-essential cmake pkg-config
+pkgs=(build-essential cmake pkg-config ninja-build lld
       libsdl2-dev libsdl2-image-dev libphysfs-dev libtinyxml-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libfreetype-dev fonts-dejavu-core librsvg2-bin

@@ -12,7 +12,7 @@ namespace {
 
 // floor(v + 0.5): halves round upward, 2.5 gives 3 and -2.5 gives -2. In double,
 // so that the float just below 0.5 does not round up; out-of-range values clamp.
-int RoundHalfUp(float v) {
+int RoundHalfUpClamped(float v) {
     const double r = std::floor(static_cast<double>(v) + 0.5);
     if (std::isnan(r)) return 0;
     if (r <= static_cast<double>(INT_MIN)) return INT_MIN;
@@ -94,7 +94,7 @@ bool engVariant::GetInt(int& out) const {
             out = intValue;
             return true;
         case FLOAT:
-            out = RoundHalfUp(floatValue);
+            out = RoundHalfUpClamped(floatValue);
             return true;
         case STRING:
             if (!IsNumber(text)) return false;

@@ -21,8 +21,8 @@ namespace {
 
 // Attribute texts are converted through these, grown to fit each text whole:
 // wide readers return a pointer into the wide one.
-std::vector<char> s_narrow;
-std::vector<wchar_t> s_wide;
+std::vector<char> s_attrNarrow;
+std::vector<wchar_t> s_attrWide;
 
 // Number of the next parse report of this run.
 int s_reportCount = 0;
@@ -38,16 +38,16 @@ void LogError(const std::wstring& text) { engLog::Instance()->Write(engLogRecord
 const wchar_t* ToWideBuffer(const char* text) {
     if (!g_engine || !text) return nullptr;
     // A UTF-8 text never has more characters than bytes.
-    s_wide.assign(std::strlen(text) + 1, L'\0');
-    g_engine->NarrowToWide(text, s_wide.data(), static_cast<int>(s_wide.size()));
-    return s_wide.data();
+    s_attrWide.assign(std::strlen(text) + 1, L'\0');
+    g_engine->NarrowToWide(text, s_attrWide.data(), static_cast<int>(s_attrWide.size()));
+    return s_attrWide.data();
 }
 
 const char* ToNarrowBuffer(const wchar_t* text) {
     if (!g_engine || !text) return nullptr;
-    s_narrow.assign(4 * std::wcslen(text) + 1, '\0');
-    g_engine->WideToNarrow(text, s_narrow.data(), static_cast<int>(s_narrow.size()));
-    return s_narrow.data();
+    s_attrNarrow.assign(4 * std::wcslen(text) + 1, '\0');
+    g_engine->WideToNarrow(text, s_attrNarrow.data(), static_cast<int>(s_attrNarrow.size()));
+    return s_attrNarrow.data();
 }
 
 // "%d": leading blanks and a sign allowed; false when no digits follow.

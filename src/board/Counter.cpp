@@ -44,7 +44,7 @@ enum {
 
 bool TriggerSet(int index) { return GlobalData::Instance()->Trigger(index) != 0; }
 
-void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
+void SetGlobalTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
 bool IsCampaign() { return GlobalData::Instance()->gameType == GlobalData::kGameCampaign; }
 
@@ -193,7 +193,7 @@ void Counter::ChangeMoney(int amount, bool animate) {
     }
     bool noCards = std::all_of(std::begin(cards), std::end(cards), [](const auto& row) { return row.empty(); });
     if (money >= 300000 && !TriggerSet(TRIGGER_MONEY_300000)) {
-        SetTrigger(TRIGGER_MONEY_300000, 1);
+        SetGlobalTrigger(TRIGGER_MONEY_300000, 1);
         if (noCards && TriggerSet(TRIGGER_TUTORIAL)) world->TutorialSetItem(23);
         return;
     }
@@ -203,7 +203,7 @@ void Counter::ChangeMoney(int amount, bool animate) {
         return;
     }
     if (money >= 600000 && !TriggerSet(TRIGGER_MONEY_600000)) {
-        SetTrigger(TRIGGER_MONEY_600000, 1);
+        SetGlobalTrigger(TRIGGER_MONEY_600000, 1);
         if (noCards && TriggerSet(TRIGGER_TUTORIAL)) world->TutorialSetItem(23);
     }
 }
@@ -322,7 +322,7 @@ void Counter::AddCard(CardDef* card, bool notify) {
         }
     }
     if (TriggerSet(TRIGGER_TUTORIAL) && !TriggerSet(TRIGGER_TUTORIAL_CARDS_DONE))
-        SetTrigger(TRIGGER_TUTORIAL_CARD_RECEIVED, 1);
+        SetGlobalTrigger(TRIGGER_TUTORIAL_CARD_RECEIVED, 1);
 }
 
 bool Counter::RemoveCard(int row, int index) {

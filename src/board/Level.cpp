@@ -66,7 +66,7 @@ void WriteTracks(engXmlElement& root, const char* listTag, const char* itemTag, 
 
 std::string Numbered(const char* prefix, int i) { return prefix + std::to_string(i); }
 
-bool ReadBool(const engXmlElement& e, const char* attribute, bool current) {
+bool BoolAttribute(const engXmlElement& e, const char* attribute, bool current) {
     int value = current ? 1 : 0;
     e.GetInt(attribute, value);
     return value != 0;
@@ -275,7 +275,7 @@ void Level::LoadMap(const std::string& path) {
         ForEachListed(root, "mapobjects", "mapobj", [&](const engXmlElement& e) {
             e.GetString("fname", fileName);
             e.GetInt("layer", layer);
-            reverseX = ReadBool(e, "reverseX", reverseX);
+            reverseX = BoolAttribute(e, "reverseX", reverseX);
             e.GetInt("x", x);
             e.GetInt("y", y);
             auto* object = new MapObject();
@@ -300,7 +300,7 @@ void Level::LoadMap(const std::string& path) {
             e.GetInt("y", y);
             e.GetInt("type", type);
             e.GetInt("nextid", next);
-            nextIsStop = ReadBool(e, "nextIsStop", nextIsStop);
+            nextIsStop = BoolAttribute(e, "nextIsStop", nextIsStop);
             e.GetInt("price", price);
             std::string img, infoKey;
             e.GetString("img", img);
@@ -332,7 +332,7 @@ void Level::LoadMap(const std::string& path) {
             e.GetIntPoint("pos", pos);
             auto* marker = new WayPointMarker(pos, static_cast<int>(waypoints.size()));
             e.GetInt("nextid", next);
-            nextIsStop = ReadBool(e, "nextIsStop", nextIsStop);
+            nextIsStop = BoolAttribute(e, "nextIsStop", nextIsStop);
             marker->nextIndex = next;
             marker->nextIsStop = nextIsStop;
             waypoints.push_back(marker);

@@ -115,7 +115,7 @@ bool EventTranslator::Translate(const SDL_Event& e, std::deque<EngineEvent>& q) 
             }
             return false;
         case SDL_MOUSEMOTION:
-            mouseInside_ = true;
+            mouseInside_ = mouseKnown_ = true;
             mouseX_ = e.motion.x;
             mouseY_ = e.motion.y;
             push(2, 512, mouseX_, mouseY_);
@@ -132,6 +132,7 @@ bool EventTranslator::Translate(const SDL_Event& e, std::deque<EngineEvent>& q) 
             }
             mouseX_ = e.button.x;
             mouseY_ = e.button.y;
+            mouseInside_ = mouseKnown_ = true;
             // A fast second click is a plain press, so no click is lost.
             push(2, e.type == SDL_MOUSEBUTTONDOWN ? bit * 8 : bit, mouseX_, mouseY_);
             return false;

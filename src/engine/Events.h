@@ -24,14 +24,17 @@ public:
     bool Active() const { return active_; }
     int MouseX() const { return mouseX_; }
     int MouseY() const { return mouseY_; }
-    bool MouseInside() const { return mouseInside_; }
+    // Our cursor is drawn only here: over the window, at a place some
+    // pointer event has told. Until then nobody knows where the pointer is.
+    bool MouseInside() const { return mouseInside_ && mouseKnown_; }
 
 private:
     long lastKeyDown_ = -1;  // index in the queue of this batch's last key press
     int mouseX_ = 0;
     int mouseY_ = 0;
     bool active_ = true;
-    bool mouseInside_ = true;
+    bool mouseInside_ = false;
+    bool mouseKnown_ = false;
 };
 
 }  // namespace engine

@@ -26,7 +26,7 @@ std::string EnvString(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
-std::string WithSlash(std::string dir) {
+std::string DirWithSlash(std::string dir) {
     for (char& c : dir)
         if (c == '\\') c = '/';
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
@@ -84,7 +84,7 @@ void SdlEngine::EnsureDirs() {
             res = std::string(base ? base : "./") + "res/";
             SDL_free(base);
         }
-        strings_[ENG_STR_RESOURCE_DIR] = Utf8ToWide(WithSlash(res));
+        strings_[ENG_STR_RESOURCE_DIR] = Utf8ToWide(DirWithSlash(res));
     }
     if (!strings_.count(ENG_STR_USER_DIR)) {
         std::string user = EnvString("VELMORA_TEST_USERDIR");
@@ -93,7 +93,7 @@ void SdlEngine::EnsureDirs() {
             user = pref ? pref : "./";
             SDL_free(pref);
         }
-        strings_[ENG_STR_USER_DIR] = Utf8ToWide(WithSlash(user));
+        strings_[ENG_STR_USER_DIR] = Utf8ToWide(DirWithSlash(user));
     }
     ApplyDirs();
 }
@@ -326,7 +326,7 @@ void SdlEngine::SetString(int id, const wchar_t* value) {
     std::wstring v = value ? value : L"";
     if (id == ENG_STR_USER_DIR || id == ENG_STR_RESOURCE_DIR) {
         EnsureDirs();
-        v = Utf8ToWide(WithSlash(WideToUtf8(v)));
+        v = Utf8ToWide(DirWithSlash(WideToUtf8(v)));
         strings_[id] = v;
         ApplyDirs();
         return;

@@ -54,7 +54,8 @@ void ChooseLevel::Init() {
     delete hint;
     hint = new engLayoutHint(layout, "", 0.0f);
     hint->CollectHints();
-    animLevel = -1;
+    // animLevel is left alone: the set-up waits for the first show, and a
+    // city just won asks for its star reveal before that.
     // The sound is looked up when the first star shows: loading every named
     // sound belongs to the game's start, not to this screen's set-up.
     starSound = nullptr;
@@ -344,6 +345,9 @@ void ChooseLevel::OnMessageResult(std::string dialogName, std::string answer) {
 }
 
 void ChooseLevel::HighlightSlot(int n) {
+    // The city just won marks its tile before the screen is shown: a screen
+    // never shown yet is set up first.
+    SetUpIfPending();
     if (!layout) return;
     if (static_cast<unsigned>(n) < static_cast<unsigned>(kTiles)) {
         layout->ThrowRequest(REQUEST_VISIBLE, Obj("highlight", n), engVariant(true));

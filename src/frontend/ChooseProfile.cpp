@@ -252,8 +252,14 @@ void ChooseProfile::Init() {
     frontend::LoadLayout(layout, "change_player");
     layout->Update(0.0f);
     ScreenManager::Instance()->Register("ChooseProfile", this);
-    newProfile.LayoutWrapper::Show();
-    newProfileName.LayoutWrapper::Show();
+    newProfile.SetUpOnFirstShow("NewProfile");
+    newProfileName.SetUpOnFirstShow("NewPlayerName");
+}
+
+void ChooseProfile::SetUpOnFirstShow() {
+    LayoutWrapper::SetUpOnFirstShow("ChooseProfile");
+    newProfile.SetUpOnFirstShow("NewProfile");
+    newProfileName.SetUpOnFirstShow("NewPlayerName");
 }
 
 void ChooseProfile::EnableButtons() {

@@ -75,6 +75,9 @@ public:
     void Init() override;
     void OnEvent(LayoutRequest* request) override;
     void OnMessageResult(std::string messageName, std::string answer) override;
+    // Names the list and the two profile screens it owns; each is set up
+    // when first shown.
+    void SetUpOnFirstShow();
 
     // Opens the list over the main menu. (Show() is the screen's set-up.)
     void ShowList();

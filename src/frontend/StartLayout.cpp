@@ -18,6 +18,7 @@
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
 
 namespace {
 
@@ -53,12 +54,14 @@ void StartLayout::Init() {
     ShowWelcome();
     ScreenManager::Instance()->Register("start", this);
 
-    chooseLevel.Show();
-    ChooseProfile::Instance()->Show();
-    ChoosePlayer::Instance()->Show();
-    options.Show();
-    credits.Show();
-    wonGame.Show();
+    // The screens behind the menu's buttons are named now and set up when
+    // first shown: loading them all kept the logos waiting.
+    chooseLevel.SetUpOnFirstShow(ScreenName::kChooseLevel);
+    ChooseProfile::Instance()->SetUpOnFirstShow();
+    ChoosePlayer::Instance()->SetUpOnFirstShow(ScreenName::kChoosePlayer);
+    options.SetUpOnFirstShow(ScreenName::kOptions);
+    credits.SetUpOnFirstShow(ScreenName::kCredits);
+    wonGame.SetUpOnFirstShow(ScreenName::kWonGame);
 
     GlobalData::Instance()->gameType = GlobalData::kGameNone;
 
@@ -114,12 +117,15 @@ void StartLayout::OnEvent(LayoutRequest* request) {
         } else if (LayoutRequest::IsNamed(*request, "change_player")) {
             HideMenu();
             pending = kPendingProfiles;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "options")) {
             HideMenu();
             pending = kPendingOptions;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "credits")) {
             HideMenu();
             pending = kPendingCredits;
+            SetUpPending();
         } else if (LayoutRequest::IsNamed(*request, "tut_custgame_but") && !tipGuard && layout) {
             layout->ThrowRequest(REQUEST_ENABLED, "dialog", engVariant(1));
             layout->ThrowRequest(REQUEST_VISIBLE, "tut_cust_game", engVariant(0));
@@ -145,6 +151,20 @@ void StartLayout::OnEvent(LayoutRequest* request) {
         } else {
             busy = false;
         }
+    }
+}
+
+void StartLayout::SetUpPending() {
+    switch (pending) {
+        case kPendingCredits: credits.SetUpIfPending(); break;
+        case kPendingOptions: options.SetUpIfPending(); break;
+        case kPendingProfiles:
+            if (GlobalData::Instance()->profiles.empty())
+                ChooseProfile::Instance()->GetNewProfile().SetUpIfPending();
+            else
+                ChooseProfile::Instance()->SetUpIfPending();
+            break;
+        default: break;
     }
 }
 

@@ -59,6 +59,9 @@ public:
 
 private:
     void ResetMapCamera();
+    // The screen that opens once the panel has faded out is set up as the
+    // fade starts, so that its pictures decode meanwhile.
+    void SetUpPending();
 
     int showState = 0;
     int pending = kPendingCredits;

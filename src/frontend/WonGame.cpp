@@ -33,7 +33,7 @@ void WonGame::Init() {
     soundsFound = false;
 }
 
-// The screen is set up with the menu, long before the sounds are wanted.
+// The sounds are looked up when the screen is first entered, not at its set-up.
 void WonGame::FindSounds() {
     if (soundsFound) return;
     soundsFound = true;
@@ -46,9 +46,10 @@ void WonGame::FindSounds() {
 }
 
 void WonGame::OnBlackoutShow() {
-    FindSounds();
     ScreenManager::Instance()->HideAll();
+    // Showing sets the screen up the first time, fireworks and all.
     ScreenManager::Instance()->Show("WonGame", 1, 1, 1, 1, 1);
+    FindSounds();
 }
 
 void WonGame::OnUpdate(float dt) {

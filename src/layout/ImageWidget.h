@@ -70,6 +70,8 @@ public:
     const std::vector<engQuad>& GetLocalSlices() const { return localSlices; }
     const std::vector<engQuad>& GetScreenSlices() const { return screenSlices; }
 
+    // Buttons, bars and sliders answer the pointer over their whole box.
+    bool TakesPresses() const override { return true; }
     void Load(const engXmlElement& element) override;
     void Save(engXmlElement& element) const override;
     bool OnInit() override;
@@ -108,6 +110,8 @@ class engLayoutImage : public engLayoutImageHolder {
 public:
     engLayoutImage();
 
+    // A picture shows; an image that holds none yet is only a place.
+    bool TakesPresses() const override { return !images.empty() && !images[0].fileName.empty(); }
     void OnDraw() override;
     void OnHover(bool entered) override;
     void OnRequest(const LayoutRequest& request) override;

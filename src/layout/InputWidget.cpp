@@ -20,7 +20,7 @@ enum : int {
     KEY_DELETE = 46,
 };
 
-float Round(float v) { return std::floor(v + 0.5f); }
+float PixelRound(float v) { return std::floor(v + 0.5f); }
 
 }  // namespace
 
@@ -237,15 +237,15 @@ void engLayoutInput::OnDraw() {
     const engPointF c = box.GetCenter();
     const engPointF scale = DrawScale();
     const float angle = box.GetAngle();
-    engPointF at{Round(c.x), Round(c.y)};
+    engPointF at{PixelRound(c.x), PixelRound(c.y)};
     if (!runs.empty()) {
-        at = {Round(c.x + runs[0].x), Round(c.y + runs[0].y)};
+        at = {PixelRound(c.x + runs[0].x), PixelRound(c.y + runs[0].y)};
         if (effectType == 1) {
             ApplyColorWith(TBaseColor<int>(0, 0, 0, effectValue));
             const engPointF ax = box.GetAxisX(), ay = box.GetAxisY();
             const engPointF ux = NormalizeVector(ax.x, ax.y), uy = NormalizeVector(ay.x, ay.y);
             const float dx = 2.0f * scale.x, dy = 2.0f * scale.y;
-            const engPointF off{Round(ux.x * dx + uy.x * dy), Round(ux.y * dx + uy.y * dy)};
+            const engPointF off{PixelRound(ux.x * dx + uy.x * dy), PixelRound(ux.y * dx + uy.y * dy)};
             font->DrawRotated(engPointF{at.x + off.x, at.y + off.y}, inputText, angle, scale);
         }
         ApplyColor();
@@ -253,7 +253,7 @@ void engLayoutInput::OnDraw() {
     }
     if (!focused || !caretVisible || !g_engine) return;
     const int caretAlpha = std::clamp(static_cast<int>(alpha * 255.0f), 0, 255);
-    engPointF p{at.x + Round(caretOffset.x), at.y + Round(caretOffset.y)};
+    engPointF p{at.x + PixelRound(caretOffset.x), at.y + PixelRound(caretOffset.y)};
     const float line = float(font->GetLineHeight()) * scale.y;
     if (caretImage.IsLoaded()) {
         const engPointF bs = box.GetScale();

@@ -43,6 +43,8 @@ public:
     void Load(const engXmlElement& element) override;
     void Save(engXmlElement& element) const override;
     void OnUpdate(float dt) override;
+    // Empty, it still takes typing and the press that focuses it.
+    bool TakesPresses() const override { return true; }
     void OnDraw() override;
     void OnMouseButton(int button, bool pressed) override;
     void OnFocus(bool on) override;

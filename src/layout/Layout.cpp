@@ -356,7 +356,8 @@ bool engLayout::AnyVisibleContains(engLayoutObject* object, const float p[2]) {
     for (int i = 0; i < object->ChildCount(); ++i) {
         engLayoutObject* child = object->GetChild(i);
         if (!child->IsVisible()) continue;
-        if (child->GetOBB().Contains(p)) return true;
+        const bool shows = child->GetFlag(FLAG_DRAWN) && child->GetAlpha() > 0.0f && child->GetColor()->a > 0;
+        if (shows && child->TakesPresses() && child->GetOBB().Contains(p)) return true;
         if (AnyVisibleContains(child, p)) return true;
     }
     return false;

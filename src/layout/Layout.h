@@ -92,6 +92,8 @@ public:
     virtual void ForEach(const ObjectCallback& callback, void* arg);
     virtual void CollectAllResources(std::vector<std::string>& list);
     virtual void UpdateAnimations(float dt);
+    // Whether a shown object below `object` takes a press at p: one that draws
+    // there (not faded out) or answers the pointer. Empty frames let it by.
     virtual bool AnyVisibleContains(engLayoutObject* object, const float p[2]);
     virtual bool SetFocusPath(engLayoutObject* object, engLayoutObject* target);
 

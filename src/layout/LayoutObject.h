@@ -62,6 +62,10 @@ public:
     virtual void AcquireAll();
     virtual void UnacquireAll();
     virtual bool Click(const int point[2]);
+    // Whether a press on the object is its own: it shows something or
+    // reacts to the pointer. A plain object only frames its children, so a
+    // press on its empty box belongs to whatever lies beneath.
+    virtual bool TakesPresses() const { return false; }
     virtual bool SetFocusChild(engLayoutObject* child);
     virtual engLayoutObject* GetFocusChild() const { return focusChild; }
     virtual engLayoutObject* GetParent() const { return parent; }

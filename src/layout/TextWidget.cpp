@@ -9,7 +9,7 @@
 
 namespace {
 
-float Round(float v) { return std::floor(v + 0.5f); }
+float RoundToPixel(float v) { return std::floor(v + 0.5f); }
 
 engLayoutText::DrawWatcher& Watcher() {
     static engLayoutText::DrawWatcher watcher;
@@ -166,6 +166,12 @@ void engLayoutText::Relayout() {
     }
     LayoutLines();
     ApplyExpand();
+}
+
+bool engLayoutText::TakesPresses() const {
+    for (const Run& r : runs)
+        if (r.text.find_first_not_of(L" \t\n") != std::wstring::npos) return true;
+    return false;
 }
 
 void engLayoutText::BuildRuns() {
@@ -468,7 +474,7 @@ void engLayoutText::OnDraw() {
             scale.x *= r.style.scale;
             scale.y *= r.style.scale;
         }
-        const engPointF at{Round(c.x + r.x), Round(c.y + r.y)};
+        const engPointF at{RoundToPixel(c.x + r.x), RoundToPixel(c.y + r.y)};
         if (effectType == 1) {
             const int a = std::clamp(effectValue + r.style.effect, 0, 255);
             ApplyColorWith(TBaseColor<int>(0, 0, 0, a));
@@ -476,7 +482,7 @@ void engLayoutText::OnDraw() {
             const engPointF ax = box.GetAxisX(), ay = box.GetAxisY();
             const engPointF ux = NormalizeVector(ax.x, ax.y), uy = NormalizeVector(ay.x, ay.y);
             const float dx = 2.0f * scale.x, dy = 2.0f * scale.y;
-            const engPointF off{Round(ux.x * dx + uy.x * dy), Round(ux.y * dx + uy.y * dy)};
+            const engPointF off{RoundToPixel(ux.x * dx + uy.x * dy), RoundToPixel(ux.y * dx + uy.y * dy)};
             DrawRun(r.shadowPlaced, engPointF{at.x + off.x, at.y + off.y}, r.text, angle, scale);
         }
         if (r.style.flags & engTextStyle::HAS_COLOR)

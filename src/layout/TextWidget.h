@@ -108,6 +108,8 @@ public:
     void Save(engXmlElement& element) const override;
     bool OnInit() override { return true; }
     void OnTransform() override { LayoutLines(); }
+    // A text that lays out no letters shows nothing to press.
+    bool TakesPresses() const override;
     void OnDraw() override;
     void OnDrawDebug() override;
     bool OnAcquire() override;

@@ -5,11 +5,23 @@
 #include "media/MySoundManager.h"
 #include "media/Sound.h"
 
-MySound::MySound(const std::string& name_, engMusic* music_) : name(name_), music(music_) {
-    if (music) length = music->GetLength();
-}
+MySound::MySound(const std::string& name_, const std::string& fileName_) : name(name_), fileName(fileName_) {}
 
 MySound::~MySound() { delete music; }
+
+bool MySound::Open() const {
+    if (!opened) {
+        opened = true;
+        music = engSoundCache::Instance()->LoadMusicA(fileName);
+        if (music) length = music->GetLength();
+    }
+    return music != nullptr;
+}
+
+float MySound::GetLength() const {
+    Open();
+    return length;
+}
 
 void MySound::Configure(int smoothTime_, int playingTime_, bool randomPos_, int delay_) {
     smoothTime = static_cast<float>(smoothTime_);
@@ -46,6 +58,7 @@ void MySound::Play() {
         state = PLAYING;
         volume = 1.0f;
     }
+    Open();
     ChooseSpan();
     if (music) music->PlayEx(StreamVolume(), loop != 0, start);
     time = 0;
@@ -159,6 +172,7 @@ int MySound::Fade(bool pause, float seconds) {
         fadeOutStart = time;
         return seconds >= length - time ? 2 : 0;
     }
+    Open();
     if (music) music->PlayEx(StreamVolume(), loop != 0, start);
     time = 0;
     fadeOutStart = 0;
@@ -166,6 +180,7 @@ int MySound::Fade(bool pause, float seconds) {
 }
 
 void MySound::FadeTo(float seconds) {
+    Open();
     fadeInTime = seconds;
     state = RISING;
     start = 0;

@@ -18,8 +18,11 @@ public:
         RISING = 6,         // fading in after FadeTo
     };
 
-    // Takes the stream (none is allowed: the sound is then silent).
-    MySound(const std::string& name, engMusic* music);
+    // The stream of the file is opened when the sound is first played (or
+    // its length asked): most sounds of a run are never heard, and opening
+    // one reads and checks the whole file. A file that cannot be opened, or
+    // that the engine refuses as damaged, leaves the sound silent.
+    MySound(const std::string& name, const std::string& fileName);
     virtual ~MySound();
     MySound(const MySound&) = delete;
     MySound& operator=(const MySound&) = delete;
@@ -49,12 +52,16 @@ public:
     float GetTime() const { return time; }
     float GetStart() const { return start; }
     float GetEnd() const { return end; }
-    float GetLength() const { return length; }
+    float GetLength() const;
     float GetDelay() const { return delay; }
     bool IsLooping() const { return loop != 0; }
+    // None before the first play.
     engMusic* GetMusic() const { return music; }
+    bool IsOpened() const { return opened; }
 
 private:
+    // Opens the stream once; false when the sound stays silent.
+    bool Open() const;
     float StreamVolume() const;
     void ApplyVolume();
     void ChooseSpan();
@@ -76,7 +83,10 @@ private:
     float fadeInStart = 0;
     float volume = 1.0f;
     float playingTime = 0;
-    float length = 0;
     std::string name;
-    engMusic* music = nullptr;
+    std::string fileName;
+    // Opened on first use, from const queries too.
+    mutable float length = 0;
+    mutable bool opened = false;
+    mutable engMusic* music = nullptr;
 };

@@ -52,7 +52,7 @@ void MySoundManager::Load(const char* path) {
         const int playingTime = ReadInt(e, "playingTime", 0);
         const int randomPos = ReadInt(e, "randomPos", 0);
         const int delay = ReadInt(e, "delay", -1);
-        auto* sound = new MySound(name, engSoundCache::Instance()->LoadMusicA(fname));
+        auto* sound = new MySound(name, fname);
         sound->Configure(smoothTime, playingTime, randomPos != 0, delay);
         // A repeated name keeps its first sound.
         if (!sounds.emplace(name, sound).second) delete sound;

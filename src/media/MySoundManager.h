@@ -1,5 +1,6 @@
-// Every named game sound and music track of data/sound.xml, loaded once and
-// kept for the whole run, with the two volume groups and pause/stop for all.
+// Every named game sound and music track of data/sound.xml, read once and
+// kept for the whole run (each file is opened when its sound first plays),
+// with the two volume groups and pause/stop for all.
 #pragma once
 
 #include <map>
@@ -11,7 +12,7 @@ class MySoundManager {
 public:
     enum Group { GROUP_SOUND = 0, GROUP_MUSIC = 1 };
 
-    // Created and loaded from "data/sound.xml" on first use.
+    // Created and read from "data/sound.xml" on first use.
     static MySoundManager* Instance();
     // Drops the manager and its sounds (and the group volumes go back to 1);
     // the next Instance loads anew.

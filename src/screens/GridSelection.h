@@ -32,6 +32,7 @@ public:
     ~GridSelection() override;
 
     void OnUpdate(float dt) override;
+    bool TakesPresses() const override { return true; }
     void OnDraw() override;
     void OnTransform() override;
     void OnHover(bool inside) override;

@@ -107,7 +107,7 @@ void UserInterface::Init() {
     layout->Update(0.0f);
 
     delete regimHint;
-    regimHint = new engLayoutHint(layout, "", 0.0f);
+    regimHint = new hud::Tooltip(layout);
     regimHint->CollectHints();
     regimHint->SetHintParamByVar("regim", 1, engLocal::Instance()->Localize("UI1"));
 
@@ -343,7 +343,7 @@ void UserInterface::OnEvent(LayoutRequest* request) {
 
     if (LayoutRequest::IsAnimEnd(*request)) {
         if (LayoutRequest::IsNamed(*request, "turn_info"))
-            StoreTurnCardRects();
+            OnTurnInfoSlid();
         else if (LayoutRequest::IsNamed(*request, "down_panel"))
             OnBottomBarIn();
         else if (LayoutRequest::IsNamed(*request, "goal_list"))

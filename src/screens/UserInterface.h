@@ -139,7 +139,8 @@ private:
     void OnBottomBarIn();
     void StartNextHistoryLine();
     void ScrollHistoryLines();
-    // The turn-card buttons' screen rectangles once the panel has slid in.
+    // The turn-card panel has slid in (its buttons' screen rectangles) or out.
+    void OnTurnInfoSlid();
     void StoreTurnCardRects();
     // A click on a turn card of value d while the player moves.
     void UseTurnCard(Counter* player, int d);

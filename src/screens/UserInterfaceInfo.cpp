@@ -1,9 +1,11 @@
 // The heads-up display's history ticker, goal list, win bar, turn-card panel
 // with its hover preview, the sliding bars and its share of the saved game.
+#include <algorithm>
 #include <cmath>
 
 #include "app/GameApp.h"
 #include "app/Engine.h"
+#include "app/Input.h"
 #include "app/Local.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
@@ -17,6 +19,7 @@
 #include "layout/Image.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
+#include "layout/TextWidget.h"
 #include "screens/DialogFrame.h"
 #include "screens/UserInterface.h"
 #include "screens/UserInterfacePrivate.h"
@@ -289,6 +292,7 @@ void UserInterface::ShowTurnCards(Counter* player, int steps) {
 }
 
 void UserInterface::ShowTurnInfo() {
+    Throw(REQUEST_VISIBLE, "turn_info", engVariant(true));
     if (layout) layout->AddAnimationCopy(Slide(engLayoutAnimation::kY, "SineIn", kTurnInfoIn, kSlideTime), false,
                                          "turn_info");
     flTurnCardsShowing = true;
@@ -300,6 +304,14 @@ void UserInterface::HideTurnInfo() {
     if (layout) layout->AddAnimationCopy(Slide(engLayoutAnimation::kY, "SineIn", kTurnInfoOut, kSlideTime), false,
                                          "turn_info");
     flTurnCardsShowing = false;
+}
+
+void UserInterface::OnTurnInfoSlid() {
+    StoreTurnCardRects();
+    // Slid out, the panel waits out of sight: hidden, its box takes no
+    // press meant for the map or the bottom bar over it.
+    engLayoutObject* panel = layout ? layout->FindObject("turn_info") : nullptr;
+    if (panel && !flTurnCardsShowing && !layout->HasAnimation(panel)) panel->SetVisible(false);
 }
 
 void UserInterface::StoreTurnCardRects() {
@@ -449,3 +461,61 @@ void UserInterface::Load(engXmlElement parent) {
     ui.GetInt("playerTurns", playerTurns);
     if (flTurnCardsShowing) ShowTurnCards(hud::CurrentPlayer(), playerTurns);
 }
+
+// ---- tooltips ----
+
+namespace hud {
+
+namespace {
+
+// Room around the text inside the bubble, and between a bubble and a panel.
+constexpr float kTipPadX = 14.0f;
+constexpr float kTipPadY = 8.0f;
+constexpr float kTipGap = 6.0f;
+
+// Bounds are x, y, w, h.
+bool Overlap(const float* a, const float* b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+}
+
+}  // namespace
+
+void Tooltip::Show(const float point[2], const std::wstring& text) {
+    engLayoutHint::Show(point, text);  // lays the text out
+    if (!IsShown()) return;
+    if (FitToText()) engLayoutHint::Show(point, text);  // placed again at its own size
+    KeepOffOwnPanel();
+}
+
+bool Tooltip::FitToText() {
+    auto* words = dynamic_cast<engLayoutText*>(GetTextObject());
+    engLayoutObject* bubble = GetPanel();
+    if (!words || !bubble) return false;
+    const engPointF text = words->GetTextSize();
+    const float w = std::ceil(text.x), h = std::ceil(text.y);
+    const engPointF want{w + 2.0f * kTipPadX, h + 2.0f * kTipPadY};
+    const engPointF has = bubble->GetSize();
+    if (want.x == has.x && want.y == has.y) return false;
+    words->SetSizeXY(w, h);
+    bubble->SetSizeXY(want.x, want.y);
+    return true;
+}
+
+void Tooltip::KeepOffOwnPanel() {
+    engLayoutObject* object = GetHovered();
+    engLayoutObject* owner = object ? object->GetParent() : nullptr;
+    engLayoutObject* bubble = GetPanel();
+    if (!owner || !bubble || owner == owner->GetLayout()) return;
+    const float* mine = bubble->GetOBB().GetBounds();
+    const float* theirs = owner->GetOBB().GetBounds();
+    if (!Overlap(mine, theirs)) return;
+    const engPoint screen = engScreenSize::Instance()->GetSize();
+    const float w = mine[2], h = mine[3];
+    float x = theirs[0] + theirs[2] + kTipGap + w / 2.0f;
+    if (x + w / 2.0f > static_cast<float>(screen.x)) x = theirs[0] - kTipGap - w / 2.0f;
+    const float y = std::clamp(object->GetOBB().GetCenter().y, h / 2.0f, static_cast<float>(screen.y) - h / 2.0f);
+    bubble->SetCenterXY(x, y);
+    bubble->Update(0.0f);
+}
+
+}  // namespace hud

@@ -29,6 +29,9 @@ void BlackoutScreen::Start() {
     elapsed = 0.0f;
     active = true;
     phase = 0;
+    // A screen whose set-up waits for its first show is set up now: its
+    // pictures decode while the screen darkens, not in the frame it appears.
+    if (auto* screen = dynamic_cast<LayoutWrapper*>(to)) screen->SetUpIfPending();
 }
 
 void BlackoutScreen::Update(float dt) {

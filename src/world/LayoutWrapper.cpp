@@ -44,8 +44,19 @@ LayoutWrapper::~LayoutWrapper() {
 }
 
 void LayoutWrapper::Show() {
+    setUpPending = false;
     g_world = g_gameWorld;
     Init();
+}
+
+void LayoutWrapper::SetUpOnFirstShow(const std::string& screenName) {
+    setUpPending = true;
+    ScreenManager::Instance()->Register(screenName, this);
+}
+
+void LayoutWrapper::SetUpIfPending() {
+    // The base's set-up: some screens give Show() a meaning of their own.
+    if (setUpPending) LayoutWrapper::Show();
 }
 
 void LayoutWrapper::Draw() {

@@ -44,6 +44,13 @@ public:
 
     // Called by the owner and by the screen manager.
     virtual void Show();
+    // Names the screen now and leaves its set-up (Show) to the first time
+    // the screen manager shows it: a screen the player may never open costs
+    // nothing at start.
+    void SetUpOnFirstShow(const std::string& screenName);
+    // Runs the set-up still left to the first show, if any.
+    void SetUpIfPending();
+    bool IsSetUpPending() const { return setUpPending; }
     virtual void Draw();
     virtual void Update(float dt);
     // Non-zero when the screen took the event, so the screens below do not get it.
@@ -68,6 +75,7 @@ protected:
     bool mousePassThrough = false;
 
 private:
+    bool setUpPending = false;
     // Points at a flag of the Update or DispatchMouse running on this screen;
     // the destructor sets it. A handler may delete its own screen (a message
     // box closed by its creator), and those must not touch it afterwards.

@@ -74,6 +74,12 @@ ScreenManager::EntryList::const_iterator ScreenManager::FindShown(const std::str
 
 bool ScreenManager::CanShow(const std::string& name) const { return Find(name) && FindShown(name) == shown.end(); }
 
+bool ScreenManager::SetUpForShow(const std::string& name) {
+    if (LayoutWrapper* screen = Find(name)) screen->SetUpIfPending();
+    // The set-up may have named another screen so (or shown this one).
+    return CanShow(name);
+}
+
 ScreenEntry ScreenManager::MakeEntry(const std::string& name, int mouse, int key, int draw, int update,
                                      int character) const {
     ScreenEntry e;
@@ -87,13 +93,13 @@ ScreenEntry ScreenManager::MakeEntry(const std::string& name, int mouse, int key
 }
 
 void ScreenManager::Show(const std::string& name, int mouse, int key, int draw, int update, int character) {
-    if (!CanShow(name)) return;
+    if (!CanShow(name) || !SetUpForShow(name)) return;
     shown.push_back(MakeEntry(name, mouse, key, draw, update, character));
 }
 
 void ScreenManager::ShowAbove(const std::string& anchor, const std::string& name, int mouse, int key, int draw,
                               int update, int character) {
-    if (!CanShow(name)) return;
+    if (!CanShow(name) || FindShown(anchor) == shown.end() || !SetUpForShow(name)) return;
     auto at = FindShown(anchor);
     if (at == shown.end()) return;
     shown.insert(std::next(at), MakeEntry(name, mouse, key, draw, update, character));
@@ -101,7 +107,7 @@ void ScreenManager::ShowAbove(const std::string& anchor, const std::string& name
 
 void ScreenManager::ShowBelow(const std::string& anchor, const std::string& name, int mouse, int key, int draw,
                               int update, int character) {
-    if (!CanShow(name)) return;
+    if (!CanShow(name) || FindShown(anchor) == shown.end() || !SetUpForShow(name)) return;
     auto at = FindShown(anchor);
     if (at == shown.end()) return;
     shown.insert(at, MakeEntry(name, mouse, key, draw, update, character));

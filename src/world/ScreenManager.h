@@ -39,7 +39,8 @@ public:
     LayoutWrapper* Find(const std::string& name) const;
 
     // Puts a registered screen that is not shown yet on top (or next to the
-    // anchor); the screen's own Show or Activate is the caller's business.
+    // anchor); the screen's own Show or Activate is the caller's business,
+    // except for a set-up left to the first show, which runs here.
     void Show(const std::string& name, int mouse, int key, int draw, int update, int character);
     void ShowAbove(const std::string& anchor, const std::string& name, int mouse, int key, int draw, int update,
                    int character);
@@ -84,6 +85,8 @@ private:
     EntryList::iterator FindShown(const std::string& name);
     EntryList::const_iterator FindShown(const std::string& name) const;
     bool CanShow(const std::string& name) const;
+    // Runs a set-up left to the first show; true when the screen can still be shown.
+    bool SetUpForShow(const std::string& name);
     ScreenEntry MakeEntry(const std::string& name, int mouse, int key, int draw, int update, int character) const;
     void Remove(EntryList::iterator it);
     // Runs `visit` on every entry from the bottom up; see the .cpp for the ends.

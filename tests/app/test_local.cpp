@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LogCatcher : engLogListener {
+struct LocalLogCatcher : engLogListener {
     std::vector<std::wstring> lines;
     void OnLogRecord(const std::wstring& text, int type) override {
         if (type == LOG_WARNING || type == LOG_ERROR) lines.push_back(text);
@@ -71,7 +71,7 @@ protected:
     }
 
     fs::path root;
-    LogCatcher log;
+    LocalLogCatcher log;
 };
 
 TEST_F(LocalTest, LaterFileWinsWithOneWarningAndKeysIgnoreCase) {

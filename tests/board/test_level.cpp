@@ -107,7 +107,7 @@ std::string Describe(const Level& level) {
     return out.str();
 }
 
-std::string ReadText(const std::string& path) {
+std::string ReadFileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
@@ -235,11 +235,11 @@ TEST_F(LevelTest, LoadReadsEveryElement) {
 TEST_F(LevelTest, LoadSaveLoadIsEqual) {
     Level* first = Load(kMap);
     ASSERT_TRUE(first->SaveMap(res + "levels/saved.xml"));
-    const std::string saved = ReadText(res + "levels/saved.xml");
+    const std::string saved = ReadFileText(res + "levels/saved.xml");
     Level* second = Load(saved, "saved.xml");
     EXPECT_EQ(Describe(*second), Describe(*first));
     ASSERT_TRUE(second->SaveMap(res + "levels/again.xml"));
-    EXPECT_EQ(ReadText(res + "levels/again.xml"), saved);
+    EXPECT_EQ(ReadFileText(res + "levels/again.xml"), saved);
 
     // What the file says about the details.
     EXPECT_NE(saved.find("competitors=\"2\""), std::string::npos) << "written from numCompetitors";
@@ -257,7 +257,7 @@ TEST_F(LevelTest, PausesAreSavedAsWholeSecondsOfThePointsThatHaveThem) {
     smoke->pauses = {0, 2.5f, 0, 4};
     level->layer1[0]->x = 100.75f;
     ASSERT_TRUE(level->SaveMap(res + "levels/saved.xml"));
-    const std::string saved = ReadText(res + "levels/saved.xml");
+    const std::string saved = ReadFileText(res + "levels/saved.xml");
     EXPECT_NE(saved.find("x=\"100.75\""), std::string::npos) << "map objects are written as floats";
     Level* again = Load(saved, "saved.xml");
     EXPECT_EQ(again->effectLayers[0][0]->pauses, (std::vector<float>{0, 2, 0, 4}));
@@ -367,7 +367,7 @@ TEST_F(LevelTest, RemovingAStopRenumbersTheRestAndUnlinksItsPredecessors) {
 
     // Saved, the stops that remain still name each other.
     ASSERT_TRUE(level->SaveMap(res + "levels/saved.xml"));
-    Level* again = Load(ReadText(res + "levels/saved.xml"), "saved.xml");
+    Level* again = Load(ReadFileText(res + "levels/saved.xml"), "saved.xml");
     auto indexOf = [again](const std::wstring& stopName) {
         for (const Stop* stop : again->stops)
             if (stop->GetName() == stopName) return stop->stationIndex;
@@ -695,7 +695,7 @@ public:
 };
 
 // An effect that counts its draws.
-class CountingEffect : public EffectData {
+class CountingLevelEffect : public EffectData {
 public:
     int* counter = nullptr;
     void Draw() override { ++*counter; }
@@ -733,7 +733,7 @@ TEST(LevelDrawing, EffectLayersAreDrawnInTheirPartsAndOnlyWhenShown) {
     int drawn[Level::EFFECT_LAYERS] = {};
     // Per layer: one shown effect, and a hidden one in layer 0.
     for (int layer : {0, 0, 1, 5, 9}) {
-        auto* effect = new CountingEffect();
+        auto* effect = new CountingLevelEffect();
         effect->counter = &drawn[layer];
         level.effectLayers[static_cast<size_t>(layer)].push_back(effect);
     }

@@ -14,7 +14,7 @@ namespace {
 
 // A stop layout: the building "base" 100x60 around (0, -20), the plate
 // "but_base" 40x20 around (10, 15), and the marks the stop drives.
-const char* const kStopLayout = R"(<root size="200|200">
+const char* const kPlainStopLayout = R"(<root size="200|200">
   <obj class="object" name="root" var="root" center="0|0" size="200|200">
     <obj class="image" name="base" var="base" center="0|-20" size="100|60"/>
     <obj class="image" name="but_base" var="but_base" center="10|15" size="40|20"/>
@@ -38,7 +38,7 @@ protected:
         const std::string res = ScratchDir() + "res/";
         for (int kind = 0; kind < STOP_KIND_COUNT; ++kind)
             support::WriteFile(res + "Layouts/" + Stop::LayoutName(kind) + ".xml",
-                               kind == STOP_PARKING ? kBareLayout : kStopLayout);
+                               kind == STOP_PARKING ? kBareLayout : kPlainStopLayout);
         engine->SetString(ENG_STR_RESOURCE_DIR, std::wstring(res.begin(), res.end()).c_str());
         savedShift = g_cameraShift;
         savedScale = g_cameraScale;

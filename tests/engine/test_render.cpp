@@ -181,6 +181,39 @@ TEST_F(Drawing, ClearIgnoresTheClipAndTheCursorIsDrawnLast) {
     EXPECT_TRUE(Near(frame, 298, 298, kBlue));
 }
 
+// A window opened away from the pointer does not know where it is: the cursor
+// shows once the pointer moves over the window, not in its corner before.
+TEST_F(Drawing, TheCursorWaitsForThePointerToComeOverTheWindow) {
+    int cursor = Solid(4, 4, 0, 255, 0);
+    engine->SetCursor(cursor, 0, 0);
+    auto black = [&] {
+        engine->SetColor(0, 0, 0, 255);
+        engine->Clear();
+    };
+    EXPECT_TRUE(Near(Render(black), 1, 1, kBlack)) << "no pointer event yet";
+
+    SDL_Event enter{};
+    enter.type = SDL_WINDOWEVENT;
+    enter.window.event = SDL_WINDOWEVENT_ENTER;
+    engine::test::PushSdlEvent(enter);
+    EXPECT_TRUE(Near(Render(black), 1, 1, kBlack)) << "entered, but nowhere in particular";
+
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 200;
+    move.motion.y = 100;
+    engine::test::PushSdlEvent(move);
+    auto frame = Render(black);
+    EXPECT_TRUE(Near(frame, 201, 101, kGreen));
+    EXPECT_TRUE(Near(frame, 1, 1, kBlack));
+
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    engine::test::PushSdlEvent(leave);
+    EXPECT_TRUE(Near(Render(black), 201, 101, kBlack)) << "the pointer left the window";
+}
+
 TEST_F(Drawing, ATranslucentClearCoversWhatIsDrawnAtItsOpacity) {
     struct Case {
         int alpha;

@@ -28,6 +28,7 @@
 #include "frontend/ChooseLevel.h"
 #include "frontend/ChoosePlayer.h"
 #include "frontend/FrontEndHooks.h"
+#include "frontend/StartLayout.h"
 #include "layout/AppServices.h"
 #include "layout/BarWidget.h"
 #include "layout/Layout.h"
@@ -47,7 +48,7 @@
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kJourneyStep = 0.1f;
 
 // The longest name a profile takes (32 characters), with letters from
 // Latin-1 and Latin Extended-A.
@@ -105,9 +106,9 @@ protected:
 
     // Runs frames until `done` holds; false after `seconds` of play without it.
     bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) {
+        for (float t = 0.0f; t < seconds; t += kJourneyStep) {
             if (done()) return true;
-            engine::test::RunFrames(1, kDt);
+            engine::test::RunFrames(1, kJourneyStep);
             if (watchingBlack) WatchForBlack();
         }
         return done();
@@ -124,7 +125,7 @@ protected:
         return seen == 0 || lit * 50 < seen;
     }
     void WatchForBlack() {
-        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kDt : 0.0f;
+        blackRun = LooksBlack(engine::test::LastFrame()) ? blackRun + kJourneyStep : 0.0f;
         longestBlack = std::max(longestBlack, blackRun);
     }
     void Run(float seconds) { RunUntil([] { return false; }, seconds); }
@@ -150,11 +151,11 @@ protected:
         ASSERT_TRUE(PlaceOf(screen, var, &at)) << "no " << var;
         const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
     }
 
     void Type(const std::string& text) { Type(std::wstring(text.begin(), text.end())); }
@@ -186,7 +187,7 @@ protected:
             utf8.copy(typed.text.text, sizeof typed.text.text - 1);
             engine::test::PushSdlEvent(typed);
             key(SDL_KEYUP, code);
-            engine::test::RunFrames(1, kDt);
+            engine::test::RunFrames(1, kJourneyStep);
         }
     }
 
@@ -194,7 +195,7 @@ protected:
     // none wider than its box, no hint or bubble off the screen.
     void ExpectEverythingFits(const char* screen) {
         support::TextFitCheck check;
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         EXPECT_GT(check.TextsSeen(), 0u) << screen;
         for (const std::string& fault : check.Faults()) ADD_FAILURE() << screen << ": " << fault;
     }
@@ -265,16 +266,16 @@ protected:
 
     void ClickAt(int x, int y) {
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
     }
     void Key(int key) {
         engine::test::PushEvent(EngineEvent{3, key, 0, KEYFLAG_DOWN});
         engine::test::PushEvent(EngineEvent{3, key, 0, 0});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
     }
 
     // Loading, then the logos (a click skips each), then the main menu.
@@ -282,7 +283,7 @@ protected:
     // the menu: the screen is black only for the moment of a fade.
     void ReachTheMenu() {
         Start();
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kJourneyStep);
         Shot("0-loading");
         ASSERT_TRUE(RunUntil([&] { return !app->IsLoading(); }, 10.0f));
         watchingBlack = true;
@@ -373,6 +374,75 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
 
 }  // namespace
 
+// Share of the sampled pixels (in per cent) that differ between two pictures of the screen.
+static int ChangedPercent(const engine::test::Frame& a, const engine::test::Frame& b) {
+    if (a.width != b.width || a.height != b.height || a.rgba.empty()) return 100;
+    int changed = 0, seen = 0;
+    for (int y = 4; y < a.height; y += 16)
+        for (int x = 4; x < a.width; x += 16, ++seen) {
+            const size_t at = (static_cast<size_t>(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(a.rgba[at + c] - b.rgba[at + c]) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return seen ? changed * 100 / seen : 0;
+}
+
+// The screens behind the menu's buttons are set up when the player first
+// opens one, not while the logos wait; opened, they show, take the clicks and
+// give the menu back as before.
+TEST_F(JourneyTest, TheScreensBehindTheMenuButtonsAreSetUpWhenFirstOpened) {
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    for (const char* name : {"ChooseLevel", "ChooseProfile", "NewProfile", "NewPlayerName", "ChoosePlayer", "Options",
+                             "Credits", "WonGame"}) {
+        LayoutWrapper* screen = ScreenManager::Instance()->Find(name);
+        ASSERT_NE(screen, nullptr) << name << " is known by its name from the start";
+        // (The profile and seat screens live as long as the program: an earlier journey of this one left a layout.)
+        EXPECT_TRUE(screen->IsSetUpPending()) << name << " was set up before it was first shown";
+    }
+    const engine::test::Frame menu = engine::test::LastFrame();
+
+    // Each button, the screen it opens, an object of it the player sees, and the button that closes it.
+    const struct {
+        const char* button;
+        const char* screen;
+        const char* shows;
+        const char* close;
+        const char* shot;
+    } opened[] = {
+        {"credits", "Credits", "ok", "ok", "15-credits"},
+        {"options", "Options", "music_volume", "ok", "15-options"},
+        {"change_player", "ChooseProfile", "but0", "choose_player", "15-profiles"},
+    };
+    for (const auto& o : opened) {
+        SCOPED_TRACE(o.screen);
+        Click("start", o.button);
+        ASSERT_TRUE(RunUntil([&] { return Shown(o.screen); }, 3.0f));
+        Run(0.6f);
+        EXPECT_TRUE(VisibleOn(o.screen, o.shows));
+        Shot(o.shot);
+        EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10) << "the screen is not in the picture";
+        if (std::string(o.screen) == "ChooseProfile") EXPECT_EQ(TextOf(o.screen, "name0"), "Ada");
+        Click(o.screen, o.close);
+        ASSERT_TRUE(RunUntil([&] { return !Shown(o.screen); }, 3.0f));
+        ASSERT_TRUE(RunUntil([] { return !StartLayout::Find()->IsBusy(); }, 3.0f)) << "the menu takes clicks again";
+        Run(0.5f);
+        EXPECT_LE(ChangedPercent(menu, engine::test::LastFrame()), 5) << "the menu is not back as it was";
+    }
+
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "play0"));
+    EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10);
+    // What the player did not open is still not set up.
+    for (const char* name : {"NewProfile", "NewPlayerName", "ChoosePlayer", "WonGame"})
+        EXPECT_TRUE(ScreenManager::Instance()->Find(name)->IsSetUpPending()) << name;
+}
+
 TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwoComputers) {
     ProfileFile::Instance()->WriteNewProfile(L"Bo", 1, 2, 0);
     ProfileFile::Instance()->SetVisitedFirstLevel(L"Bo");
@@ -402,7 +472,7 @@ TEST_F(JourneyTest, AReturningPlayerRenamesThemselvesAndStartsACustomGameWithTwo
     for (int i = 0; i < 4; ++i) {
         engine::test::PushEvent(EngineEvent{3, 8, 8, KEYFLAG_DOWN});
         engine::test::PushEvent(EngineEvent{3, 8, 0, 0});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kJourneyStep);
     }
     Type(kOtherLongName);
     Shot("6-rename");

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kDt = 1.0f / 60.0f;
+constexpr float kLogoDt = 1.0f / 60.0f;
 
 // Stands in for the main menu: notes when the fade reaches it.
 class Menu : public LayoutWrapper, public BlackoutInterface {
@@ -50,8 +50,8 @@ protected:
 
     // One frame as the application runs it: screens, then the fade.
     void Frame() {
-        ScreenManager::Instance()->Update(kDt);
-        BlackoutScreen::Instance()->Update(kDt);
+        ScreenManager::Instance()->Update(kLogoDt);
+        BlackoutScreen::Instance()->Update(kLogoDt);
         ++frames;
     }
     // Frames until the fade to the main menu starts; -1 when it does not within `limit`.
@@ -152,7 +152,7 @@ TEST_F(LogoTest, SecondClickDoesNotRestartTheFadeAndTheLogoWaitsForARunningFade)
     fade->to = &menu;
     fade->duration = 0.4f;
     fade->Start();
-    for (int i = 0; i < 10; ++i) ScreenManager::Instance()->Update(kDt);
+    for (int i = 0; i < 10; ++i) ScreenManager::Instance()->Update(kLogoDt);
     EXPECT_EQ(logo->GetPhase(), 0);
     EXPECT_FLOAT_EQ(logo->GetAlpha(), 1.0f);
 }

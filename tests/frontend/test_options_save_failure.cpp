@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr float kDt = 0.1f;
+constexpr float kSaveStep = 0.1f;
 const char kOptions[] = "<options musicVol=\"0.5\" soundVol=\"1\" fullscreen=\"0\" vsync=\"1\" hightRes=\"1\"/>";
 
 using support::ErrorLog;
@@ -54,9 +54,9 @@ protected:
     }
 
     bool RunUntil(const std::function<bool()>& done, float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) {
+        for (float t = 0.0f; t < seconds; t += kSaveStep) {
             if (done()) return true;
-            engine::test::RunFrames(1, kDt);
+            engine::test::RunFrames(1, kSaveStep);
         }
         return done();
     }
@@ -68,11 +68,11 @@ protected:
 
     void ClickAt(int x, int y) {
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kSaveStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
-        engine::test::RunFrames(1, kDt);
+        engine::test::RunFrames(1, kSaveStep);
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        engine::test::RunFrames(2, kDt);
+        engine::test::RunFrames(2, kSaveStep);
     }
     void Click(const char* screen, const std::string& var) {
         LayoutWrapper* wrapper = ScreenManager::Instance()->Find(screen);
@@ -136,7 +136,7 @@ TEST_F(OptionsSaveFailureTest, AVolumeThatCannotBeSavedIsToldOnceAndOptionsXmlSt
     EXPECT_TRUE(text->IsVisible());
     EXPECT_EQ(text->GetText(), engLocal::Instance()->GetEntry(223));
     EXPECT_NE(text->GetText().find(L"saved"), std::wstring::npos);
-    engine::test::RunFrames(1, kDt);
+    engine::test::RunFrames(1, kSaveStep);
     if (const char* shots = std::getenv("VELMORA_SHOTS"))
         engine::test::LastFrame().SavePng(std::string(shots) + "/options_save_failed.png");
     EXPECT_EQ(boardtest::ReadText(OptionsPath()), kOptions);

@@ -106,11 +106,16 @@ TEST_F(ProfilesTest, NamesAreStoredAsTypedUpToTheFileLimit) {
     Create(L"Åsa Öberg");
     GlobalData::Instance()->LoadProfiles();
     EXPECT_EQ(Names(), (std::vector<std::wstring>{L"Åsa Öberg"}));
+    // Both name screens as they open.
+    New().Show(NewProfile::kModeList);
+    List().GetNewProfileName().Show(0);
     for (LayoutWrapper* screen : {static_cast<LayoutWrapper*>(&New()), static_cast<LayoutWrapper*>(&List().GetNewProfileName())}) {
         auto* input = dynamic_cast<engLayoutInput*>(Find(*screen, "name"));
         ASSERT_NE(input, nullptr);
         EXPECT_EQ(input->GetMaxLen(), kMaxProfileNameLength);
     }
+    Click(List().GetNewProfileName(), "cancel");
+    Click(New(), "cancel");
 }
 
 TEST_F(ProfilesTest, CancelInMenuModeFadesTheMenuBackIn) {

@@ -11,7 +11,12 @@ namespace {
 
 class WonGameTest : public FrontEndTest {
 protected:
-    WonGame& Screen() { return Menu().GetWonGame(); }
+    // The screen as the end of the campaign enters it: its set-up waits for that.
+    WonGame& Screen() {
+        WonGame& won = Menu().GetWonGame();
+        if (!ScreenManager::Instance()->IsShown("WonGame")) won.OnBlackoutShow();
+        return won;
+    }
     // Seconds (from arming) at which each firework bursts over `seconds` of frames.
     std::vector<std::vector<float>> Bursts(float seconds, float dt) {
         WonGame& won = Screen();

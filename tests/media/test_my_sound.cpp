@@ -158,9 +158,9 @@ TEST_F(MySoundTest, FadeOutPausesOrStopsAndFadeInResumes) {
     engine.AddMusic("sounds/track.ogg", 10);
     Load(SoundLine("track", "sounds/track.ogg", 0, 0, 0, -1));
     MySound* track = MySoundManager::Instance()->Find("track");
-    const Stream* stream = engine.Find("sounds/track.ogg");
 
     track->Play();
+    const Stream* stream = engine.Find("sounds/track.ogg");
     Run(4);
     EXPECT_EQ(track->Fade(true, 3), 0) << "6 s are left";
     Run(1.5f);
@@ -280,6 +280,27 @@ TEST_F(MySoundTest, FileReading) {
     EXPECT_EQ(plain->GetState(), MySound::FADING_IN);
     Run(1);
     EXPECT_FLOAT_EQ(plain->GetVolume(), 0.5f) << "smoothTime 2.9 reads as 2";
+}
+
+// Reading the list and what the game does to every sound (volumes, pausing,
+// updates) opens no file; the first play opens its own.
+TEST_F(MySoundTest, ReadingTheListOpensNoFile) {
+    engine.AddMusic("sounds/music.ogg", 60);
+    engine.AddMusic("sounds/steps.ogg", 60);
+    MySoundManager* manager =
+        Load(SoundLine("music", "sounds/music.ogg", 1, 0, 1, 0) + SoundLine("steps", "sounds/steps.ogg", 0, 0, 0, 0));
+    manager->Find("music")->SetGroup(MySoundManager::GROUP_MUSIC);
+    manager->SetMusicVolume(0.5f);
+    manager->SetSoundVolume(0.5f);
+    manager->PauseAll(true);
+    manager->PauseAll(false);
+    manager->Update(1);
+    manager->StopAll();
+    EXPECT_TRUE(engine.streams.empty());
+    manager->Find("music")->FadeTo(1);
+    ASSERT_EQ(engine.streams.size(), 1u);
+    EXPECT_TRUE(engine.Find("sounds/music.ogg")->playing);
+    EXPECT_EQ(engine.Find("sounds/music.ogg")->volume, 0.5f) << "the music volume set before it was opened";
 }
 
 TEST_F(MySoundTest, MissingFilesAnswerNoneAndSilentSoundsDoNothing) {

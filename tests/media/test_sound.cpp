@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/Log.h"
+#include "media/MySound.h"
 #include "test_sound_engine.h"
 
 namespace {
@@ -259,6 +264,56 @@ TEST_F(SoundTest, UnacquiredSampleReloadsForTheNextSound) {
     EXPECT_NE(a->Play(), 0) << "playing acquires it again";
     EXPECT_TRUE(sample->IsAcquired());
     EXPECT_EQ(engine.sampleLoads[L"sounds/whoosh.ogg"], 2);
+}
+
+// A named sound opens its file when first played, not when the sound list is
+// read: a damaged track is refused then (once) and stays silent, and a track
+// paused and faded in again goes on from where it paused.
+TEST_F(SoundTest, ANamedSoundOpensItsFileOnFirstPlay) {
+    const char* dir = std::getenv("VELMORA_RESDIR");
+    const std::string root = dir ? dir : "res/";
+    // The engine tests' damaged stream, beside this folder's fixtures.
+    const std::filesystem::path damaged = std::filesystem::path(VELMORA_TEST_FIXTURES).parent_path().parent_path().parent_path() /
+                                          "engine" / "fixtures" / "music-corrupt-loop.ogg";
+    engine.audio.SetReader([&](const std::wstring& path, std::vector<uint8_t>& out) {
+        const std::string file = path == L"sounds/bad.ogg" ? damaged.string() : root + std::string(path.begin(), path.end());
+        std::ifstream f(file, std::ios::binary);
+        if (!f) return false;
+        out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+        return true;
+    });
+    MySound track("track", "sounds/music/loop.ogg");
+    MySound broken("broken", "sounds/bad.ogg");
+    track.Configure(0, 0, false, 0);
+    broken.Configure(0, 0, false, 0);
+    track.SetVolume(0.5f);
+    track.Pause(true);
+    EXPECT_FALSE(track.IsPlaying());
+    EXPECT_TRUE(engine.musicLoads.empty()) << "opened before its first play";
+
+    broken.Play();
+    broken.Play();
+    EXPECT_EQ(engine.musicLoads[L"sounds/bad.ogg"], 1) << "refused once";
+    EXPECT_FALSE(broken.IsPlaying());
+    EXPECT_EQ(broken.GetLength(), 0.0f);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find(L"sounds/bad.ogg"), std::wstring::npos);
+
+    track.Play();
+    EXPECT_EQ(engine.musicLoads[L"sounds/music/loop.ogg"], 1);
+    EXPECT_TRUE(track.IsPlaying());
+    EXPECT_NEAR(track.GetLength(), 8.0f, 0.01f);
+    engine.Advance(3.0f);
+    track.Pause(true);
+    engine.Advance(1.0f);
+    const float pausedAt = track.GetMusic()->GetPosition();
+    EXPECT_NEAR(pausedAt, 3.0f, 0.01f);
+    track.FadeTo(0.5f);
+    EXPECT_TRUE(track.IsPlaying());
+    EXPECT_EQ(track.GetMusic()->GetPosition(), pausedAt) << "started again instead of resumed";
+    engine.Advance(0.5f);
+    EXPECT_NEAR(track.GetMusic()->GetPosition(), 3.5f, 0.01f);
+    EXPECT_EQ(engine.musicLoads[L"sounds/music/loop.ogg"], 1);
 }
 
 }  // namespace

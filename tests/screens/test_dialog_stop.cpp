@@ -13,7 +13,7 @@ namespace {
 
 using dlgtest::DialogTest;
 
-std::wstring L10n(const char* key) { return engLocal::Instance()->Localize(key); }
+std::wstring Localized(const char* key) { return engLocal::Instance()->Localize(key); }
 
 class DialogStopTest : public DialogTest {
 protected:
@@ -49,9 +49,9 @@ TEST_F(DialogStopTest, AFreeStopIsBuyableWithExactlyItsPrice) {
         EXPECT_EQ(Enabled(dialog, "but_buy_place"), c.canBuy) << c.money;
         EXPECT_EQ(Enabled(dialog, "but_build"), !c.canBuy) << c.money;
         EXPECT_EQ(Visible(dialog, "eff_build"), c.canBuy) << c.money;
-        EXPECT_EQ(Text(dialog, "info"), c.canBuy ? L"" : L10n("DialogStop2")) << c.money;
+        EXPECT_EQ(Text(dialog, "info"), c.canBuy ? L"" : Localized("DialogStop2")) << c.money;
         EXPECT_EQ(Text(dialog, "build_price"), L"--");
-        EXPECT_EQ(Text(dialog, "txt_buy_place"), L10n("DialogStop4"));
+        EXPECT_EQ(Text(dialog, "txt_buy_place"), Localized("DialogStop4"));
     }
 }
 
@@ -93,7 +93,7 @@ TEST_F(DialogStopTest, WhatAnOwnStopOffersAndWhyNot) {
                                   std::to_string(c.money);
         EXPECT_EQ(Enabled(dialog, "but_buy_place"), c.canUpgrade) << label;
         EXPECT_EQ(Enabled(dialog, "but_build"), !c.canUpgrade) << label;
-        EXPECT_EQ(Text(dialog, "info"), c.info ? L10n(c.info) : L"") << label;
+        EXPECT_EQ(Text(dialog, "info"), c.info ? Localized(c.info) : L"") << label;
         EXPECT_EQ(Text(dialog, "build_price"), FormatMoney(stop->GetUpgradeCost())) << label;
         EXPECT_EQ(Text(dialog, "stop_capture"), L"Ann, this place is yours.") << label;
     }
@@ -109,7 +109,7 @@ TEST_F(DialogStopTest, UpgradingPaysRefillsAndWritesTheHistory) {
     EXPECT_EQ(player->money, 1000000 - cost);
     EXPECT_TRUE(player->buyOshipOrUpgrToday);
     EXPECT_FALSE(Enabled(dialog, "but_buy_place"));
-    EXPECT_EQ(Text(dialog, "info"), L10n("DialogStop1"));
+    EXPECT_EQ(Text(dialog, "info"), Localized("DialogStop1"));
     ASSERT_EQ(world->history.size(), 1u);
     EXPECT_EQ(world->history[0], L"Ann built a new level on Harbour Cafe for $" + FormatMoney(cost) + L".");
     EXPECT_TRUE(Visible(dialog, "upgrade_effect"));
@@ -121,7 +121,7 @@ TEST_F(DialogStopTest, RedeemingNeedsMoreThanTheRedemption) {
     player->money = redemption;
     Open();
     EXPECT_TRUE(Enabled(dialog, "but_buy_place"));
-    EXPECT_EQ(Text(dialog, "txt_buy_place"), L10n("DialogStop3"));
+    EXPECT_EQ(Text(dialog, "txt_buy_place"), Localized("DialogStop3"));
     Click(dialog, "but_buy_place");
     EXPECT_TRUE(stop->IsMortgaged());
     EXPECT_EQ(player->money, redemption);
@@ -244,7 +244,7 @@ TEST_F(DialogStopTest, TheBuildButtonExplainsWhyNothingCanBeBuilt) {
     Open();
     Click(dialog, "but_build");
     EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning));
-    EXPECT_EQ(dynamic_cast<engLayoutText*>(prompt->textObject)->GetParameter(1), L10n("DialogStop2"));
+    EXPECT_EQ(dynamic_cast<engLayoutText*>(prompt->textObject)->GetParameter(1), Localized("DialogStop2"));
     Click(dialog, "but_close");
     EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning));
 }

@@ -13,7 +13,7 @@ namespace {
 
 using dlgtest::DialogTest;
 
-std::wstring L10n(const char* key) { return engLocal::Instance()->Localize(key); }
+std::wstring LocalText(const char* key) { return engLocal::Instance()->Localize(key); }
 
 TEST_F(DialogTest, SpecialStopsNameTheirKindAndWhatTheyDo) {
     g_gameplay.moneyOperations.startstopmoney = 200000;
@@ -31,8 +31,8 @@ TEST_F(DialogTest, SpecialStopsNameTheirKindAndWhatTheyDo) {
     for (const Case& c : cases) {
         Stop* stop = AddStop(c.kind, L"Special", 0);
         dialog->SetStop(stop);
-        EXPECT_EQ(Text(dialog, "stop_type"), L10n(c.type)) << c.kind;
-        EXPECT_EQ(Text(dialog, "stop_text"), L10n(c.text)) << c.kind;
+        EXPECT_EQ(Text(dialog, "stop_type"), LocalText(c.type)) << c.kind;
+        EXPECT_EQ(Text(dialog, "stop_text"), LocalText(c.text)) << c.kind;
         EXPECT_EQ(Text(dialog, "stop_name"), L"Special") << c.kind;
         // No information text: no "i" and no hint.
         EXPECT_FALSE(Visible(dialog, "ico_info")) << c.kind;
@@ -40,7 +40,7 @@ TEST_F(DialogTest, SpecialStopsNameTheirKindAndWhatTheyDo) {
     }
     Stop* start = AddStop(STOP_START, L"Start", 0);
     dialog->SetStop(start);
-    std::wstring expected = L10n("StandartDialog2");
+    std::wstring expected = LocalText("StandartDialog2");
     FormatWith(expected, L"200,000");
     EXPECT_EQ(Text(dialog, "stop_text"), expected);
     EXPECT_NE(expected.find(L"200,000"), std::wstring::npos);
@@ -98,7 +98,7 @@ TEST_F(DialogTest, TheInvestorsDialogSaysWhatTheyPaidOrTook) {
     // A later turn at the same stop (a card from the wheel) moved no money.
     world->SetComand("next_player");
     world->ShowCorrectDialog(bank);
-    EXPECT_EQ(Text(dialog, "stop_text"), L10n("StandartDialog1"));
+    EXPECT_EQ(Text(dialog, "stop_text"), LocalText("StandartDialog1"));
 }
 
 // The tax office takes its share first (with its newspaper); the dialog that
@@ -118,7 +118,7 @@ TEST_F(DialogTest, TheTaxOfficeDialogSaysWhatWasPaid) {
     // A later turn at the same stop paid nothing there.
     world->SetComand("next_player");
     world->ShowCorrectDialog(office);
-    EXPECT_EQ(Text(dialog, "stop_text"), L10n("StandartDialog3"));
+    EXPECT_EQ(Text(dialog, "stop_text"), LocalText("StandartDialog3"));
 
     // With a tax card the person is offered it; used, nothing is paid and the dialog says so.
     ScreenManager::Instance()->HideAll();

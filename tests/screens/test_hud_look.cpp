@@ -13,12 +13,10 @@
 
 namespace {
 
-using scrtest::ScreensFixture;
-
-class HudLookTest : public ScreensFixture {
+class HudLookTest : public scrtest::ScreensFixture {
 protected:
     void SetUp() override {
-        ScreensFixture::SetUp();
+        scrtest::ScreensFixture::SetUp();
         // The texts draw in the game's fonts, the floating money in its main-text font.
         engFontManager::Instance()->Load();
         GlobalData::Instance()->CreateHints();

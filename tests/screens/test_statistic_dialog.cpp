@@ -12,9 +12,9 @@ using namespace scrfix;
 
 namespace {
 
-class Board : public LayoutWrapper {
+class StandInBoard : public LayoutWrapper {
 public:
-    Board() { name = "Board"; }
+    StandInBoard() { name = "Board"; }
 };
 
 class StatisticTest : public ScreensFixture {
@@ -70,7 +70,7 @@ protected:
         return "-";
     }
 
-    Board board;
+    StandInBoard board;
     StatisticDialog* dialog = nullptr;
 };
 
@@ -207,7 +207,7 @@ TEST_F(StatisticTest, ClickingAClosedHeaderSlidesTheOpenDrawerShutAndIgnoresClic
 
 TEST_F(StatisticTest, ClosingGivesTheScreensBackTheFlagsTheyHad) {
     Player(L"Ann", 1000);
-    Board note;
+    StandInBoard note;
     // A screen that was not taking the mouse before stays that way.
     ScreenManager::Instance()->Register(ScreenName::kNoteStartTurn, &note);
     ScreenManager::Instance()->Show(ScreenName::kNoteStartTurn, 0, 0, 1, 1, 1);

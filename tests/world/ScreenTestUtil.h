@@ -82,6 +82,7 @@ public:
         c->loaded = 1;
         return c;
     }
+    bool TakesPresses() const override { return true; }
     void OnMouseButton(int button, bool pressed) override {
         if (button != 0 || pressed == down) return;
         down = pressed;

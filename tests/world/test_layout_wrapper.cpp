@@ -43,12 +43,18 @@ private:
     Journal* journal;
 };
 
+// A panel that shows: presses on it are its screen's.
+class Plate : public engLayoutObject {
+public:
+    bool TakesPresses() const override { return true; }
+};
+
 // A screen over a layout built in code: a panel with a button in it.
 struct PanelScreen {
     Journal journal;
     Probe screen{"s", &journal};
     engLayout* layout = new engLayout();
-    engLayoutObject* panel = new engLayoutObject();
+    engLayoutObject* panel = new Plate();
     Clicker* button = Clicker::Make("ok", 0, 0, 60, 30);
 
     explicit PanelScreen(float cx = 200, float cy = 200, bool spy = false) {

@@ -6,9 +6,11 @@
 // VELMORA_JOURNEY_SHOTS to a directory to keep a picture of each panel.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "board/Gameplay.h"
@@ -167,6 +169,36 @@ protected:
         return done();
     }
 
+    // The item's arrow points at the display's object and lies over none of
+    // the display's panels or buttons (the players' faces and money stay in view).
+    static void ExpectArrowPointsAtUncovered(const char* item, const char* var) {
+        engLayoutObject* panel = Tut()->FindObject(item);
+        engLayoutObject* arrow = panel ? panel->FindChild(std::string(item) + "_arrow0") : nullptr;
+        ASSERT_NE(arrow, nullptr) << item;
+        engLayout* hud = g_userInterface->GetLayout();
+        const float* a = arrow->GetOBB().GetBounds();
+        auto overlap = [](const float* p, const float* q) {
+            return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
+        };
+        std::vector<std::string> shown = {"but_menu", "but_statistic", "cards", "goals", "regim"};
+        for (int i = 0; i < 5; ++i) shown.push_back("player_base" + std::to_string(i));
+        for (const std::string& name : shown) {
+            engLayoutObject* o = hud->FindObject(name);
+            if (!o || !o->IsVisible()) continue;
+            EXPECT_FALSE(overlap(a, o->GetOBB().GetBounds())) << item << " covers " << name;
+        }
+        // Along the arrow, from its middle, the pointer's way leads into the object.
+        const float turn = arrow->GetAngle() * 0.017453292f;
+        const engPointF from = arrow->GetOBB().GetCenter();
+        const float* target = hud->FindObject(var)->GetOBB().GetBounds();
+        bool hits = false;
+        for (float s = 0.0f; s < 400.0f && !hits; s += 2.0f) {
+            const float x = from.x + std::cos(turn) * s, y = from.y - std::sin(turn) * s;
+            hits = x >= target[0] && x <= target[0] + target[2] && y >= target[1] && y <= target[1] + target[3];
+        }
+        EXPECT_TRUE(hits) << item << " points past " << var;
+    }
+
     static bool Enabled(LayoutWrapper* screen, const char* var) {
         engLayoutObject* object = screen->GetLayout()->FindObject(var);
         return object && object->IsEnabled();
@@ -299,6 +331,7 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     // Once a share of the city has made the news, the standings are shown at the day's end.
     ASSERT_TRUE(PlayOn([&] { return PanelShown(11); }, 400)) << Where();
     Shot(11);
+    ExpectArrowPointsAtUncovered("tut_12", "but_statistic");
     ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic")) << Where();
     ASSERT_TRUE(ReachItem(12, 300)) << Where();
     EXPECT_FALSE(PanelShown(11));
