@@ -425,7 +425,9 @@ TEST_F(JourneyTest, TheScreensBehindTheMenuButtonsAreSetUpWhenFirstOpened) {
         EXPECT_TRUE(VisibleOn(o.screen, o.shows));
         Shot(o.shot);
         EXPECT_GE(ChangedPercent(menu, engine::test::LastFrame()), 10) << "the screen is not in the picture";
-        if (std::string(o.screen) == "ChooseProfile") EXPECT_EQ(TextOf(o.screen, "name0"), "Ada");
+        if (std::string(o.screen) == "ChooseProfile") {
+            EXPECT_EQ(TextOf(o.screen, "name0"), "Ada");
+        }
         Click(o.screen, o.close);
         ASSERT_TRUE(RunUntil([&] { return !Shown(o.screen); }, 3.0f));
         ASSERT_TRUE(RunUntil([] { return !StartLayout::Find()->IsBusy(); }, 3.0f)) << "the menu takes clicks again";
