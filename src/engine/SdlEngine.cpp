@@ -668,6 +668,41 @@ SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
     return t;
 }
 
+namespace {
+
+// Whether every pixel is fully transparent, or fully opaque. The alphas are
+// and-ed and or-ed eight bytes at a time: a full-screen picture otherwise
+// costs more here than its copy to the renderer.
+void ScanAlpha(const std::vector<uint8_t>& px, bool& clear, bool& opaque) {
+    const auto word = [](const uint8_t* bytes) {
+        uint64_t w;
+        std::memcpy(&w, bytes, 8);
+        return w;
+    };
+    static const uint8_t kAlphas[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    const uint64_t mask = word(kAlphas);
+    uint64_t all = ~0ull, any = 0;
+    const size_t words = px.size() / 8;
+    const uint8_t* p = px.data();
+    for (size_t i = 0; i < words; ++i, p += 8) {
+        const uint64_t w = word(p);
+        all &= w;
+        any |= w;
+    }
+    if (px.size() % 8 != 0) {
+        // The odd last pixel, beside one that changes neither answer.
+        uint8_t last[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        std::memcpy(last, p, 4);
+        any |= word(last);
+        last[7] = 255;
+        all &= word(last);
+    }
+    clear = (any & mask) == 0;
+    opaque = (all & mask) == mask;
+}
+
+}  // namespace
+
 SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (!renderer_) return nullptr;
     Ready(t);
@@ -682,11 +717,7 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
-        t.clear = t.opaque = true;
-        for (size_t i = 3; i < t.px.size() && (t.clear || t.opaque); i += 4) {
-            t.clear = t.clear && t.px[i] == 0;
-            t.opaque = t.opaque && t.px[i] == 255;
-        }
+        ScanAlpha(t.px, t.clear, t.opaque);
     }
     return t.gpu;
 }
