@@ -87,11 +87,16 @@ bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
 
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
                std::string& error) {
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return DecodePng(bytes, width, height, rgba.data(), size_t(width) * 4, error);
+}
+
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
+               std::string& error) {
     Reader reader{bytes.data(), bytes.size(), 0, {0}};
     // Everything that allocates is set up before the jump point.
-    rgba.assign(size_t(width) * size_t(height) * 4, 0);
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * size_t(width) * 4;
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = out + size_t(y) * pitch;
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -140,6 +145,7 @@ PictureDecoder::~PictureDecoder() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         queue_.clear();
+        held_.clear();
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -152,11 +158,44 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     job->height = height;
     {
         std::lock_guard lock(mutex_);
+        if (holdLarge_ && int64_t(width) * height >= kLarge) {
+            held_.push_back(job);
+            return job;
+        }
         queue_.push_back(job);
         if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
     }
     wake_.notify_one();
     return job;
+}
+
+void PictureDecoder::HoldLarge(bool hold) {
+    {
+        std::lock_guard lock(mutex_);
+        holdLarge_ = hold;
+        if (hold) return;
+        bool any = false;
+        for (auto& job : held_)
+            if (!job.expired()) queue_.push_back(std::move(job)), any = true;
+        held_.clear();
+        if (!any) return;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+bool PictureDecoder::Done(Job& job) {
+    std::lock_guard lock(job.mutex);
+    return job.done;
+}
+
+bool PictureDecoder::FinishInto(Job& job, uint8_t* out, size_t pitch) {
+    std::lock_guard lock(job.mutex);
+    if (job.done) return false;
+    if (!DecodePng(job.bytes, job.width, job.height, out, pitch, job.error)) return false;
+    job.done = job.ok = true;
+    job.bytes = std::vector<uint8_t>();
+    return true;
 }
 
 bool PictureDecoder::Finish(Job& job) {

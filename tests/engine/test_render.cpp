@@ -411,6 +411,68 @@ TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
     EXPECT_EQ(c.r, 0);
 }
 
+// A full-screen picture drawn before the first frame is decoded straight into
+// its texture; its pixels, when asked for, are read from its file again, and
+// stay as loaded when the file is written over.
+TEST_F(Textures, ALargePictureDrawnFirstKeepsItsPixelsInItsFile) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    const int w = 1024, h = 512;
+    int made = engine->CreateTexture(w, h);
+    engine->FillTextureRect(made, 255, 0, 0, 255, 0, 0, w / 2, h);
+    engine->FillTextureRect(made, 0, 0, 255, 255, w / 2, 0, w / 2, h);
+    engine->FillTextureRect(made, 0, 255, 0, 255, 1000, 500, 1, 1);
+    ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/big.png").c_str()));
+    engine->ReleaseTexture(made);
+
+    const int big = engine->LoadTexture(L"gfx/big");
+    ASSERT_GE(big, 0);
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    auto frame = Render([&] { engine->DrawTexture(big, 0, 100, 0); });
+    engine::test::RecordDraws(nullptr);
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 1u);
+    int access = -1;
+    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_TRUE(Near(frame, 10, 110, kRed, 0));
+    EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
+    EXPECT_TRUE(Near(frame, 1001, 600, kBlue, 0));
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), w * h * 4);
+
+    // Another picture written over its file leaves it as it was loaded.
+    const int other = engine->CreateTexture(w, h);
+    engine->FillTextureRect(other, 9, 9, 9, 255, 0, 0, w, h);
+    ASSERT_TRUE(engine->SaveTexture(other, engine::Utf8ToWide(dir + "gfx/big.png").c_str()));
+    EngineColor c{};
+    ASSERT_TRUE(engine->GetPixel(big, 1000, 500, &c));
+    EXPECT_EQ(c.g, 255);
+    ASSERT_TRUE(engine->GetPixel(big, 3, 3, &c));
+    EXPECT_EQ(c.r, 255);
+
+    // Changed, it draws as changed.
+    engine->FillTextureRect(big, 255, 255, 255, 255, 0, 0, 8, 8);
+    frame = Render([&] { engine->DrawTexture(big, 0, 100, 0); });
+    EXPECT_TRUE(Near(frame, 4, 104, kWhite, 0));
+    EXPECT_TRUE(Near(frame, 20, 110, kRed, 0));
+    EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
+
+    // Once a frame was shown, large pictures are decoded ahead as any other.
+    const int again = engine->LoadTexture(L"gfx/big");
+    ASSERT_TRUE(engine->GetPixel(again, 3, 3, &c));
+    EXPECT_EQ(c.r, 9);
+    records.clear();
+    engine::test::RecordDraws(&records);
+    frame = Render([&] { engine->DrawTexture(again, 0, 100, 0); });
+    engine::test::RecordDraws(nullptr);
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STATIC);
+    EXPECT_TRUE(Near(frame, 10, 110, Rgb{9, 9, 9}, 0));
+}
+
 TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
     int t = engine->CreateTexture(4, 3);
     ASSERT_GE(t, 0);
