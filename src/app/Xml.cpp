@@ -384,6 +384,8 @@ void engXmlElement::SetWString(const char* name, const wchar_t* value) {
     if (narrow) element->SetAttribute(name, narrow);
 }
 
+bool engXmlParseInt(const char* text, int& out) { return ParseInt(text, out); }
+
 bool engXmlElement::GetInt(const char* name, int& out) const { return ParseInt(GetAttributeText(name), out); }
 
 bool engXmlElement::GetShort(const char* name, short& out) const {

@@ -16,6 +16,10 @@
 
 class engXml;
 
+// A number as engXmlElement::GetInt reads an attribute: false when none
+// begins the text (or the text is null), clamped to int.
+bool engXmlParseInt(const char* text, int& out);
+
 // A handle on one element of a document; copied freely, owns nothing and
 // must not outlive its document. Everything on a null handle is a no-op or
 // gives false, null or a null handle. Readers leave their output unchanged

@@ -38,6 +38,40 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// libpng expands a palette in several passes over each row; one table look-up
+// a pixel is several times cheaper, which counts for full-screen pictures.
+// The indices are read into the last quarter of each row and spread over the
+// row from its start: a pixel is written only where its index and those
+// before it were read already.
+void ReadPalette(png_structp png, png_infop info, int width, int height, std::vector<png_bytep>& rows) {
+    // Indices past the palette read as opaque black, as libpng gives them.
+    uint8_t table[256][4];
+    for (auto& entry : table) entry[0] = entry[1] = entry[2] = 0, entry[3] = 255;
+    png_colorp palette = nullptr;
+    int colours = 0;
+    if (png_get_PLTE(png, info, &palette, &colours) == 0) png_error(png, "no palette");
+    for (int i = 0; i < colours && i < 256; ++i)
+        table[i][0] = palette[i].red, table[i][1] = palette[i].green, table[i][2] = palette[i].blue;
+    png_bytep alpha = nullptr;
+    int alphas = 0;
+    if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) != 0 && alpha)
+        for (int i = 0; i < alphas && i < 256; ++i) table[i][3] = alpha[i];
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(width)) png_error(png, "unexpected pixel layout");
+    const size_t w = size_t(width);
+    for (int y = 0; y < height; ++y) rows[size_t(y)] += w * 3;
+    png_read_image(png, rows.data());
+    for (int y = 0; y < height; ++y) {
+        png_bytep index = rows[size_t(y)];
+        png_bytep out = index - w * 3;
+        for (size_t x = 0; x < w; ++x) {
+            const uint8_t i = index[x];
+            std::memcpy(out + x * 4, table[i], 4);
+        }
+    }
+}
+
 }  // namespace
 
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
@@ -53,11 +87,16 @@ bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
 
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
                std::string& error) {
+    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+    return DecodePng(bytes, width, height, rgba.data(), size_t(width) * 4, error);
+}
+
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
+               std::string& error) {
     Reader reader{bytes.data(), bytes.size(), 0, {0}};
     // Everything that allocates is set up before the jump point.
-    rgba.assign(size_t(width) * size_t(height) * 4, 0);
     std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y) rows[size_t(y)] = rgba.data() + size_t(y) * size_t(width) * 4;
+    for (int y = 0; y < height; ++y) rows[size_t(y)] = out + size_t(y) * pitch;
 
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -81,6 +120,11 @@ bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::ve
     int depth = 0, colour = 0;
     png_get_IHDR(png, info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
     if (int(w) != width || int(h) != height) png_error(png, "the size changed");
+    if (colour == PNG_COLOR_TYPE_PALETTE && depth == 8) {
+        ReadPalette(png, info, width, height, rows);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return true;
+    }
     if (depth == 16) png_set_strip_16(png);
     if (colour == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colour == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -101,6 +145,7 @@ PictureDecoder::~PictureDecoder() {
         std::lock_guard lock(mutex_);
         stop_ = true;
         queue_.clear();
+        held_.clear();
     }
     wake_.notify_all();
     if (thread_.joinable()) thread_.join();
@@ -113,11 +158,44 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     job->height = height;
     {
         std::lock_guard lock(mutex_);
+        if (holdLarge_ && int64_t(width) * height >= kLarge) {
+            held_.push_back(job);
+            return job;
+        }
         queue_.push_back(job);
         if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
     }
     wake_.notify_one();
     return job;
+}
+
+void PictureDecoder::HoldLarge(bool hold) {
+    {
+        std::lock_guard lock(mutex_);
+        holdLarge_ = hold;
+        if (hold) return;
+        bool any = false;
+        for (auto& job : held_)
+            if (!job.expired()) queue_.push_back(std::move(job)), any = true;
+        held_.clear();
+        if (!any) return;
+        if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
+    }
+    wake_.notify_one();
+}
+
+bool PictureDecoder::Done(Job& job) {
+    std::lock_guard lock(job.mutex);
+    return job.done;
+}
+
+bool PictureDecoder::FinishInto(Job& job, uint8_t* out, size_t pitch) {
+    std::lock_guard lock(job.mutex);
+    if (job.done) return false;
+    if (!DecodePng(job.bytes, job.width, job.height, out, pitch, job.error)) return false;
+    job.done = job.ok = true;
+    job.bytes = std::vector<uint8_t>();
+    return true;
 }
 
 bool PictureDecoder::Finish(Job& job) {

@@ -24,6 +24,9 @@ bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 // SDL_image and an RGBA32 conversion give it.
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
                std::string& error);
+// The same into rows `pitch` bytes apart; what it wrote is undefined on failure.
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
+               std::string& error);
 
 class PictureDecoder {
 public:
@@ -43,9 +46,23 @@ public:
     PictureDecoder& operator=(const PictureDecoder&) = delete;
     ~PictureDecoder();
 
+    // Pictures of at least this many pixels (a full screen's worth).
+    static constexpr int64_t kLarge = 512 * 1024;
+
     std::shared_ptr<Job> Queue(std::vector<uint8_t>&& bytes, int width, int height);
+    // While set, large pictures queued wait for their first draw instead of
+    // the thread: a draw decodes them straight into their texture, which the
+    // thread's own copy would only double (fresh memory is what the first
+    // frame of the program waits for most). Cleared, the thread takes those
+    // not drawn yet.
+    void HoldLarge(bool hold);
     // The job decoded: by the thread already, or here, now.
     static bool Finish(Job& job);
+    static bool Done(Job& job);
+    // The job decoded here, now, into rows `pitch` bytes apart, and nothing
+    // kept of it; false when the thread decoded it already or the file is
+    // damaged (Finish then tells which, and why).
+    static bool FinishInto(Job& job, uint8_t* out, size_t pitch);
 
 private:
     void Work();
@@ -53,6 +70,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::weak_ptr<Job>> queue_;
+    std::vector<std::weak_ptr<Job>> held_;
+    bool holdLarge_ = false;
     std::thread thread_;
     bool stop_ = false;
 };

@@ -70,6 +70,8 @@ SdlEngine::SdlEngine() {
     strings_[ENG_STR_VERSION] = L"1.0";
     strings_[ENG_STR_LANGUAGE] = L"en";
     strings_[ENG_STR_ATLAS_DIR] = L"";
+    decoder_.HoldLarge(true);
+    holdingLarge_ = true;
 }
 
 // ---------------------------------------------------------------- directories
@@ -271,6 +273,10 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         }
         if (capture) Capture();
         SDL_RenderPresent(renderer_);
+    }
+    if (holdingLarge_) {
+        holdingLarge_ = false;
+        decoder_.HoldLarge(false);
     }
 
     if (observeFrames_)
@@ -606,6 +612,9 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
     std::string target = files_.WritePath(WideToUtf8(path));
     if (target.empty()) return false;
     loaded_.clear();  // the file may be one a held picture was read from
+    // Pictures that would read their pixels from their file again read them now, before it changes.
+    for (auto& held : textures_)
+        if (held && held->onlyInGpu) Ready(*held);
     files_.ForgetListings();
     Ready(*t);
     test::Frame f;
@@ -655,6 +664,16 @@ void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, 
 }
 
 SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
+    if (t.onlyInGpu) {
+        t.onlyInGpu = false;
+        std::vector<uint8_t> bytes;
+        std::string error = "the file is gone";
+        if (files_.ReadAll(t.source, bytes) && DecodePng(bytes, t.w, t.h, t.px, error)) return t;
+        EngineMessage("can't read picture '" + t.source + "' again: " + error);
+        t.px.assign(static_cast<size_t>(t.w) * t.h * 4, 0);
+        t.dirty = true;
+        return t;
+    }
     if (!t.decoding) return t;
     if (PictureDecoder::Finish(*t.decoding)) {
         t.px = std::move(t.decoding->rgba);
@@ -668,8 +687,75 @@ SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
     return t;
 }
 
+namespace {
+
+// Whether every pixel is fully transparent, or fully opaque. The alphas are
+// and-ed and or-ed eight bytes at a time: a full-screen picture otherwise
+// costs more here than its copy to the renderer.
+void ScanAlpha(const uint8_t* px, size_t rowBytes, size_t pitch, int rows, bool& clear, bool& opaque) {
+    const auto word = [](const uint8_t* bytes) {
+        uint64_t w;
+        std::memcpy(&w, bytes, 8);
+        return w;
+    };
+    static const uint8_t kAlphas[8] = {0, 0, 0, 255, 0, 0, 0, 255};
+    const uint64_t mask = word(kAlphas);
+    uint64_t all = ~0ull, any = 0;
+    for (int y = 0; y < rows; ++y, px += pitch) {
+        const size_t words = rowBytes / 8;
+        const uint8_t* p = px;
+        for (size_t i = 0; i < words; ++i, p += 8) {
+            const uint64_t w = word(p);
+            all &= w;
+            any |= w;
+        }
+        if (rowBytes % 8 != 0) {
+            // The odd last pixel, beside one that changes neither answer.
+            uint8_t last[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+            std::memcpy(last, p, 4);
+            any |= word(last);
+            last[7] = 255;
+            all &= word(last);
+        }
+    }
+    clear = (any & mask) == 0;
+    opaque = (all & mask) == mask;
+}
+
+}  // namespace
+
+bool SdlEngine::DecodeIntoGpu(Texture& t) {
+    if (static_cast<int64_t>(t.w) * t.h < PictureDecoder::kLarge || PictureDecoder::Done(*t.decoding)) return false;
+    SDL_Texture* gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
+    if (!gpu) return false;
+    void* pixels = nullptr;
+    int pitch = 0;
+    bool ok = SDL_LockTexture(gpu, nullptr, &pixels, &pitch) == 0;
+    if (ok) {
+        auto* rows = static_cast<uint8_t*>(pixels);
+        ok = PictureDecoder::FinishInto(*t.decoding, rows, static_cast<size_t>(pitch));
+        if (ok) ScanAlpha(rows, static_cast<size_t>(t.w) * 4, static_cast<size_t>(pitch), t.h, t.clear, t.opaque);
+        SDL_UnlockTexture(gpu);
+    }
+    if (!ok) {
+        SDL_DestroyTexture(gpu);
+        return false;
+    }
+    SDL_SetTextureScaleMode(gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    t.decoding.reset();
+    t.gpu = gpu;
+    t.dirty = false;
+    t.blend = -1;
+    t.modKnown = false;
+    t.onlyInGpu = true;
+    return true;
+}
+
 SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (!renderer_) return nullptr;
+    // A large picture drawn before anything decoded it goes straight into its
+    // texture: no second copy of its pixels to fill first.
+    if (!t.gpu && t.decoding && DecodeIntoGpu(t)) return t.gpu;
     Ready(t);
     if (!t.gpu) {
         t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
@@ -682,11 +768,7 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
-        t.clear = t.opaque = true;
-        for (size_t i = 3; i < t.px.size() && (t.clear || t.opaque); i += 4) {
-            t.clear = t.clear && t.px[i] == 0;
-            t.opaque = t.opaque && t.px[i] == 255;
-        }
+        ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
     }
     return t.gpu;
 }
@@ -1153,6 +1235,9 @@ void SdlEngine::TestReset() {
     clock::Release();
     Platform::rand_seed(1);
     lastFrame_ = test::Frame();
+    // As the program starts: large pictures wait for their first draw.
+    decoder_.HoldLarge(true);
+    holdingLarge_ = true;
     if (initialized_) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <string_view>
 
 #include "app/FileSystem.h"
 #include "app/Input.h"
@@ -13,13 +14,6 @@
 namespace {
 
 const char* const kBorderNames[4] = {"charBorderLeft", "charBorderRight", "charBorderUp", "charBorderDown"};
-
-int ReadInt(const engXmlElement& e, const char* name, int fallback)
-{
-    int v = fallback;
-    e.GetInt(name, v);
-    return v;
-}
 
 std::string FlagName(int i) { return "CharFlag" + std::to_string(i); }
 
@@ -58,6 +52,201 @@ const char* BadGlyphField(const int v[9])
         if (v[i] < lo[i] || v[i] > hi[i])
             return names[i];
     return nullptr;
+}
+
+} // namespace
+
+class engFntTag {
+public:
+    virtual ~engFntTag() = default;
+    // Null when the tag has no such attribute.
+    virtual const char* Attribute(const char* name) const = 0;
+    bool GetInt(const char* name, int& out) const { return engXmlParseInt(Attribute(name), out); }
+    bool GetString(const char* name, std::string& out) const
+    {
+        const char* text = Attribute(name);
+        if (!text)
+            return false;
+        out = text;
+        return true;
+    }
+    int ReadInt(const char* name, int fallback) const
+    {
+        int v = fallback;
+        GetInt(name, v);
+        return v;
+    }
+};
+
+namespace {
+
+class DocumentTag final : public engFntTag {
+public:
+    explicit DocumentTag(const engXmlElement& e) : element(e) {}
+    const char* Attribute(const char* name) const override { return element.GetAttributeText(name); }
+
+private:
+    engXmlElement element;
+};
+
+// A font file as the game writes it, read straight from its text: an optional
+// declaration, then one <font> tag holding only <char/> and <kerning/> tags
+// and blanks. That is several times quicker than building a document of its
+// thousand tags first, and takes no memory beyond the text. Anything else
+// (comments, entities, line breaks in a value, a repeated attribute, other
+// tags, damage) is left to the document, which reads or refuses it as ever.
+class TextTag final : public engFntTag {
+public:
+    static constexpr int kMaxAttributes = 48;
+
+    std::string_view name;
+    int count = 0;
+    std::string_view names[kMaxAttributes];
+    std::string_view values[kMaxAttributes];
+
+    const char* Attribute(const char* wanted) const override
+    {
+        for (int i = 0; i < count; ++i)
+            if (names[i] == wanted) {
+                scratch.assign(values[i]);
+                return scratch.c_str();
+            }
+        return nullptr;
+    }
+
+private:
+    mutable std::string scratch;
+};
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool NameStarts(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool InName(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == ':'; }
+
+// Reads the tag that starts at `at` ('<'); returns where it ends (after its
+// '>'), or npos when it is not a plain tag. `closed`: it ends in "/>".
+size_t ReadTextTag(std::string_view text, size_t at, TextTag& tag, bool& closed)
+{
+    const size_t n = text.size();
+    if (at >= n || text[at] != '<' || at + 1 >= n || !NameStarts(text[at + 1]))
+        return std::string_view::npos;
+    size_t p = at + 1;
+    while (p < n && InName(text[p]))
+        ++p;
+    tag.name = text.substr(at + 1, p - at - 1);
+    tag.count = 0;
+    for (;;) {
+        const size_t before = p;
+        while (p < n && IsBlank(text[p]))
+            ++p;
+        if (p >= n)
+            return std::string_view::npos;
+        if (text[p] == '>') {
+            closed = false;
+            return p + 1;
+        }
+        if (text[p] == '/') {
+            if (p + 1 >= n || text[p + 1] != '>')
+                return std::string_view::npos;
+            closed = true;
+            return p + 2;
+        }
+        // Attributes stand apart from the name and from each other.
+        if (p == before || !NameStarts(text[p]) || tag.count == TextTag::kMaxAttributes)
+            return std::string_view::npos;
+        const size_t nameAt = p;
+        while (p < n && InName(text[p]))
+            ++p;
+        const std::string_view name = text.substr(nameAt, p - nameAt);
+        while (p < n && IsBlank(text[p]))
+            ++p;
+        if (p >= n || text[p] != '=')
+            return std::string_view::npos;
+        ++p;
+        while (p < n && IsBlank(text[p]))
+            ++p;
+        if (p >= n || (text[p] != '"' && text[p] != '\''))
+            return std::string_view::npos;
+        const char quote = text[p++];
+        const size_t valueAt = p;
+        while (p < n && text[p] != quote) {
+            const char c = text[p];
+            if (c == '&' || c == '<' || static_cast<unsigned char>(c) < 0x20)
+                return std::string_view::npos;
+            ++p;
+        }
+        if (p >= n)
+            return std::string_view::npos;
+        for (int i = 0; i < tag.count; ++i)
+            if (tag.names[i] == name)
+                return std::string_view::npos;
+        tag.names[tag.count] = name;
+        tag.values[tag.count] = text.substr(valueAt, p - valueAt);
+        ++tag.count;
+        ++p;
+    }
+}
+
+// Where each <char/> and <kerning/> tag starts, when the whole text has the
+// plain form; false otherwise.
+bool ScanPlainFont(std::string_view text, TextTag& root, std::vector<size_t>& chars, std::vector<size_t>& kernings)
+{
+    size_t p = 0;
+    if (text.substr(0, 5) == "<?xml") {
+        p = text.find("?>");
+        if (p == std::string_view::npos)
+            return false;
+        p += 2;
+    }
+    const auto skipBlanks = [&] {
+        while (p < text.size() && IsBlank(text[p]))
+            ++p;
+    };
+    skipBlanks();
+    bool closed = false;
+    p = ReadTextTag(text, p, root, closed);
+    if (p == std::string_view::npos || closed || root.name != "font")
+        return false;
+    TextTag tag;
+    for (;;) {
+        skipBlanks();
+        if (text.substr(p, 6) == "</font") {
+            p += 6;
+            skipBlanks();
+            if (p >= text.size() || text[p] != '>')
+                return false;
+            ++p;
+            skipBlanks();
+            return p == text.size();
+        }
+        const size_t at = p;
+        p = ReadTextTag(text, at, tag, closed);
+        if (p == std::string_view::npos || !closed)
+            return false;
+        if (tag.name == "char")
+            chars.push_back(at);
+        else if (tag.name == "kerning")
+            kernings.push_back(at);
+        else
+            return false;
+    }
+}
+
+// The whole file, when it opens and has a size the document would read it at
+// without a word.
+bool ReadWholeFile(const std::wstring& path, std::string& text)
+{
+    engFile file;
+    if (!file.Open(path, engFile::READ))
+        return false;
+    const int size = file.GetSize();
+    bool ok = size >= 10 && size <= engXml::kMaxFileSize;
+    if (ok) {
+        text.resize(static_cast<size_t>(size));
+        int got = 0;
+        ok = file.Read(text.data(), size, &got) && got == size;
+    }
+    file.Close();
+    return ok;
 }
 
 } // namespace
@@ -167,13 +356,41 @@ bool engFont::ReadHeader(const std::wstring& path)
 
 bool engFont::ReadFnt(const std::wstring& path)
 {
+    std::string text;
+    TextTag plain;
+    std::vector<size_t> chars, kernings;
+    if (ReadWholeFile(path, text) && ScanPlainFont(text, plain, chars, kernings)) {
+        TakeMetrics(plain, path);
+        TextTag tag;
+        bool closed = false;
+        for (size_t at : chars) {
+            ReadTextTag(text, at, tag, closed);
+            TakeGlyph(tag, path);
+        }
+        for (size_t at : kernings) {
+            ReadTextTag(text, at, tag, closed);
+            TakeKerning(tag, path);
+        }
+        return Finish(plain, path);
+    }
+
     engXml xml;
     if (!xml.Load(path))
         return false;
     engXmlElement root = xml.GetRoot();
     if (!root.IsValid())
         return false;
+    const DocumentTag font(root);
+    TakeMetrics(font, path);
+    for (engXmlElement e = root.FirstChildNamed("char"); e.IsValid(); e = e.NextSiblingNamed("char"))
+        TakeGlyph(DocumentTag(e), path);
+    for (engXmlElement e = root.FirstChildNamed("kerning"); e.IsValid(); e = e.NextSiblingNamed("kerning"))
+        TakeKerning(DocumentTag(e), path);
+    return Finish(font, path);
+}
 
+void engFont::TakeMetrics(const engFntTag& root, const std::wstring& path)
+{
     root.GetString("FontName", fontName);
     root.GetString("Description", description);
     for (int i = 0; i < 16; ++i)
@@ -197,35 +414,43 @@ bool engFont::ReadFnt(const std::wstring& path)
     glyphSlot.clear();
     kerning.clear();
     kernFirst.clear();
-    for (engXmlElement e = root.FirstChildNamed("char"); e.IsValid(); e = e.NextSiblingNamed("char")) {
-        const int v[9] = {ReadInt(e, "code", 0), ReadInt(e, "x", 0),  ReadInt(e, "y", 0),
-                          ReadInt(e, "w", 0),    ReadInt(e, "h", 0),  ReadInt(e, "dx", 0),
-                          ReadInt(e, "dy", 0),   ReadInt(e, "advx", 0), 0};
-        // A value that does not fit would wrap into another glyph or overflow
-        // the pen: the glyph is left out.
-        if (const char* bad = BadGlyphField(v)) {
-            LogRefused(path, "glyph " + std::to_string(v[0]) + " refused: " + bad + " out of range");
-            continue;
-        }
-        Glyph g;
-        g.code = static_cast<uint16_t>(v[0]);
-        g.x = static_cast<int16_t>(v[1]);
-        g.y = static_cast<int16_t>(v[2]);
-        g.w = static_cast<uint8_t>(v[3]);
-        g.h = static_cast<uint8_t>(v[4]);
-        g.dx = v[5];
-        g.dy = v[6];
-        g.advance = static_cast<uint8_t>(v[7]);
-        glyphs.push_back(g);
+}
+
+void engFont::TakeGlyph(const engFntTag& e, const std::wstring& path)
+{
+    const int v[9] = {e.ReadInt("code", 0), e.ReadInt("x", 0),  e.ReadInt("y", 0),
+                      e.ReadInt("w", 0),    e.ReadInt("h", 0),  e.ReadInt("dx", 0),
+                      e.ReadInt("dy", 0),   e.ReadInt("advx", 0), 0};
+    // A value that does not fit would wrap into another glyph or overflow
+    // the pen: the glyph is left out.
+    if (const char* bad = BadGlyphField(v)) {
+        LogRefused(path, "glyph " + std::to_string(v[0]) + " refused: " + bad + " out of range");
+        return;
     }
-    for (engXmlElement e = root.FirstChildNamed("kerning"); e.IsValid(); e = e.NextSiblingNamed("kerning")) {
-        Kerning k;
-        k.c1 = static_cast<uint16_t>(ReadInt(e, "c1", 0));
-        k.c2 = static_cast<uint16_t>(ReadInt(e, "c2", 0));
-        k.offset = ReadInt(e, "offset", 0);
-        HoldOffset(k.offset, "kerning offset", path);
-        kerning.push_back(k);
-    }
+    Glyph g;
+    g.code = static_cast<uint16_t>(v[0]);
+    g.x = static_cast<int16_t>(v[1]);
+    g.y = static_cast<int16_t>(v[2]);
+    g.w = static_cast<uint8_t>(v[3]);
+    g.h = static_cast<uint8_t>(v[4]);
+    g.dx = v[5];
+    g.dy = v[6];
+    g.advance = static_cast<uint8_t>(v[7]);
+    glyphs.push_back(g);
+}
+
+void engFont::TakeKerning(const engFntTag& e, const std::wstring& path)
+{
+    Kerning k;
+    k.c1 = static_cast<uint16_t>(e.ReadInt("c1", 0));
+    k.c2 = static_cast<uint16_t>(e.ReadInt("c2", 0));
+    k.offset = e.ReadInt("offset", 0);
+    HoldOffset(k.offset, "kerning offset", path);
+    kerning.push_back(k);
+}
+
+bool engFont::Finish(const engFntTag& root, const std::wstring& path)
+{
     root.GetInt("spaceWidth", spaceWidth);
     HoldOffset(spaceWidth, "spaceWidth", path);
 

@@ -14,6 +14,9 @@
 #include "layout/Image.h"
 #include "layout/Resource.h"
 
+// One tag of a font file, read from a document or straight from the text.
+class engFntTag;
+
 class engFont : public engFileResource {
 public:
     static constexpr int kResourceType = 512;
@@ -104,6 +107,11 @@ private:
     template <typename Text>
     bool DrawCodesRotated(const engPointF& p, const Text& text, float angle, const engPointF& scale);
     void IndexGlyphs();
+    // The steps of ReadFnt, whichever way the file was read.
+    void TakeMetrics(const engFntTag& root, const std::wstring& path);
+    void TakeGlyph(const engFntTag& tag, const std::wstring& path);
+    void TakeKerning(const engFntTag& tag, const std::wstring& path);
+    bool Finish(const engFntTag& root, const std::wstring& path);
 
     std::string description;
     std::string fontName;

@@ -337,6 +337,43 @@ TEST_F(Drawing, QuadsThatChangeNoPixelNeverReachTheRenderer) {
     }
 }
 
+// A picture is skipped as transparent only when no pixel shows, and copied as
+// opaque only when every pixel is: the odd last pixel of a picture counts too.
+TEST_F(Drawing, OnePixelDecidesWhetherAPictureIsClearOrOpaque) {
+    struct Case {
+        int w, h;
+        int x, y;  // the one pixel of another alpha
+        int alpha, otherAlpha;
+        bool reaches, copied;
+    };
+    const Case cases[] = {
+        {1, 1, 0, 0, 0, 0, false, false},    {1, 1, 0, 0, 255, 255, true, true},
+        {3, 1, 2, 0, 0, 1, true, false},     {3, 1, 2, 0, 255, 254, true, false},
+        {3, 3, 2, 2, 0, 255, true, false},   {5, 5, 0, 0, 0, 7, true, false},
+        {5, 5, 2, 2, 255, 0, true, false},   {4, 2, 3, 1, 255, 128, true, false},
+        {4, 2, 3, 1, 255, 255, true, true},  {7, 5, 6, 4, 0, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " alpha " << c.alpha << ", at " << c.x << ","
+                                        << c.y << " " << c.otherAlpha);
+        const int t = engine->CreateTexture(c.w, c.h);
+        engine->FillTextureRect(t, 255, 255, 255, c.alpha, 0, 0, c.w, c.h);
+        engine->FillTextureRect(t, 255, 255, 255, c.otherAlpha, c.x, c.y, 1, 1);
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        Render([&] { engine->DrawTexture(t, 50, 50, 0); });
+        engine::test::RecordDraws(nullptr);
+        std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+        ASSERT_EQ(records.size(), c.reaches ? 1u : 0u);
+        if (c.reaches) {
+            SDL_BlendMode blend = SDL_BLENDMODE_INVALID;
+            ASSERT_EQ(SDL_GetTextureBlendMode(records[0].texture, &blend), 0);
+            EXPECT_EQ(blend == SDL_BLENDMODE_NONE, c.copied);
+        }
+        engine->ReleaseTexture(t);
+    }
+}
+
 // A copy a rounding error away from the picture's own size is drawn at it,
 // the renderer's fast way, not scaled by a pixel.
 TEST_F(Drawing, ACopyWithinAHundredthOfAPixelOfItsSizeIsNotScaled) {
@@ -407,6 +444,68 @@ TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
     EXPECT_EQ(c.r, 0);
 }
 
+// A full-screen picture drawn before the first frame is decoded straight into
+// its texture; its pixels, when asked for, are read from its file again, and
+// stay as loaded when the file is written over.
+TEST_F(Textures, ALargePictureDrawnFirstKeepsItsPixelsInItsFile) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    const int w = 1024, h = 512;
+    int made = engine->CreateTexture(w, h);
+    engine->FillTextureRect(made, 255, 0, 0, 255, 0, 0, w / 2, h);
+    engine->FillTextureRect(made, 0, 0, 255, 255, w / 2, 0, w / 2, h);
+    engine->FillTextureRect(made, 0, 255, 0, 255, 1000, 500, 1, 1);
+    ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/big.png").c_str()));
+    engine->ReleaseTexture(made);
+
+    const int big = engine->LoadTexture(L"gfx/big");
+    ASSERT_GE(big, 0);
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    auto frame = Render([&] { engine->DrawTexture(big, 0, 100, 0); });
+    engine::test::RecordDraws(nullptr);
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 1u);
+    int access = -1;
+    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_TRUE(Near(frame, 10, 110, kRed, 0));
+    EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
+    EXPECT_TRUE(Near(frame, 1001, 600, kBlue, 0));
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), w * h * 4);
+
+    // Another picture written over its file leaves it as it was loaded.
+    const int other = engine->CreateTexture(w, h);
+    engine->FillTextureRect(other, 9, 9, 9, 255, 0, 0, w, h);
+    ASSERT_TRUE(engine->SaveTexture(other, engine::Utf8ToWide(dir + "gfx/big.png").c_str()));
+    EngineColor c{};
+    ASSERT_TRUE(engine->GetPixel(big, 1000, 500, &c));
+    EXPECT_EQ(c.g, 255);
+    ASSERT_TRUE(engine->GetPixel(big, 3, 3, &c));
+    EXPECT_EQ(c.r, 255);
+
+    // Changed, it draws as changed.
+    engine->FillTextureRect(big, 255, 255, 255, 255, 0, 0, 8, 8);
+    frame = Render([&] { engine->DrawTexture(big, 0, 100, 0); });
+    EXPECT_TRUE(Near(frame, 4, 104, kWhite, 0));
+    EXPECT_TRUE(Near(frame, 20, 110, kRed, 0));
+    EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
+
+    // Once a frame was shown, large pictures are decoded ahead as any other.
+    const int again = engine->LoadTexture(L"gfx/big");
+    ASSERT_TRUE(engine->GetPixel(again, 3, 3, &c));
+    EXPECT_EQ(c.r, 9);
+    records.clear();
+    engine::test::RecordDraws(&records);
+    frame = Render([&] { engine->DrawTexture(again, 0, 100, 0); });
+    engine::test::RecordDraws(nullptr);
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 1u);
+    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STATIC);
+    EXPECT_TRUE(Near(frame, 10, 110, Rgb{9, 9, 9}, 0));
+}
+
 TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
     int t = engine->CreateTexture(4, 3);
     ASSERT_GE(t, 0);
@@ -473,15 +572,16 @@ TEST_F(Textures, SavedPicturesLoadBackUnderEveryNameForm) {
     EXPECT_FALSE(engine->SaveTexture(t, L"../escape.png"));
 }
 
-// Every kind of PNG (palette with and without transparency, grey, grey and
-// alpha, one bit, RGB, RGBA in 8 and 16 bits, interlaced) comes out as
-// SDL_image and an RGBA conversion give it, whether a draw or a pixel read
-// needs it first.
+// Every kind of PNG (palette with and without transparency, interlaced or in
+// four bits, grey, grey and alpha, one bit, RGB, RGBA in 8 and 16 bits,
+// interlaced) comes out as SDL_image and an RGBA conversion give it, whether
+// a draw or a pixel read needs it first.
 TEST_F(Textures, EveryKindOfPngReadsAsSdlImageDecodesIt) {
     std::string dir = ScratchDir();
     engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
     std::filesystem::create_directories(dir + "gfx");
-    const char* kinds[] = {"pal", "paltrns", "grayd", "grayalpha8", "mono", "rgb", "rgba8", "rgba16", "inter"};
+    const char* kinds[] = {"pal",  "paltrns", "palinter", "pal4",   "grayd", "grayalpha8",
+                           "mono", "rgb",     "rgba8",    "rgba16", "inter"};
     bool drawFirst = false;
     for (const char* kind : kinds) {
         SCOPED_TRACE(kind);

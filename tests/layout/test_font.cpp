@@ -281,6 +281,77 @@ TEST_F(FontTest, OutOfRangeValuesAreRefused)
     EXPECT_EQ(log.Count(L"font '" + ScratchW("spacing.fnt") + L"': charDx 2147483647 refused", LOG_WARNING), 1);
 }
 
+// A font file reads the same whatever form its text takes: the plain form the
+// generator writes is read straight from the text, every other form (comments,
+// entities, tags written open and closed, damage) as a document, with the same
+// result, log lines included.
+TEST_F(FontTest, EveryFormOfAFontFileReadsAlike)
+{
+    const std::string a = "<char c=\"65\" code=\"65\" x=\"0\" y=\"0\" w=\"8\" h=\"14\" dx=\"1\" dy=\"-2\" advx=\"9\" />";
+    const std::string b = "<char code='66' x='8' y='0' w='7' h='14' dx='0' dy='0' advx='8'/>";
+    const std::string bad = "<char code=\"67\" x=\"0\" y=\"0\" w=\"300\" h=\"14\" dx=\"0\" dy=\"0\" advx=\"8\"/>";
+    const std::string kern = "<kerning c1=\"65\" c2=\"66\" offset=\"-3\"/>";
+    const std::string kern2 = "<kerning c1=\"66\" c2=\"65\" offset=\"99999\"/>";
+    const std::string head = "<font FontName=\"DejaVu Sans\" Description=\"d\" CharFlag3=\"7\" charBorderUp=\"2\" "
+                             "fontHeight=\"14\" lineDy=\"15\" charDx=\"1\" imgWidth=\"512\" imgHeight=\"128\" "
+                             "spaceWidth=\"4\">";
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"plain", "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n" + head + "\n    " + a + "\n    " + b + "\n    " +
+                      bad + "\n    " + kern + "\n    " + kern2 + "\n</font>\n"},
+        {"crlf", head + "\r\n" + a + "\r\n\t" + b + bad + kern + kern2 + "</font >"},
+        {"interleaved", head + kern + a + b + kern2 + bad + "</font>"},
+        {"comment", head + a + "<!-- kerning below -->" + b + bad + kern + kern2 + "</font>"},
+        {"entity", "<font FontName=\"DejaVu&#32;Sans\"" + head.substr(28) + a + b + bad + kern + kern2 + "</font>"},
+        {"open", head + a.substr(0, a.size() - 3) + "></char>" + b + bad + kern + kern2 + "</font>"},
+        {"other", head + a + "<note/>" + b + bad + kern + kern2 + "</font>"},
+        {"trailing", head + a + b + bad + kern + kern2 + "</font><!-- end -->"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopyRes("fonts/font_004.png", std::string(c.name) + ".png");
+        Write(std::string(c.name) + ".fnt", c.text);
+        const std::wstring path = ScratchW(std::string(c.name) + ".fnt");
+        LogCapture log;
+        engFont font;
+        ASSERT_TRUE(font.LoadFile(path));
+        EXPECT_EQ(font.GetFontName(), "DejaVu Sans");
+        EXPECT_EQ(font.GetDescription(), "d");
+        EXPECT_EQ(font.GetLineDy(), 15);
+        EXPECT_EQ(font.GetCharDx(), 1);
+        EXPECT_EQ(font.GetSpaceWidth(), 4);
+        ASSERT_EQ(font.GetGlyphs().size(), 2u);
+        const engFont::Glyph& g = font.GetGlyphs()[0];
+        EXPECT_TRUE(g.code == 65 && g.x == 0 && g.w == 8 && g.h == 14 && g.dx == 1 && g.dy == -2 && g.advance == 9);
+        EXPECT_EQ(font.GetGlyphs()[1].code, 66);
+        EXPECT_EQ(font.GetGlyphs()[1].w, 7);
+        ASSERT_EQ(font.GetKerningList().size(), 2u);
+        EXPECT_EQ(font.GetKerning(65, 66), -3);
+        EXPECT_EQ(font.GetKerning(66, 65), 0);
+        EXPECT_EQ(log.Count(L"font '" + path + L"': glyph 67 refused: w out of range", LOG_WARNING), 1);
+        EXPECT_EQ(log.Count(L"font '" + path + L"': kerning offset 99999 refused", LOG_WARNING), 1);
+        EXPECT_EQ(log.lines.size(), 2u);
+    }
+
+    // Damage is refused as the document reader refuses it.
+    const Case damaged[] = {
+        {"twice", head.substr(0, head.size() - 1) + " lineDy=\"3\">" + a + "</font>"},
+        {"unclosed", head + a + b},
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.name);
+        Write(std::string(c.name) + ".fnt", c.text);
+        const std::wstring path = ScratchW(std::string(c.name) + ".fnt");
+        LogCapture log;
+        engFont font;
+        EXPECT_FALSE(font.LoadFile(path));
+        EXPECT_EQ(log.Count(L"engXml::Load() Error parse file '" + path + L"'", LOG_ERROR), 1);
+    }
+}
+
 TEST_F(FontTest, WrittenFontReadsBackInTheGeneratorsFormat)
 {
     auto font = Generated("004");

@@ -6,8 +6,9 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include <png.h>
 #include <tinyxml.h>
+
+#include "PngPack.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,29 +51,6 @@ std::vector<unsigned> Charset(const std::string& name)
 }
 
 int Round26(long v) { return static_cast<int>((v + (v >= 0 ? 32 : -32)) / 64); }
-
-bool WritePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!png || !info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info ? &info : nullptr);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y)
-        png_write_row(png, const_cast<png_bytep>(&rgba[static_cast<size_t>(y) * width * 4]));
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(f) == 0;
-}
 
 std::string Num(long v) { return std::to_string(v); }
 
@@ -224,8 +202,11 @@ int main(int argc, char** argv)
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
 
-    if (!WritePng(outBase + ".png", atlasW, atlasH, rgba)) {
-        std::fprintf(stderr, "fontgen: cannot write %s.png\n", outBase.c_str());
+    // Most atlases have at most 256 colours and go out as a palette, exactly:
+    // the text of the start-up screen waits for its atlas.
+    std::string error;
+    if (!pngpack::Write(outBase + ".png", atlasW, atlasH, rgba, false, error)) {
+        std::fprintf(stderr, "fontgen: %s\n", error.c_str());
         return 1;
     }
 
