@@ -179,6 +179,16 @@ protected:
         return AnswerScreen("g_DialogTips", "close");
     }
 
+    // Into the second city (the first opens with the tutorial), past the
+    // opening flight and the tip of the day.
+    void EnterSecondCity() {
+        EnterCampaign(1);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        Press(512, 300);
+        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+        ASSERT_TRUE(CloseTipOfTheDay());
+    }
+
     // The dialog of the game on top of the screen stack, or null.
     LayoutWrapper* OpenDialog() const {
         std::vector<ScreenEntry> shown;

@@ -26,11 +26,7 @@ protected:
     // The second city (the first opens with the tutorial), past the opening
     // flight, the wheel waiting for the person.
     void EnterCity() {
-        EnterCampaign(1);
-        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-        Press(512, 300);
-        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
         g_gameplay.wheel.cardEventFrec = 0;  // every spin moves the piece
         ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
         hud = g_userInterface->GetLayout();

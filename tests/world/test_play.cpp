@@ -18,13 +18,8 @@ using namespace playtest;
 class PlayTest : public PlayFixture {};
 
 TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheComputers) {
-    // The second city: the first one opens with the tutorial.
-    EnterCampaign(1);
-    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
     // A click cuts the opening flight short; the tip of the day is closed.
-    Press(512, 300);
-    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-    ASSERT_TRUE(CloseTipOfTheDay());
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     ASSERT_EQ(world->players.size(), 3u);
     EXPECT_EQ(world->players[0]->owner, Counter::OWNER_HUMAN);
     EXPECT_EQ(world->players[1]->owner, Counter::OWNER_COMPUTER);
@@ -83,11 +78,7 @@ protected:
     // The second city, its opening flight cut short and the tip closed, the
     // person's wheel waiting.
     void ReadyToSpin() {
-        EnterCampaign(1);
-        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-        Press(512, 300);
-        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
         ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
     }
     void Key(int key) {

@@ -21,11 +21,7 @@ protected:
     // Into the second city (the first teaches the game), past the opening
     // flight, one whole round played by the wheel.
     void EnterAndPlayARound() {
-        EnterCampaign(1);
-        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-        Press(512, 300);
-        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
         PlayHumanTurnAndRound();
     }
 

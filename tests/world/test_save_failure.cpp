@@ -35,11 +35,7 @@ protected:
 
     // Into the second city, past the opening flight.
     void Enter() {
-        EnterCampaign(1);
-        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-        Press(512, 300);
-        ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
-        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     }
 
     // A folder where the save writes first: the write fails as on a full or
