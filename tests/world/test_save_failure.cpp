@@ -33,9 +33,14 @@ protected:
         PlayFixture::TearDown();
     }
 
-    // Into the second city, past the opening flight.
-    void Enter() {
-        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    // The heads-up display's menu asks whether to leave for the main menu.
+    void AskToLeaveForTheMenu() {
+        ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+        OptionsMenu* menu = g_userInterface->optionsMenu;
+        RunFrames(15, kDt);
+        ASSERT_TRUE(ClickObject(menu, "return_MM"));
+        ASSERT_NE(menu->GetDialog(), nullptr);
+        RunFrames(15, kDt);
     }
 
     // A folder where the save writes first: the write fails as on a full or
@@ -92,7 +97,7 @@ protected:
 };
 
 TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWhole) {
-    ASSERT_NO_FATAL_FAILURE(Enter());
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     ASSERT_TRUE(world->savePending) << "a passed turn saves";
     BlockTheSave("profiles.xml");
@@ -116,12 +121,8 @@ TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWh
     // for the main menu after another round writes again, without a notice,
     // and the fade reaches the menu.
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
-    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    ASSERT_NO_FATAL_FAILURE(AskToLeaveForTheMenu());
     OptionsMenu* menu = g_userInterface->optionsMenu;
-    RunFrames(15, kDt);
-    ASSERT_TRUE(ClickObject(menu, "return_MM"));
-    ASSERT_NE(menu->GetDialog(), nullptr);
-    RunFrames(15, kDt);
     const int failed = errors.Count("ProfileFile: can't write");
     ASSERT_TRUE(ClickObject(menu->GetDialog(), "yes"));
     ASSERT_TRUE(RunUntil([&] { return errors.Count("ProfileFile: can't write") > failed; }, 100)) << State();
@@ -134,17 +135,13 @@ TEST_F(SaveFailureTest, AGameThatCannotBeSavedIsToldOnceAndTheProfileFileStaysWh
 }
 
 TEST_F(SaveFailureTest, LeavingForTheMenuWhenTheSaveFailsTellsThePlayerAndReachesTheMenu) {
-    ASSERT_NO_FATAL_FAILURE(Enter());
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     BlockTheSave("profiles.xml");
     const std::string before = ProfilesText();
 
-    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    ASSERT_NO_FATAL_FAILURE(AskToLeaveForTheMenu());
     OptionsMenu* menu = g_userInterface->optionsMenu;
-    RunFrames(15, kDt);
-    ASSERT_TRUE(ClickObject(menu, "return_MM"));
-    ASSERT_NE(menu->GetDialog(), nullptr);
-    RunFrames(15, kDt);
     ASSERT_TRUE(ClickObject(menu->GetDialog(), "yes"));
     // The write fails as the fade to the menu starts; the notice is read
     // over the menu once the fade is over, until the player closes it.
