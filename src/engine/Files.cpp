@@ -2,11 +2,16 @@
 
 #include <physfs.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <sys/stat.h>
 
 #include "engine/Text.h"
 
@@ -155,12 +160,266 @@ void EngineMessage(const std::string& text) {
 
 void SetMessageSink(MessageSink sink) { g_sink = sink; }
 
+namespace {
+
+// A pack read through a buffer: PhysicsFS reads a zip's directory a field at a
+// time, which unbuffered is one system call per field (some 14,000 for the
+// game's pack). Copies share the descriptor and read with pread, each at its
+// own position.
+class PackReader {
+public:
+    static PHYSFS_Io* Open(const std::string& path) {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st;
+        if (::fstat(fd, &st) != 0) {
+            ::close(fd);
+            return nullptr;
+        }
+        auto shared = std::make_shared<Shared>();
+        shared->fd = fd;
+        shared->length = st.st_size;
+        return Wrap(new PackReader(std::move(shared)));
+    }
+
+private:
+    struct Shared {
+        int fd = -1;
+        PHYSFS_sint64 length = 0;
+        ~Shared() {
+            if (fd >= 0) ::close(fd);
+        }
+    };
+    static constexpr size_t kBuffer = 64 * 1024;
+    static constexpr size_t kJump = 4 * 1024;
+
+    explicit PackReader(std::shared_ptr<Shared> s) : shared_(std::move(s)) {}
+
+    static PHYSFS_Io* Wrap(PackReader* r) {
+        auto* io = new PHYSFS_Io{};
+        io->version = 0;
+        io->opaque = r;
+        io->read = [](PHYSFS_Io* io, void* buf, PHYSFS_uint64 len) { return Self(io)->Read(buf, len); };
+        io->write = [](PHYSFS_Io*, const void*, PHYSFS_uint64) -> PHYSFS_sint64 {
+            PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
+            return -1;
+        };
+        io->seek = [](PHYSFS_Io* io, PHYSFS_uint64 to) {
+            PackReader* r = Self(io);
+            if (to > static_cast<PHYSFS_uint64>(r->shared_->length)) {
+                PHYSFS_setErrorCode(PHYSFS_ERR_PAST_EOF);
+                return 0;
+            }
+            r->pos_ = static_cast<PHYSFS_sint64>(to);
+            return 1;
+        };
+        io->tell = [](PHYSFS_Io* io) { return Self(io)->pos_; };
+        io->length = [](PHYSFS_Io* io) { return Self(io)->shared_->length; };
+        io->duplicate = [](PHYSFS_Io* io) { return Wrap(new PackReader(Self(io)->shared_)); };
+        io->flush = [](PHYSFS_Io*) { return 1; };
+        io->destroy = [](PHYSFS_Io* io) {
+            delete Self(io);
+            delete io;
+        };
+        return io;
+    }
+    static PackReader* Self(PHYSFS_Io* io) { return static_cast<PackReader*>(io->opaque); }
+
+    PHYSFS_sint64 Read(void* out, PHYSFS_uint64 len) {
+        auto* dst = static_cast<uint8_t*>(out);
+        PHYSFS_sint64 done = 0;
+        while (len > 0 && pos_ < shared_->length) {
+            if (pos_ >= bufStart_ && pos_ < bufStart_ + static_cast<PHYSFS_sint64>(bufLen_)) {
+                size_t at = static_cast<size_t>(pos_ - bufStart_);
+                size_t n = static_cast<size_t>(std::min<PHYSFS_uint64>(len, bufLen_ - at));
+                std::memcpy(dst, buf_.data() + at, n);
+                dst += n, len -= n, done += static_cast<PHYSFS_sint64>(n), pos_ += static_cast<PHYSFS_sint64>(n);
+                continue;
+            }
+            // Large reads (a whole entry's data) go straight to the caller.
+            if (len >= kBuffer) {
+                ssize_t got = ::pread(shared_->fd, dst, static_cast<size_t>(len), pos_);
+                if (got < 0) break;
+                if (got == 0) break;
+                dst += got, len -= static_cast<PHYSFS_uint64>(got), done += got, pos_ += got;
+                continue;
+            }
+            if (buf_.empty()) buf_.resize(kBuffer);
+            // A jump (to an entry's header) fills a little; reading on fills it all.
+            const bool onward = bufLen_ > 0 && pos_ == bufStart_ + static_cast<PHYSFS_sint64>(bufLen_);
+            ssize_t got = ::pread(shared_->fd, buf_.data(), onward ? kBuffer : kJump, pos_);
+            if (got <= 0) {
+                bufLen_ = 0;
+                break;
+            }
+            bufStart_ = pos_;
+            bufLen_ = static_cast<size_t>(got);
+        }
+        if (done == 0 && len > 0 && pos_ < shared_->length) {
+            PHYSFS_setErrorCode(PHYSFS_ERR_IO);
+            return -1;
+        }
+        return done;
+    }
+
+    std::shared_ptr<Shared> shared_;
+    std::vector<uint8_t> buf_;
+    PHYSFS_sint64 bufStart_ = 0;
+    size_t bufLen_ = 0;
+    PHYSFS_sint64 pos_ = 0;
+};
+
+// Where a zip's central directory lies, from its end record (in the last 22
+// bytes plus up to 64 KB of comment). False for anything else, and for zip64,
+// which PhysicsFS reads but this does not.
+struct ZipDirectory {
+    off_t at = 0;
+    uint32_t size = 0;
+    uint32_t count = 0;
+};
+
+uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | Le16(p + 2) << 16; }
+
+bool FindZipDirectory(int fd, ZipDirectory* out) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || st.st_size < 22) return false;
+    // Most zips have no comment: a small read finds the record.
+    for (off_t want : {off_t{4096}, off_t{22 + 65535}}) {
+        const off_t tailSize = std::min<off_t>(st.st_size, want);
+        std::vector<uint8_t> tail(static_cast<size_t>(tailSize));
+        if (::pread(fd, tail.data(), tail.size(), st.st_size - tailSize) != tailSize) return false;
+        for (long i = static_cast<long>(tail.size()) - 22; i >= 0; --i) {
+            const uint8_t* e = &tail[static_cast<size_t>(i)];
+            if (Le32(e) != 0x06054b50 || i + 22 + static_cast<long>(Le16(e + 20)) != static_cast<long>(tail.size()))
+                continue;
+            out->count = Le16(e + 10);
+            out->size = Le32(e + 12);
+            if (out->count == 0xffff || out->size == 0xffffffff) return false;
+            // Counted back from the end record, so data put before the zip does no harm.
+            const off_t endAt = st.st_size - tailSize + i;
+            if (static_cast<off_t>(out->size) > endAt) return false;
+            out->at = endAt - out->size;
+            return true;
+        }
+        if (tailSize == st.st_size) break;
+    }
+    return false;
+}
+
+// The entry names of a zip, from its central directory in one read. False
+// when the directory is damaged or holds names in the old code page (which
+// PhysicsFS converts), so the caller asks PhysicsFS instead.
+bool ZipNames(const std::string& path, std::vector<std::string>* names) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    ZipDirectory where;
+    if (!FindZipDirectory(fd, &where)) return false;
+    std::vector<uint8_t> dir(where.size);
+    if (where.size && ::pread(fd, dir.data(), dir.size(), where.at) != static_cast<ssize_t>(dir.size())) return false;
+    names->clear();
+    size_t at = 0;
+    for (uint32_t i = 0; i < where.count; ++i) {
+        if (at + 46 > dir.size() || Le32(&dir[at]) != 0x02014b50) return false;
+        const uint32_t flags = Le16(&dir[at + 8]);
+        const size_t nameLen = Le16(&dir[at + 28]), extra = Le16(&dir[at + 30]), comment = Le16(&dir[at + 32]);
+        if (at + 46 + nameLen > dir.size()) return false;
+        std::string name(reinterpret_cast<const char*>(&dir[at + 46]), nameLen);
+        if (!(flags & 0x800))
+            for (unsigned char c : name)
+                if (c >= 0x80) return false;
+        names->push_back(std::move(name));
+        at += 46 + nameLen + extra + comment;
+    }
+    return true;
+}
+
+bool LooksLikeZip(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ZipDirectory where;
+    const bool ok = FindZipDirectory(fd, &where);
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+// A zip is mounted and indexed when first needed: while the loose files
+// answer every lookup (as in a build directory), neither costs anything.
 struct Files::Pack {
     std::string archive;     // real path of the zip
+    std::string name;        // as the game named it, for messages
     std::string mountPoint;  // where PhysicsFS shows it, e.g. "/p3"
     bool owned = true;       // mounted by us (PhysicsFS is one per process)
+    bool mounted = false;
+    bool indexed = false;
+    bool failed = false;     // PhysicsFS refused it; said once
     std::map<std::string, std::string> files;  // lower-case path -> path as stored
+
+    bool EnsureMounted();
+    void EnsureIndexed();
 };
+
+bool Files::Pack::EnsureMounted() {
+    if (mounted) return true;
+    if (failed) return false;
+    if (const char* existing = PHYSFS_getMountPoint(archive.c_str())) {
+        // Another user of PhysicsFS in this process has it already.
+        mountPoint = existing;
+        while (mountPoint.size() > 1 && mountPoint.back() == '/') mountPoint.pop_back();
+        owned = false;
+        return mounted = true;
+    }
+    // Zip times go through mktime, which without TZ looks at the system's time
+    // zone file again for every entry.
+    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
+    PHYSFS_Io* io = PackReader::Open(archive);
+    if (!io || !PHYSFS_mountIo(io, archive.c_str(), mountPoint.c_str(), 1)) {
+        EngineMessage("MountPack: can't read '" + name + "': " +
+                      (io ? PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()) : std::strerror(errno)));
+        if (io) io->destroy(io);
+        failed = true;
+        return false;
+    }
+    return mounted = true;
+}
+
+void Files::Pack::EnsureIndexed() {
+    if (indexed) return;
+    indexed = true;
+    // Index every file once, by lower-case path, for lookups in any case.
+    std::vector<std::string> names;
+    if (ZipNames(archive, &names)) {
+        for (const std::string& n : names)
+            if (!n.empty() && n.back() != '/') files.emplace(ToLower(n), n);
+        return;
+    }
+    // Not a plain zip: ask PhysicsFS, entry by entry (slow for a zip, whose
+    // stat reads each entry's header from the disk).
+    if (!EnsureMounted()) return;
+    std::vector<std::string> dirs{""};
+    while (!dirs.empty()) {
+        std::string dir = dirs.back();
+        dirs.pop_back();
+        std::string full = mountPoint + (dir.empty() ? "" : "/" + dir);
+        char** list = PHYSFS_enumerateFiles(full.c_str());
+        for (char** e = list; e && *e; ++e) {
+            std::string rel = dir.empty() ? *e : dir + "/" + *e;
+            PHYSFS_Stat st;
+            if (!PHYSFS_stat((mountPoint + "/" + rel).c_str(), &st)) continue;
+            if (st.filetype == PHYSFS_FILETYPE_DIRECTORY)
+                dirs.push_back(rel);
+            else
+                files.emplace(ToLower(rel), rel);
+        }
+        PHYSFS_freeList(list);
+    }
+}
 
 struct Files::Handle {
     FILE* file = nullptr;
@@ -252,7 +511,7 @@ std::string Files::FindLoose(const Resolved& r, bool wantDir) const {
     return Walk(root, r.parts, 0, wantDir, r.root == Root::Resource ? &listings_ : nullptr);
 }
 
-const Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
+Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
     if (r.root != Root::Resource) return nullptr;
     std::string key;
     for (const auto& p : r.parts) {
@@ -260,6 +519,7 @@ const Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) co
         key += ToLower(p);
     }
     for (auto it = packs_.rbegin(); it != packs_.rend(); ++it) {
+        (*it)->EnsureIndexed();
         auto f = (*it)->files.find(key);
         if (f != (*it)->files.end()) {
             if (actual) *actual = f->second;
@@ -316,7 +576,8 @@ int Files::Open(const std::string& path, int mode) {
         if (!loose.empty()) {
             h->file = std::fopen(loose.c_str(), "rb");
             if (!h->file) return -1;
-        } else if (const Pack* pack = FindInPacks(r, &actual)) {
+        } else if (Pack* pack = FindInPacks(r, &actual)) {
+            if (!pack->EnsureMounted()) return -1;
             PHYSFS_File* pf = PHYSFS_openRead((pack->mountPoint + "/" + actual).c_str());
             if (!pf) return -1;
             PHYSFS_sint64 len = PHYSFS_fileLength(pf);
@@ -406,37 +667,12 @@ bool Files::Mount(const std::string& path) {
     }
     auto pack = std::make_unique<Pack>();
     pack->archive = real;
+    pack->name = path;
     static int nextMount = 0;
-    if (const char* existing = PHYSFS_getMountPoint(real.c_str())) {
-        pack->mountPoint = existing;
-        while (pack->mountPoint.size() > 1 && pack->mountPoint.back() == '/') pack->mountPoint.pop_back();
-        pack->owned = false;
-    } else {
-        pack->mountPoint = "/p" + std::to_string(nextMount++);
-    }
-    if (pack->owned && !PHYSFS_mount(real.c_str(), pack->mountPoint.c_str(), 1)) {
-        EngineMessage("MountPack: can't read '" + path + "': " +
-                      PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()));
-        return false;
-    }
-    // Index every file once, by lower-case path, for lookups in any case.
-    std::vector<std::string> dirs{""};
-    while (!dirs.empty()) {
-        std::string dir = dirs.back();
-        dirs.pop_back();
-        std::string full = pack->mountPoint + (dir.empty() ? "" : "/" + dir);
-        char** list = PHYSFS_enumerateFiles(full.c_str());
-        for (char** e = list; e && *e; ++e) {
-            std::string rel = dir.empty() ? *e : dir + "/" + *e;
-            PHYSFS_Stat st;
-            if (!PHYSFS_stat((pack->mountPoint + "/" + rel).c_str(), &st)) continue;
-            if (st.filetype == PHYSFS_FILETYPE_DIRECTORY)
-                dirs.push_back(rel);
-            else
-                pack->files.emplace(ToLower(rel), rel);
-        }
-        PHYSFS_freeList(list);
-    }
+    pack->mountPoint = "/p" + std::to_string(nextMount++);
+    // Anything but a plain zip is mounted at once, so a pack PhysicsFS cannot
+    // read is still refused here.
+    if (!LooksLikeZip(real) && !pack->EnsureMounted()) return false;
     packs_.push_back(std::move(pack));
     return true;
 }
@@ -444,7 +680,7 @@ bool Files::Mount(const std::string& path) {
 void Files::UnmountAll() {
     if (PHYSFS_isInit())
         for (const auto& p : packs_)
-            if (p->owned) PHYSFS_unmount(p->archive.c_str());
+            if (p->owned && p->mounted) PHYSFS_unmount(p->archive.c_str());
     packs_.clear();
 }
 
@@ -479,6 +715,7 @@ std::vector<std::string> Files::ListEntries(const std::string& pattern, bool dir
         std::string prefix;
         for (const auto& p : r.parts) prefix += ToLower(p) + "/";
         for (const auto& pack : packs_) {
+            pack->EnsureIndexed();
             for (const auto& [lower, actual] : pack->files) {
                 if (lower.size() <= prefix.size() || lower.compare(0, prefix.size(), prefix) != 0) continue;
                 const size_t slash = lower.find('/', prefix.size());

@@ -81,7 +81,7 @@ private:
     std::string RootDir(Root root) const;
     std::vector<std::string> ListEntries(const std::string& pattern, bool directories);
     std::string FindLoose(const Resolved& r, bool wantDir) const;
-    const Pack* FindInPacks(const Resolved& r, std::string* actual) const;
+    Pack* FindInPacks(const Resolved& r, std::string* actual) const;
 
     std::string resDir_;
     std::string userDir_;

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/Files.h"
+#include "engine/Messages.h"
 #include "engine/Text.h"
 #include "support/EngineFixture.h"
 
@@ -176,6 +179,76 @@ TEST_F(FilesTest, ZipPackIsReadAndNeverHidesALooseFile) {
 
     files.UnmountAll();
     EXPECT_FALSE(files.Exists("data/packed.txt"));
+}
+
+TEST_F(FilesTest, EveryEntryOfABigPackReadsBackWhole) {
+    // Enough entries that the pack's directory spans several reads, entries
+    // larger than a read, stored and deflated ones, and a comment long enough
+    // to push the end record away from the file's last bytes.
+    std::string packSrc = root + "bigsrc/";
+    std::vector<std::pair<std::string, std::string>> entries;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 400; ++i) {
+        std::string body;
+        const size_t size = i % 50 == 7 ? 150000 + i : static_cast<size_t>(i * 37 % 900);
+        for (size_t k = 0; k < size; ++k) {
+            noise = noise * 1103515245u + 12345u;
+            body += i % 2 ? static_cast<char>('a' + k % 26) : static_cast<char>(noise >> 24);
+        }
+        const std::string name = "dir" + std::to_string(i % 9) + "/Entry_" + std::to_string(i) + ".bin";
+        WriteFile(packSrc + name, body);
+        entries.emplace_back(name, body);
+    }
+    const std::string comment(6000, 'c');
+    WriteFile(root + "comment.txt", comment);
+    const std::string zip = root + "big.pak";
+    const std::string cmd = "cd '" + packSrc + "' && zip -q -r '" + zip + "' . && zip -q -z '" + zip + "' < '" + root +
+                            "comment.txt' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "the zip tool is needed to build the test pack";
+
+    ASSERT_TRUE(files.Mount(zip));
+    for (const auto& [name, body] : entries) {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        ASSERT_EQ(Read(files, lower), body) << name;
+    }
+    EXPECT_EQ(files.List("dir3/*.bin").size(), 45u);
+    EXPECT_EQ(files.ListDirectories("dir*").size(), 9u);
+}
+
+TEST_F(FilesTest, APackWithADamagedDirectoryIsReportedAndReadsNothing) {
+    std::string packSrc = root + "packsrc/";
+    WriteFile(packSrc + "data/one.txt", "one");
+    WriteFile(packSrc + "data/two.txt", "two");
+    const std::string zip = MakeZip(packSrc, root + "broken.pak");
+    ASSERT_FALSE(zip.empty()) << "the zip tool is needed to build the test pack";
+    // Spoil every central directory record's signature; the end record stays.
+    std::string bytes;
+    {
+        std::ifstream in(zip, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string central("PK\x01\x02", 4);
+    int spoiled = 0;
+    for (size_t at = bytes.find(central); at != std::string::npos; at = bytes.find(central, at + 4), ++spoiled)
+        bytes[at + 2] = 'X';
+    ASSERT_EQ(spoiled, 3);  // two files and their directory
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+
+    std::vector<std::string> said;
+    static std::vector<std::string>* sink = nullptr;
+    sink = &said;
+    engine::SetMessageSink([](const wchar_t* text) { sink->push_back(engine::WideToUtf8(text)); });
+    files.Mount(zip);
+    EXPECT_EQ(Read(files, "data/one.txt"), "<missing>");
+    EXPECT_FALSE(files.Exists("data/two.txt"));
+    EXPECT_EQ(files.List("data/*.txt"), std::vector<std::string>{"only_loose.txt"});
+    EXPECT_EQ(Read(files, "data/strings.xml"), "loose strings");
+    engine::SetMessageSink(nullptr);
+    sink = nullptr;
+    int reported = 0;
+    for (const std::string& line : said) reported += line.find("can't read") != std::string::npos;
+    EXPECT_EQ(reported, 1) << "said once, however often the pack is asked";
 }
 
 TEST_F(FilesTest, SearchMergesLooseFilesAndPacksSorted) {
