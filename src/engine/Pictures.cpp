@@ -158,7 +158,7 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     job->height = height;
     {
         std::lock_guard lock(mutex_);
-        if (holdLarge_ && int64_t(width) * height >= kLarge) {
+        if (hold_) {
             held_.push_back(job);
             return job;
         }
@@ -169,10 +169,10 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     return job;
 }
 
-void PictureDecoder::HoldLarge(bool hold) {
+void PictureDecoder::Hold(bool hold) {
     {
         std::lock_guard lock(mutex_);
-        holdLarge_ = hold;
+        hold_ = hold;
         if (hold) return;
         bool any = false;
         for (auto& job : held_)
