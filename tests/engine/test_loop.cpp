@@ -1,5 +1,8 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,26 @@ TEST_F(Loop, AWindowCloseRequestEndsTheLoop) {
 }
 
 class Properties : public support::EngineFixture {};
+
+// The engine gives SDL its own allocator for big blocks (huge pages); blocks
+// of every size must still behave as SDL expects of malloc and friends.
+TEST_F(Loop, SdlBlocksOfEverySizeKeepTheirBytes) {
+    for (size_t size : {size_t{64}, size_t{3} << 20, (size_t{2} << 20) + 1}) {
+        auto* zeroed = static_cast<uint8_t*>(SDL_calloc(size, 1));
+        ASSERT_NE(zeroed, nullptr);
+        EXPECT_EQ(zeroed[0] | zeroed[size / 2] | zeroed[size - 1], 0) << size;
+        std::memset(zeroed, 0x5a, size);
+        // Grown past the big-block size and shrunk below it again.
+        auto* grown = static_cast<uint8_t*>(SDL_realloc(zeroed, size * 2));
+        ASSERT_NE(grown, nullptr);
+        EXPECT_EQ(grown[size - 1], 0x5a) << size;
+        auto* shrunk = static_cast<uint8_t*>(SDL_realloc(grown, 16));
+        ASSERT_NE(shrunk, nullptr);
+        EXPECT_EQ(shrunk[15], 0x5a) << size;
+        SDL_free(shrunk);
+    }
+    EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr) << "an overflowing count is refused";
+}
 
 TEST_F(Properties, DefaultsAndStoredValues) {
     EXPECT_TRUE(engine->GetBool(ENG_BOOL_VSYNC));
