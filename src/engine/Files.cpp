@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -375,9 +374,6 @@ bool Files::Pack::EnsureMounted() {
         owned = false;
         return mounted = true;
     }
-    // Zip times go through mktime, which without TZ looks at the system's time
-    // zone file again for every entry.
-    if (!std::getenv("TZ")) setenv("TZ", ":/etc/localtime", 0);
     PHYSFS_Io* io = PackReader::Open(archive);
     if (!io || !PHYSFS_mountIo(io, archive.c_str(), mountPoint.c_str(), 1)) {
         EngineMessage("MountPack: can't read '" + name + "': " +
