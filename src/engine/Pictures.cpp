@@ -158,7 +158,7 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     job->height = height;
     {
         std::lock_guard lock(mutex_);
-        if (hold_) {
+        if (holdLarge_ && int64_t(width) * height >= kLarge) {
             held_.push_back(job);
             return job;
         }
@@ -169,10 +169,10 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     return job;
 }
 
-void PictureDecoder::Hold(bool hold) {
+void PictureDecoder::HoldLarge(bool hold) {
     {
         std::lock_guard lock(mutex_);
-        hold_ = hold;
+        holdLarge_ = hold;
         if (hold) return;
         bool any = false;
         for (auto& job : held_)

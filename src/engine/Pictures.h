@@ -50,12 +50,12 @@ public:
     static constexpr int64_t kLarge = 512 * 1024;
 
     std::shared_ptr<Job> Queue(std::vector<uint8_t>&& bytes, int width, int height);
-    // While set, pictures queued wait for their first draw instead of the
-    // thread: a draw decodes them straight into their texture, which the
+    // While set, large pictures queued wait for their first draw instead of
+    // the thread: a draw decodes them straight into their texture, which the
     // thread's own copy would only double (fresh memory is what the first
     // frame of the program waits for most). Cleared, the thread takes those
     // not drawn yet.
-    void Hold(bool hold);
+    void HoldLarge(bool hold);
     // The job decoded: by the thread already, or here, now.
     static bool Finish(Job& job);
     static bool Done(Job& job);
@@ -71,7 +71,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::weak_ptr<Job>> queue_;
     std::vector<std::weak_ptr<Job>> held_;
-    bool hold_ = false;
+    bool holdLarge_ = false;
     std::thread thread_;
     bool stop_ = false;
 };

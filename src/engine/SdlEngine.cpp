@@ -99,8 +99,8 @@ SdlEngine::SdlEngine() {
     strings_[ENG_STR_VERSION] = L"1.0";
     strings_[ENG_STR_LANGUAGE] = L"en";
     strings_[ENG_STR_ATLAS_DIR] = L"";
-    decoder_.Hold(true);
-    holding_ = true;
+    decoder_.HoldLarge(true);
+    holdingLarge_ = true;
 }
 
 // ---------------------------------------------------------------- directories
@@ -306,9 +306,9 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         if (capture) Capture();
         SDL_RenderPresent(renderer_);
     }
-    if (holding_) {
-        holding_ = false;
-        decoder_.Hold(false);
+    if (holdingLarge_) {
+        holdingLarge_ = false;
+        decoder_.HoldLarge(false);
     }
 
     if (observeFrames_)
@@ -757,9 +757,7 @@ void ScanAlpha(const uint8_t* px, size_t rowBytes, size_t pitch, int rows, bool&
 }  // namespace
 
 bool SdlEngine::DecodeIntoGpu(Texture& t) {
-    // Everything drawn in the program's first frame, and large pictures later.
-    const bool large = static_cast<int64_t>(t.w) * t.h >= PictureDecoder::kLarge;
-    if ((!holding_ && !large) || PictureDecoder::Done(*t.decoding)) return false;
+    if (static_cast<int64_t>(t.w) * t.h < PictureDecoder::kLarge || PictureDecoder::Done(*t.decoding)) return false;
     SDL_Texture* gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
     if (!gpu) return false;
     void* pixels = nullptr;
@@ -787,9 +785,8 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
 
 SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (!renderer_) return nullptr;
-    // A picture drawn before anything decoded it (any in the first frame, a
-    // large one later) goes straight into its texture: no second copy of its
-    // pixels to fill first.
+    // A large picture drawn before anything decoded it goes straight into its
+    // texture: no second copy of its pixels to fill first.
     if (!t.gpu && t.decoding && DecodeIntoGpu(t)) return t.gpu;
     Ready(t);
     if (!t.gpu) {
@@ -1270,9 +1267,9 @@ void SdlEngine::TestReset() {
     clock::Release();
     Platform::rand_seed(1);
     lastFrame_ = test::Frame();
-    // As the program starts: pictures wait for their first draw.
-    decoder_.Hold(true);
-    holding_ = true;
+    // As the program starts: large pictures wait for their first draw.
+    decoder_.HoldLarge(true);
+    holdingLarge_ = true;
     if (initialized_) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -221,8 +221,8 @@ private:
     // Pictures loaded and still held, by the file read.
     std::map<std::string, std::weak_ptr<Texture>> loaded_;
     PictureDecoder decoder_;
-    // Until the first frame is shown, pictures wait for their draw (see PictureDecoder::Hold).
-    bool holding_ = false;
+    // Until the first frame is shown, large pictures wait for their draw (see HoldLarge).
+    bool holdingLarge_ = false;
     // The renderer's draw colour and blend mode as last set.
     bool drawStateKnown_ = false;
     SDL_Color drawColor_{0, 0, 0, 0};

@@ -444,10 +444,10 @@ TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
     EXPECT_EQ(c.r, 0);
 }
 
-// Pictures drawn in the first frame, large or small, are decoded straight into
-// their textures; their pixels, when asked for, are read from their files
-// again, and stay as loaded when a file is written over.
-TEST_F(Textures, PicturesDrawnFirstKeepTheirPixelsInTheirFiles) {
+// A full-screen picture drawn before the first frame is decoded straight into
+// its texture; its pixels, when asked for, are read from its file again, and
+// stay as loaded when the file is written over.
+TEST_F(Textures, ALargePictureDrawnFirstKeepsItsPixelsInItsFile) {
     std::string dir = ScratchDir();
     engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
     const int w = 1024, h = 512;
@@ -457,37 +457,22 @@ TEST_F(Textures, PicturesDrawnFirstKeepTheirPixelsInTheirFiles) {
     engine->FillTextureRect(made, 0, 255, 0, 255, 1000, 500, 1, 1);
     ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/big.png").c_str()));
     engine->ReleaseTexture(made);
-    made = engine->CreateTexture(16, 8);
-    engine->FillTextureRect(made, 0, 255, 0, 255, 0, 0, 16, 8);
-    ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/small.png").c_str()));
-    engine->ReleaseTexture(made);
 
     const int big = engine->LoadTexture(L"gfx/big");
-    const int small = engine->LoadTexture(L"gfx/small");
     ASSERT_GE(big, 0);
-    ASSERT_GE(small, 0);
     std::vector<engine::test::DrawRecord> records;
     engine::test::RecordDraws(&records);
-    auto frame = Render([&] {
-        engine->DrawTexture(big, 0, 100, 0);
-        engine->DrawTexture(small, 0, 700, 0);
-    });
+    auto frame = Render([&] { engine->DrawTexture(big, 0, 100, 0); });
     engine::test::RecordDraws(nullptr);
     std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 1u);
     int access = -1;
-    for (const auto& record : records) {
-        ASSERT_EQ(SDL_QueryTexture(record.texture, nullptr, &access, nullptr, nullptr), 0);
-        EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
-    }
+    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
+    EXPECT_EQ(access, SDL_TEXTUREACCESS_STREAMING);
     EXPECT_TRUE(Near(frame, 10, 110, kRed, 0));
     EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
     EXPECT_TRUE(Near(frame, 1001, 600, kBlue, 0));
-    EXPECT_TRUE(Near(frame, 8, 704, kGreen, 0));
-    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), w * h * 4 + 16 * 8 * 4);
-    EngineColor small00{};
-    ASSERT_TRUE(engine->GetPixel(small, 15, 7, &small00));
-    EXPECT_EQ(small00.g, 255);
+    EXPECT_EQ(engine->GetInt(ENG_INT_TEXTURE_BYTES), w * h * 4);
 
     // Another picture written over its file leaves it as it was loaded.
     const int other = engine->CreateTexture(w, h);
@@ -506,7 +491,7 @@ TEST_F(Textures, PicturesDrawnFirstKeepTheirPixelsInTheirFiles) {
     EXPECT_TRUE(Near(frame, 20, 110, kRed, 0));
     EXPECT_TRUE(Near(frame, 1000, 600, kGreen, 0));
 
-    // Once a frame was shown, pictures are decoded ahead, by the thread.
+    // Once a frame was shown, large pictures are decoded ahead as any other.
     const int again = engine->LoadTexture(L"gfx/big");
     ASSERT_TRUE(engine->GetPixel(again, 3, 3, &c));
     EXPECT_EQ(c.r, 9);
