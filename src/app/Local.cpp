@@ -31,11 +31,16 @@ void engLocal::ResetInstance() {
 
 engLocal::engLocal() {
     LoadStrings();
+    Log(LOG_DEBUG, "loaded " + std::to_string(entries.size()) + " strings");
+}
+
+void engLocal::LoadLocals() {
+    if (localsLoaded) return;
+    localsLoaded = true;
     LoadLocaleFile(std::string(kDataDir) + kLocaleFile);
     for (const std::string& name : engFileSystem::Instance()->ListFiles((std::string(kDataDir) + "local/*.xml").c_str()))
         LoadLocaleFile(std::string(kDataDir) + "local/" + name);
-    Log(LOG_DEBUG, "loaded " + std::to_string(entries.size()) + " strings and " + std::to_string(locals.size()) +
-                       " locals");
+    Log(LOG_DEBUG, "loaded " + std::to_string(locals.size()) + " locals");
 }
 
 void engLocal::LoadStrings() {
@@ -88,6 +93,7 @@ void engLocal::LoadLocaleFile(const std::string& path) {
 }
 
 const std::wstring& engLocal::Localize(const char* key) {
+    LoadLocals();
     engHashKey<32> hashed(key ? key : "");
     if (hashed.GetHash() == cacheKey.GetHash()) return cacheText;
     auto it = locals.find(hashed);
@@ -107,6 +113,11 @@ const std::wstring& engLocal::GetEntry(int index) const {
     static const std::wstring empty;
     if (index < 0 || index >= static_cast<int>(entries.size())) return empty;
     return entries[index].text;
+}
+
+int engLocal::GetLocalCount() {
+    LoadLocals();
+    return static_cast<int>(locals.size());
 }
 
 int engLocal::GetUseCount(int index) const {

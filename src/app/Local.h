@@ -2,7 +2,8 @@
 //
 // Named strings come from "data/local.xml" and "data/local/*.xml" and are
 // looked up by key (case-insensitive, at most 31 characters); a later file
-// replaces an earlier key. Indexed strings come from "data/strings.xml":
+// replaces an earlier key. They are read at the first look-up: the loading
+// screen shows indexed strings only, and its first frame waits for them. Indexed strings come from "data/strings.xml":
 // layouts store only the number of their hints and texts, count their uses,
 // and editing them writes the file back.
 #pragma once
@@ -40,12 +41,13 @@ public:
 
     int GetEntryCount() const { return static_cast<int>(entries.size()); }
     int GetUseCount(int index) const;
-    int GetLocalCount() const { return static_cast<int>(locals.size()); }
+    int GetLocalCount();
     bool AreStringsLoaded() const { return stringsLoaded; }
 
 private:
     engLocal();
     void LoadStrings();
+    void LoadLocals();
     void LoadLocaleFile(const std::string& path);
 
     struct Entry {
@@ -59,4 +61,5 @@ private:
     std::wstring cacheText;
     std::set<uint32_t> reportedMisses;
     bool stringsLoaded = false;
+    bool localsLoaded = false;
 };

@@ -15,6 +15,7 @@
 #include "app/FileSystem.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
+#include "engine/Files.h"
 #include "engine/Platform.h"
 
 namespace {
@@ -134,8 +135,10 @@ void RemoveStaleTemp(const std::string& target) {
     if (target.empty()) return;
     const std::string temp = target + ".tmp";
     std::error_code ec;
-    if (std::filesystem::remove(temp, ec))
+    if (std::filesystem::remove(temp, ec)) {
+        engine::FilesWritten();
         engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engXml: removed the unfinished save '" + temp + "'"));
+    }
 }
 
 // After a rename the directory entry itself must reach the disk, or a power cut
@@ -211,6 +214,8 @@ bool engXml::Save(const char* path) {
     if (ok) ok = std::rename(temp.c_str(), target.c_str()) == 0;
     if (ok) SyncDirectoryOf(target);
     if (!ok) std::remove(temp.c_str());
+    // Written beside the engine's files (the editor saves into the game's data).
+    engine::FilesWritten();
     return ok;
 }
 

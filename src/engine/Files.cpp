@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -73,32 +74,18 @@ std::string WithSlash(std::string dir) {
     return dir;
 }
 
-// The names in `dir`, from the listings kept when `dir` is one of theirs.
-const std::vector<std::string>& DirNames(const std::string& dir, Files::Listings* kept,
-                                         std::vector<std::string>& scratch) {
-    const bool keep = kept && !kept->root.empty() && dir.starts_with(kept->root);
-    if (keep) {
-        auto it = kept->dirs.find(dir);
-        if (it != kept->dirs.end()) return it->second;
-    }
-    scratch.clear();
-    std::error_code ec;
-    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec))
-        scratch.push_back(it->path().filename().string());
-    if (!keep) return scratch;
-    return kept->dirs[dir] = std::move(scratch);
-}
-
 // The entries of `dir` named `name` in any letter case: the exact name first,
 // then the others in sorted order.
-std::vector<std::string> FindEntries(const std::string& dir, const std::string& name, bool exactOnly,
-                                     Files::Listings* kept = nullptr) {
+std::vector<std::string> FindEntries(const std::string& dir, const std::string& name, bool exactOnly) {
     std::vector<std::string> out;
     if (Exists(dir + name)) out.push_back(name);
     if (exactOnly && !out.empty()) return out;
-    std::vector<std::string> others, scratch;
-    for (const std::string& n : DirNames(dir, kept, scratch))
-        if (n != name && EqualNoCase(n, name)) others.push_back(n);
+    std::vector<std::string> others;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string n = it->path().filename().string();
+        if (n != name && EqualNoCase(n, name)) others.push_back(std::move(n));
+    }
     std::sort(others.begin(), others.end());
     out.insert(out.end(), others.begin(), others.end());
     return out;
@@ -111,17 +98,67 @@ std::string FindEntry(const std::string& dir, const std::string& name) {
 
 // Walks `parts` below `cur` in any letter case; when "Data" and "data" both
 // exist, each is tried until the whole path is found.
-std::string Walk(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir,
-                 Files::Listings* kept) {
+std::string Walk(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir) {
     if (i == parts.size()) return (wantDir ? IsDir(cur) : IsFile(cur)) ? cur : "";
     bool last = i + 1 == parts.size();
     if (Exists(cur + parts[i])) {
-        std::string r = Walk(cur + parts[i] + (last ? "" : "/"), parts, i + 1, wantDir, kept);
+        std::string r = Walk(cur + parts[i] + (last ? "" : "/"), parts, i + 1, wantDir);
         if (!r.empty()) return r;
     }
-    for (const auto& name : FindEntries(cur, parts[i], false, kept)) {
+    for (const auto& name : FindEntries(cur, parts[i], false)) {
         if (name == parts[i]) continue;
-        std::string r = Walk(cur + name + (last ? "" : "/"), parts, i + 1, wantDir, kept);
+        std::string r = Walk(cur + name + (last ? "" : "/"), parts, i + 1, wantDir);
+        if (!r.empty()) return r;
+    }
+    return "";
+}
+
+// Whether the kept listings are of the files as they are now.
+std::atomic<uint64_t> g_writes{0};
+
+}  // namespace
+
+void FilesWritten() { ++g_writes; }
+
+// The folder's entries, listed once: folders and files tell themselves
+// apart by the listing's own entry types, without a call per name.
+const Files::Listing& Files::Listings::Of(const std::string& dir) {
+    auto it = dirs.find(dir);
+    if (it != dirs.end()) return it->second;
+    Listing& listing = dirs[dir];
+    std::error_code ec;
+    for (fs::directory_iterator at(dir, ec), end; !ec && at != end; at.increment(ec)) {
+        std::error_code typeError;
+        Entry e{at->path().filename().string(), at->is_directory(typeError), false};
+        if (!e.dir) e.file = at->is_regular_file(typeError);
+        listing.push_back(std::move(e));
+    }
+    std::sort(listing.begin(), listing.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    return listing;
+}
+
+namespace {
+
+// Walk through kept listings: the exact name first, then the others in any
+// letter case in sorted order, each tried until the whole path is found.
+std::string WalkKept(const std::string& cur, const std::vector<std::string>& parts, size_t i, bool wantDir,
+                     Files::Listings& kept) {
+    const bool last = i + 1 == parts.size();
+    const Files::Listing& listing = kept.Of(cur);
+    auto follow = [&](const Files::Entry& e) -> std::string {
+        if (last) return (wantDir ? e.dir : e.file) ? cur + e.name : "";
+        return e.dir ? WalkKept(cur + e.name + "/", parts, i + 1, wantDir, kept) : "";
+    };
+    const std::string& name = parts[i];
+    auto exact = std::lower_bound(listing.begin(), listing.end(), name,
+                                  [](const Files::Entry& e, const std::string& n) { return e.name < n; });
+    if (exact != listing.end() && exact->name == name) {
+        std::string r = follow(*exact);
+        if (!r.empty()) return r;
+    }
+    for (const Files::Entry& e : listing) {
+        if (e.name == name || !EqualNoCase(e.name, name)) continue;
+        std::string r = follow(e);
         if (!r.empty()) return r;
     }
     return "";
@@ -445,10 +482,7 @@ void Files::SetResourceDir(const std::string& dir) {
     ForgetListings();
 }
 
-void Files::ForgetListings() {
-    listings_.dirs.clear();
-    listings_.root = resDir_;
-}
+void Files::ForgetListings() { FilesWritten(); }
 void Files::SetUserDir(const std::string& dir) { userDir_ = WithSlash(dir); }
 
 std::string Files::RootDir(Root root) const {
@@ -504,7 +538,21 @@ Files::Resolved Files::Resolve(const std::string& path) const {
 std::string Files::FindLoose(const Resolved& r, bool wantDir) const {
     std::string root = RootDir(r.root);
     if (root.empty()) return "";
-    return Walk(root, r.parts, 0, wantDir, r.root == Root::Resource ? &listings_ : nullptr);
+    if (r.root != Root::Resource) return Walk(root, r.parts, 0, wantDir);
+    if (listings_.writes != g_writes) {
+        listings_.dirs.clear();
+        listings_.writes = g_writes;
+    }
+    std::string found = WalkKept(root, r.parts, 0, wantDir, listings_);
+    if (!found.empty()) return found;
+    // A file put there behind the engine's back is still found under its
+    // exact name, as it was before folders were kept; the exact name is what
+    // a fresh walk would find first.
+    std::string exact = root;
+    for (size_t i = 0; i < r.parts.size(); ++i) exact += (i ? "/" : "") + r.parts[i];
+    if (!(wantDir ? IsDir(exact) : IsFile(exact))) return "";
+    listings_.dirs.clear();
+    return exact;
 }
 
 Files::Pack* Files::FindInPacks(const Resolved& r, std::string* actual) const {
@@ -587,7 +635,9 @@ int Files::Open(const std::string& path, int mode) {
     } else if (mode == 0 || mode == 2) {
         std::string target = WritePath(path);
         if (target.empty()) return -1;
-        ForgetListings();  // the file may be new, and the editor writes beside the game's data
+        // The file may be new: the editor writes beside the game's data (the
+        // log's line by line into the user directory leaves the listings be).
+        if (!resDir_.empty() && target.starts_with(resDir_)) ForgetListings();
         std::error_code ec;
         fs::create_directories(fs::path(target).parent_path(), ec);
         h->file = std::fopen(target.c_str(), mode == 0 ? "wb" : "ab");
@@ -703,7 +753,8 @@ std::vector<std::string> Files::ListEntries(const std::string& pattern, bool dir
         std::error_code ec;
         for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             std::string n = it->path().filename().string();
-            const bool wanted = directories ? IsDir(dir + n) : IsFile(dir + n);
+            std::error_code typeError;
+            const bool wanted = directories ? it->is_directory(typeError) : it->is_regular_file(typeError);
             if (wanted && WildcardMatch(mask, n)) names.push_back(n);
         }
     }

@@ -58,12 +58,21 @@ public:
     // The real path a write to `path` would go to ("" when refused). For tests.
     std::string WritePath(const std::string& path);
 
-    // Listings of the resource directory's folders, read once each: a name
-    // asked for in another letter case, or not there at all, lists its
-    // folder. Every write through the engine forgets them.
+    // Listings of the resource directory's folders, read once each: a look-up
+    // there walks them instead of asking the file system for every folder and
+    // name on its way. A write into it through the engine, or one announced
+    // with FilesWritten, forgets them, in every Files; a miss still finds a
+    // file put there behind the engine's back under its exact name.
+    struct Entry {
+        std::string name;
+        bool dir = false;
+        bool file = false;
+    };
+    using Listing = std::vector<Entry>;  // sorted by name
     struct Listings {
-        std::string root;
-        std::map<std::string, std::vector<std::string>> dirs;
+        uint64_t writes = 0;  // the count of writes they were listed after
+        std::map<std::string, Listing> dirs;
+        const Listing& Of(const std::string& dir);
     };
     void ForgetListings();
 
@@ -93,5 +102,9 @@ private:
 
 // Matches a bare name against a '*'/'?' pattern, ASCII letters in any case.
 bool WildcardMatch(const std::string& pattern, const std::string& name);
+
+// Tells every Files that a file may have been made, renamed or removed
+// without it (a document saved by rename, say): its listings are read again.
+void FilesWritten();
 
 }  // namespace engine

@@ -158,7 +158,8 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     job->height = height;
     {
         std::lock_guard lock(mutex_);
-        if (holdLarge_ && int64_t(width) * height >= kLarge) {
+        if (hold_) {
+            job->held = true;
             held_.push_back(job);
             return job;
         }
@@ -169,14 +170,19 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
     return job;
 }
 
-void PictureDecoder::HoldLarge(bool hold) {
+void PictureDecoder::Hold(bool hold) {
     {
         std::lock_guard lock(mutex_);
-        holdLarge_ = hold;
+        hold_ = hold;
         if (hold) return;
         bool any = false;
-        for (auto& job : held_)
-            if (!job.expired()) queue_.push_back(std::move(job)), any = true;
+        for (auto& weak : held_) {
+            std::shared_ptr<Job> job = weak.lock();
+            if (!job) continue;
+            job->held = false;
+            queue_.push_back(job);
+            any = true;
+        }
         held_.clear();
         if (!any) return;
         if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });

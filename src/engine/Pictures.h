@@ -39,6 +39,7 @@ public:
         bool ok = false;
         std::vector<uint8_t> rgba;
         std::string error;
+        bool held = false;  // waiting for its first draw, which decodes it
     };
 
     PictureDecoder() = default;
@@ -50,12 +51,13 @@ public:
     static constexpr int64_t kLarge = 512 * 1024;
 
     std::shared_ptr<Job> Queue(std::vector<uint8_t>&& bytes, int width, int height);
-    // While set, large pictures queued wait for their first draw instead of
-    // the thread: a draw decodes them straight into their texture, which the
+    // While set, pictures queued wait for their first draw instead of the
+    // thread: a draw decodes them straight into their texture, which the
     // thread's own copy would only double (fresh memory is what the first
-    // frame of the program waits for most). Cleared, the thread takes those
-    // not drawn yet.
-    void HoldLarge(bool hold);
+    // frame of the program waits for most), and the thread is not started
+    // for pictures the first frame does not draw. Cleared, the thread takes
+    // those not drawn yet.
+    void Hold(bool hold);
     // The job decoded: by the thread already, or here, now.
     static bool Finish(Job& job);
     static bool Done(Job& job);
@@ -71,7 +73,7 @@ private:
     std::condition_variable wake_;
     std::deque<std::weak_ptr<Job>> queue_;
     std::vector<std::weak_ptr<Job>> held_;
-    bool holdLarge_ = false;
+    bool hold_ = false;
     std::thread thread_;
     bool stop_ = false;
 };

@@ -99,8 +99,8 @@ SdlEngine::SdlEngine() {
     strings_[ENG_STR_VERSION] = L"1.0";
     strings_[ENG_STR_LANGUAGE] = L"en";
     strings_[ENG_STR_ATLAS_DIR] = L"";
-    decoder_.HoldLarge(true);
-    holdingLarge_ = true;
+    decoder_.Hold(true);
+    holdingPictures_ = true;
 }
 
 // ---------------------------------------------------------------- directories
@@ -277,6 +277,12 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
     simTime_ += dt;
     clock::Advance(dt);
     frameCalls_ = frameVerts_ = frameTris_ = 0;
+    // The pictures the first frame did not draw go to the thread as the
+    // second begins: a program closed after its first frame never starts it.
+    if (holdingPictures_ && firstFrameShown_) {
+        holdingPictures_ = firstFrameShown_ = false;
+        decoder_.Hold(false);
+    }
 
     if (onFrame_) onFrame_();
     audio_.Advance(dt);
@@ -306,10 +312,7 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         if (capture) Capture();
         SDL_RenderPresent(renderer_);
     }
-    if (holdingLarge_) {
-        holdingLarge_ = false;
-        decoder_.HoldLarge(false);
-    }
+    if (holdingPictures_) firstFrameShown_ = true;
 
     if (observeFrames_)
         observeFrames_(1000.0 * static_cast<double>(SDL_GetPerformanceCounter() - begin) /
@@ -757,7 +760,8 @@ void ScanAlpha(const uint8_t* px, size_t rowBytes, size_t pitch, int rows, bool&
 }  // namespace
 
 bool SdlEngine::DecodeIntoGpu(Texture& t) {
-    if (static_cast<int64_t>(t.w) * t.h < PictureDecoder::kLarge || PictureDecoder::Done(*t.decoding)) return false;
+    const bool large = static_cast<int64_t>(t.w) * t.h >= PictureDecoder::kLarge;
+    if (!(large || t.decoding->held) || PictureDecoder::Done(*t.decoding)) return false;
     SDL_Texture* gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, t.w, t.h);
     if (!gpu) return false;
     void* pixels = nullptr;
@@ -785,9 +789,13 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
 
 SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (!renderer_) return nullptr;
-    // A large picture drawn before anything decoded it goes straight into its
-    // texture: no second copy of its pixels to fill first.
+    // A large picture, or one of the first frame, drawn before anything
+    // decoded it goes straight into its texture: no second copy of its pixels
+    // to fill first.
     if (!t.gpu && t.decoding && DecodeIntoGpu(t)) return t.gpu;
+    // Up to date: one decoded straight into its texture has no pixels here to
+    // upload, and reading them from its file again for every draw would undo that.
+    if (t.gpu && !t.dirty) return t.gpu;
     Ready(t);
     if (!t.gpu) {
         t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
@@ -1267,9 +1275,10 @@ void SdlEngine::TestReset() {
     clock::Release();
     Platform::rand_seed(1);
     lastFrame_ = test::Frame();
-    // As the program starts: large pictures wait for their first draw.
-    decoder_.HoldLarge(true);
-    holdingLarge_ = true;
+    // As the program starts: pictures wait for their first draw.
+    decoder_.Hold(true);
+    holdingPictures_ = true;
+    firstFrameShown_ = false;
     if (initialized_) {
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

@@ -141,7 +141,7 @@ private:
         std::string source;  // the file read, while the pixels are still its own
         // The file's pixels on their way: px is filled from it on first need.
         std::shared_ptr<PictureDecoder::Job> decoding;
-        // A large picture decoded straight into gpu: px stays empty until a
+        // A picture decoded straight into gpu: px stays empty until a
         // pixel operation needs it, then comes from the file again.
         bool onlyInGpu = false;
         // The SDL state last set on gpu: setting it again per quad costs.
@@ -177,7 +177,8 @@ private:
     SDL_Texture* Upload(Texture& t);
     // The texture with its pixels decoded.
     Texture& Ready(Texture& t);
-    // A large picture not decoded yet, decoded into a new texture of its own; false when it can't be.
+    // A large picture, or one held for its first draw, not decoded yet,
+    // decoded into a new texture of its own; false when it can't be.
     bool DecodeIntoGpu(Texture& t);
     int AddTexture(std::shared_ptr<Texture> t);
     // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
@@ -221,8 +222,9 @@ private:
     // Pictures loaded and still held, by the file read.
     std::map<std::string, std::weak_ptr<Texture>> loaded_;
     PictureDecoder decoder_;
-    // Until the first frame is shown, large pictures wait for their draw (see HoldLarge).
-    bool holdingLarge_ = false;
+    // Until the first frame is shown, pictures wait for their draw (see PictureDecoder::Hold).
+    bool holdingPictures_ = false;
+    bool firstFrameShown_ = false;
     // The renderer's draw colour and blend mode as last set.
     bool drawStateKnown_ = false;
     SDL_Color drawColor_{0, 0, 0, 0};

@@ -145,9 +145,14 @@ private:
     Entry table[kSteps + 1];
 };
 
-const SinCosTable kSinCos;
+// Made at the first particle's turn, not at start-up: 92 KB and 11,000 libm
+// calls that the program's first frame need not wait for.
+const SinCosTable& SinCos() {
+    static const SinCosTable table;
+    return table;
+}
 
-void TableSinCos(float degrees, float* c, float* s) { kSinCos.At(degrees, c, s); }
+void TableSinCos(float degrees, float* c, float* s) { SinCos().At(degrees, c, s); }
 
 // cos and sin of an angle in degrees, exact at whole quarter turns, so that
 // unrotated quads stay axis-aligned (the renderer copies those much faster).
@@ -160,7 +165,7 @@ void QuarterTurnSinCos(float degrees, float* c, float* s) {
         const int whole = static_cast<int>(t);
         const float w = t - static_cast<float>(whole);
         if (w != 0.0f || whole % kQuarter != 0) {
-            kSinCos.Interpolate(whole < SinCosTable::kSteps ? whole : whole % SinCosTable::kSteps, w, c, s);
+            SinCos().Interpolate(whole < SinCosTable::kSteps ? whole : whole % SinCosTable::kSteps, w, c, s);
             return;
         }
         static constexpr float kCos[4] = {1.0f, 0.0f, -1.0f, 0.0f}, kSin[4] = {0.0f, 1.0f, 0.0f, -1.0f};

@@ -90,6 +90,21 @@ TEST_F(LocalTest, LaterFileWinsWithOneWarningAndKeysIgnoreCase) {
     EXPECT_EQ(log.CountContaining(L"Duplicate text Greeting in 'data/local/a.xml'"), 1);
 }
 
+// The locale files are read when first needed, by a look-up or by the count.
+TEST_F(LocalTest, LocaleFilesAreReadWhenFirstNeeded) {
+    Write("data/local.xml", "<local><One>1</One><Two>2</Two></local>");
+    Write("data/local/extra.xml", "<local><Three>3</Three></local>");
+    for (bool countFirst : {true, false}) {
+        SCOPED_TRACE(countFirst ? "count first" : "look-up first");
+        engLocal::ResetInstance();
+        engLocal* local = engLocal::Instance();
+        if (countFirst) EXPECT_EQ(local->GetLocalCount(), 3);
+        EXPECT_EQ(local->Localize("three"), L"3");
+        EXPECT_EQ(local->Localize("One"), L"1");
+        EXPECT_EQ(local->GetLocalCount(), 3);
+    }
+}
+
 TEST_F(LocalTest, KeysAreCutTo31Characters) {
     Write("data/local.xml",
           "<local><abcdefghijklmnopqrstuvwxyz01234>Long</abcdefghijklmnopqrstuvwxyz01234></local>");

@@ -623,6 +623,26 @@ TEST_F(XmlEngineTest, SavedDocumentLoadsBackThroughTheEngine) {
     EXPECT_EQ(tint, (TBaseColor<int>{1, 2, 3, 4}));
 }
 
+// The layout editor saves into the game's data: the engine finds the new
+// file at once, in any letter case, though it listed that folder before.
+TEST_F(XmlEngineTest, DocumentSavedIntoTheResourcesIsFoundAtOnce) {
+    const std::string res = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(res).c_str());
+    engXml xml;
+    EXPECT_FALSE(engFileSystem::Instance()->FileExists("layouts/new.xml"));
+    EXPECT_FALSE(xml.Load("layouts/new.xml"));
+    fs::create_directories(res + "Layouts");
+
+    xml.SetRoot("layout").SetInt("size", 7);
+    ASSERT_TRUE(xml.Save(res + "Layouts/New.xml"));
+    EXPECT_TRUE(engFileSystem::Instance()->FileExists("layouts/new.xml"));
+    engXml back;
+    ASSERT_TRUE(back.Load("LAYOUTS/new.XML"));
+    int size = 0;
+    EXPECT_TRUE(back.GetRoot().GetInt("size", size));
+    EXPECT_EQ(size, 7);
+}
+
 // Attribute texts of any length come back whole, in one-byte and in
 // many-byte characters, written and read.
 TEST_F(XmlEngineTest, LongAttributeTextsRoundTripWhole) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -284,6 +285,45 @@ TEST_F(FilesTest, SearchMergesLooseFilesAndPacksSorted) {
     EXPECT_EQ(files.ListDirectories("levels\\d*"), (V{"deep"}));
     EXPECT_EQ(files.ListDirectories("levels/*.xml"), V{});
     EXPECT_EQ(files.List("levels/*"), (V{"A.xml", "b.xml", "c.XML", "notes.txt"})) << "files only";
+}
+
+// Look-ups walk listings of the resource folders kept from earlier ones: a
+// file made since, in a folder listed already or in a new one, is found once
+// it was written through the engine or the write was announced.
+TEST_F(FilesTest, KeptListingsSeeFilesWrittenSince) {
+    struct Case {
+        const char* how;
+        std::function<void(const std::string& path)> write;
+    };
+    const std::vector<Case> cases = {
+        {"through the engine",
+         [this](const std::string& path) {
+             int h = files.Open(path, 0);
+             ASSERT_GE(h, 0);
+             files.Write(h, "new", 1, 3);
+             files.Close(h);
+         }},
+        {"announced",
+         [](const std::string& path) {
+             WriteFile(path, "new");
+             engine::FilesWritten();
+         }},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].how);
+        const std::string folder = "Levels" + std::to_string(i);
+        // Every folder on the way is listed by these.
+        EXPECT_EQ(Read(files, folder + "/new.xml"), "<missing>");
+        EXPECT_EQ(Read(files, "data/new" + std::to_string(i) + ".txt"), "<missing>");
+        EXPECT_EQ(Read(files, "data/only_loose.txt"), "loose only");
+
+        cases[i].write(res + folder + "/New.xml");
+        cases[i].write(res + "data/New" + std::to_string(i) + ".txt");
+        EXPECT_EQ(Read(files, "LEVELS" + std::to_string(i) + "/new.XML"), "new");
+        EXPECT_EQ(Read(files, "DATA/new" + std::to_string(i) + ".txt"), "new");
+        EXPECT_TRUE(files.Exists(folder + "/New.xml"));
+        EXPECT_EQ(files.List(folder + "/*.xml"), std::vector<std::string>{"New.xml"});
+    }
 }
 
 TEST(Wildcard, MatchesLikeTheFileSearch) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Messages.h"
 #include "engine/Text.h"
 #include "support/EngineFixture.h"
 
@@ -504,6 +505,68 @@ TEST_F(Textures, ALargePictureDrawnFirstKeepsItsPixelsInItsFile) {
     ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
     EXPECT_EQ(access, SDL_TEXTUREACCESS_STATIC);
     EXPECT_TRUE(Near(frame, 10, 110, Rgb{9, 9, 9}, 0));
+}
+
+std::vector<std::string> g_messages;
+
+// The pictures the first frame draws are decoded straight into their textures
+// and read from their files once, however often they are drawn; those it does
+// not draw are decoded ahead from the second frame on, as any other.
+TEST_F(Textures, PicturesOfTheFirstFrameGoStraightIntoTheirTexturesOnce) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    for (const auto& [name, colour] : {std::pair{"drawn", kRed}, std::pair{"later", kBlue}}) {
+        const int made = engine->CreateTexture(6, 4);
+        engine->FillTextureRect(made, colour.r, colour.g, colour.b, 255, 0, 0, 6, 4);
+        ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(dir + "gfx/" + name + ".png").c_str()));
+        engine->ReleaseTexture(made);
+    }
+    const int drawn = engine->LoadTexture(L"gfx/drawn"), later = engine->LoadTexture(L"gfx/later");
+    ASSERT_GE(drawn, 0);
+    ASSERT_GE(later, 0);
+    g_messages.clear();
+    engine::SetMessageSink([](const wchar_t* text) { g_messages.push_back(engine::WideToUtf8(text)); });
+    auto accessOf = [](const std::vector<engine::test::DrawRecord>& records, size_t i) {
+        int access = -1;
+        SDL_QueryTexture(records[i].texture, nullptr, &access, nullptr, nullptr);
+        return access;
+    };
+
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    auto frame = Render([&] {
+        engine->DrawTexture(drawn, 10, 10, 0);
+        engine->DrawTexture(drawn, 30, 10, 0);
+    });
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(accessOf(records, 0), SDL_TEXTUREACCESS_STREAMING);
+    EXPECT_TRUE(Near(frame, 12, 12, kRed, 0));
+    EXPECT_TRUE(Near(frame, 32, 12, kRed, 0));
+
+    // Its file gone, it draws on as it was read, and nothing asks for the file.
+    std::filesystem::remove(dir + "gfx/drawn.png");
+    for (int i = 0; i < 2; ++i) {
+        records.clear();
+        frame = Render([&] {
+            engine->DrawTexture(drawn, 10, 10, 0);
+            engine->DrawTexture(later, 50, 10, 0);
+        });
+    }
+    engine::test::RecordDraws(nullptr);
+    std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(accessOf(records, 1), SDL_TEXTUREACCESS_STATIC);
+    EXPECT_TRUE(Near(frame, 12, 12, kRed, 0));
+    EXPECT_TRUE(Near(frame, 52, 12, kBlue, 0));
+    EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+
+    // Its pixels, asked for, come from the file.
+    EngineColor c{};
+    engine->GetPixel(drawn, 0, 0, &c);
+    engine::SetMessageSink(nullptr);
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_NE(g_messages[0].find("gfx/drawn"), std::string::npos) << g_messages[0];
 }
 
 TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
