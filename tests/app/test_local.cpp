@@ -98,7 +98,9 @@ TEST_F(LocalTest, LocaleFilesAreReadWhenFirstNeeded) {
         SCOPED_TRACE(countFirst ? "count first" : "look-up first");
         engLocal::ResetInstance();
         engLocal* local = engLocal::Instance();
-        if (countFirst) EXPECT_EQ(local->GetLocalCount(), 3);
+        if (countFirst) {
+            EXPECT_EQ(local->GetLocalCount(), 3);
+        }
         EXPECT_EQ(local->Localize("three"), L"3");
         EXPECT_EQ(local->Localize("One"), L"1");
         EXPECT_EQ(local->GetLocalCount(), 3);
