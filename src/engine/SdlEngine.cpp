@@ -36,6 +36,10 @@ void* SdlMalloc(size_t n) {
 #ifdef MADV_HUGEPAGE
     madvise(p, size, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // Without huge pages, one call maps it all instead of a fault a page.
+    madvise(p, size, MADV_POPULATE_WRITE);
+#endif
     return p;
 }
 
