@@ -3,9 +3,10 @@
 // Named strings come from "data/local.xml" and "data/local/*.xml" and are
 // looked up by key (case-insensitive, at most 31 characters); a later file
 // replaces an earlier key. They are read at the first look-up: the loading
-// screen shows indexed strings only, and its first frame waits for them. Indexed strings come from "data/strings.xml":
-// layouts store only the number of their hints and texts, count their uses,
-// and editing them writes the file back.
+// screen shows indexed strings only, and its first frame waits for them.
+// Indexed strings come from "data/strings.xml": layouts store only the number
+// of their hints and texts, count their uses, and editing them writes the
+// file back.
 #pragma once
 
 #include <set>
