@@ -275,8 +275,7 @@ private:
             // Large reads (a whole entry's data) go straight to the caller.
             if (len >= kBuffer) {
                 ssize_t got = ::pread(shared_->fd, dst, static_cast<size_t>(len), pos_);
-                if (got < 0) break;
-                if (got == 0) break;
+                if (got <= 0) break;
                 dst += got, len -= static_cast<PHYSFS_uint64>(got), done += got, pos_ += got;
                 continue;
             }
@@ -343,8 +342,9 @@ bool FindZipDirectory(int fd, ZipDirectory* out) {
     return false;
 }
 
-// The entry names of a zip, from its central directory in one read. False
-// when the directory is damaged or holds names in the old code page (which
+// The entry names of a zip, from its central directory in one read; with no
+// `names`, only whether the file ends as a zip does. False when it does not,
+// or when the directory is damaged or holds names in the old code page (which
 // PhysicsFS converts), so the caller asks PhysicsFS instead.
 bool ZipNames(const std::string& path, std::vector<std::string>* names) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -355,6 +355,7 @@ bool ZipNames(const std::string& path, std::vector<std::string>* names) {
     } closer{fd};
     ZipDirectory where;
     if (!FindZipDirectory(fd, &where)) return false;
+    if (!names) return true;
     std::vector<uint8_t> dir(where.size);
     if (where.size && ::pread(fd, dir.data(), dir.size(), where.at) != static_cast<ssize_t>(dir.size())) return false;
     names->clear();
@@ -372,15 +373,6 @@ bool ZipNames(const std::string& path, std::vector<std::string>* names) {
         at += 46 + nameLen + extra + comment;
     }
     return true;
-}
-
-bool LooksLikeZip(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ZipDirectory where;
-    const bool ok = FindZipDirectory(fd, &where);
-    ::close(fd);
-    return ok;
 }
 
 }  // namespace
@@ -718,7 +710,7 @@ bool Files::Mount(const std::string& path) {
     pack->mountPoint = "/p" + std::to_string(nextMount++);
     // Anything but a plain zip is mounted at once, so a pack PhysicsFS cannot
     // read is still refused here.
-    if (!LooksLikeZip(real) && !pack->EnsureMounted()) return false;
+    if (!ZipNames(real, nullptr) && !pack->EnsureMounted()) return false;
     packs_.push_back(std::move(pack));
     return true;
 }
