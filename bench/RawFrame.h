@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/EngineTest.h"
@@ -171,11 +173,53 @@ inline SDL_Rect Bounds(const DrawRecord& r) {
     return SDL_Rect{lo(x0), lo(y0), hi(x1) - lo(x0), hi(y1) - lo(y0)};
 }
 
+// Whether a record changes a pixel depends only on the record and the area it
+// may draw in: a screen's quads mostly come back the same from frame to frame,
+// so the answers are kept and only what moved is drawn again. For one run of
+// one screen: a texture redrawn, or freed and another made at its address,
+// would be taken for what it was.
+class PixelAnswers {
+public:
+    // The answer for `r` inside `box`, or -1 when not known yet.
+    int Known(const DrawRecord& r, const SDL_Rect& box) {
+        Key(r, box);
+        auto it = answers_.find(key_);
+        return it == answers_.end() ? -1 : it->second;
+    }
+    // Keeps the answer for the record last asked about.
+    void Keep(bool changes) { answers_.emplace(key_, changes); }
+
+private:
+    template <class T>
+    void Put(const T& v) {
+        key_.append(reinterpret_cast<const char*>(&v), sizeof v);
+    }
+    // Field by field: the record's padding is not part of it.
+    void Key(const DrawRecord& r, const SDL_Rect& box) {
+        key_.clear();
+        Put(r.kind), Put(r.texture), Put(r.blend), Put(r.color.r), Put(r.color.g), Put(r.color.b), Put(r.color.a);
+        Put(box.x), Put(box.y), Put(box.w), Put(box.h);
+        if (r.kind == DrawRecord::GEOMETRY) {
+            for (const SDL_Vertex& v : r.verts) {
+                Put(v.position.x), Put(v.position.y), Put(v.tex_coord.x), Put(v.tex_coord.y);
+                Put(v.color.r), Put(v.color.g), Put(v.color.b), Put(v.color.a);
+            }
+        } else {
+            Put(r.src.x), Put(r.src.y), Put(r.src.w), Put(r.src.h);
+            Put(r.dst.x), Put(r.dst.y), Put(r.dst.w), Put(r.dst.h), Put(r.flip);
+        }
+    }
+    std::string key_;
+    std::unordered_map<std::string, bool> answers_;
+};
+
 // The records that change at least one pixel: each quad is drawn alone over
 // two flat backgrounds inside its bounds (and the screen and the clip of the
 // moment) and kept when any pixel there differs afterwards. Clips and clears
-// are kept as they are.
-inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const std::vector<DrawRecord>& all) {
+// are kept as they are. This leaves the renderer's picture and state
+// anything: whoever draws next sets what it needs.
+inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const std::vector<DrawRecord>& all,
+                                                PixelAnswers* answers = nullptr) {
     std::vector<DrawRecord> kept;
     SDL_Rect area{0, 0, 1024, 768};
     std::vector<uint8_t> px;
@@ -194,6 +238,13 @@ inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const st
         const SDL_Rect bounds = Bounds(r);
         SDL_Rect box;
         if (!SDL_IntersectRect(&bounds, &area, &box)) continue;
+        if (answers) {
+            const int known = answers->Known(r, box);
+            if (known >= 0) {
+                if (known) kept.push_back(r);
+                continue;
+            }
+        }
         bool changes = false;
         px.resize(static_cast<size_t>(box.w) * box.h * 4);
         for (const SDL_Color& bg : backgrounds) {
@@ -207,6 +258,7 @@ inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const st
                 changes = px[i] != bg.r || px[i + 1] != bg.g || px[i + 2] != bg.b;
             if (changes) break;
         }
+        if (answers) answers->Keep(changes);
         if (changes) kept.push_back(r);
     }
     SDL_RenderSetClipRect(renderer, nullptr);

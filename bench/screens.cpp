@@ -4,9 +4,10 @@
 // city, menu: the first city (three computer players) and the main menu,
 // each run headless in the software renderer for a while so its clouds and
 // effects reach their steady state. Then the game's whole frames (update and
-// draw) alternate with the floor: the quads of one of those frames that change
-// a pixel, replayed straight through SDL. "ratio" is game over floor, in this
-// thread's CPU time, so load on the machine hits both alike.
+// draw) alternate with the floor: the quads of the game's latest frame that
+// change a pixel, replayed straight through SDL as the engine handed them over.
+// "ratio" is game over floor, in this thread's CPU time, so load on the
+// machine hits both alike; "quads" and "changing" are means over the frames.
 //
 // music: a paused track resumed the way the level does it after a dialog
 // (MySound::FadeTo), and an ambience started at a random place (MySound::Play),
@@ -129,40 +130,67 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     engine::test::DrawFrames(750, 1.0f / 30.0f);
     SaveShot(menu ? "menu" : "city");
 
-    std::vector<DrawRecord> all;
-    engine::test::RecordDraws(&all);
-    engine::test::DrawFrames(1, kDt);
-    engine::test::RecordDraws(nullptr);
+    // The floor is the picture the game drew last: a screen that moves (the
+    // menu's ship sails across and trails smoke) costs more or less from one
+    // frame to the next, and a single frame would stand for all of them.
     SDL_Renderer* renderer = engine::test::GetRenderer();
+    bench::PixelAnswers answers;
+    std::vector<DrawRecord> drawn;
     RawFrame floor;
-    floor.records = bench::ThatChangeAPixel(renderer, all);
-    floor.Prepare();
+    const auto takeFloor = [&] {
+        floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
+        floor.Prepare();
+        // The game's idea of the renderer's state was just overturned.
+        engine::test::ForgetDrawState();
+    };
     const auto countQuads = [](const std::vector<DrawRecord>& records) {
         return std::count_if(records.begin(), records.end(), [](const DrawRecord& r) {
             return r.kind != DrawRecord::CLIP && r.kind != DrawRecord::CLEAR;
         });
     };
+    const auto gameFrame = [&] {
+        drawn.clear();
+        engine::test::RecordDraws(&drawn);
+        const CpuClock::time_point t0 = CpuClock::now();
+        engine::test::DrawFrames(1, kDt);
+        const CpuClock::duration spent = CpuClock::now() - t0;
+        engine::test::RecordDraws(nullptr);
+        return spent;
+    };
+    gameFrame();
+    takeFloor();
+    // Both ways once more with everything in place before timing.
+    floor.Draw(renderer);
+    engine::test::ForgetDrawState();
+    gameFrame();
+    takeFloor();
 
     CpuClock::duration spentGame{}, spentFloor{};
     long long n = 0;
+    double quads = 0.0, changing = 0.0;
     for (auto _ : state) {
+        // The game's frame, then the floor of that picture, or the floor of the
+        // last picture and then the game's next: every other time each goes first.
         const bool floorFirst = (n & 1) != 0;
         for (int k = 0; k < 2; ++k) {
-            const CpuClock::time_point t0 = CpuClock::now();
             if ((k == 0) == floorFirst) {
+                const CpuClock::time_point t0 = CpuClock::now();
                 floor.Draw(renderer);
                 spentFloor += CpuClock::now() - t0;
+                engine::test::ForgetDrawState();
             } else {
-                engine::test::DrawFrames(1, kDt);
-                spentGame += CpuClock::now() - t0;
+                spentGame += gameFrame();
+                takeFloor();
+                quads += static_cast<double>(countQuads(drawn));
+                changing += static_cast<double>(countQuads(floor.records));
             }
         }
         ++n;
     }
     const double g = std::chrono::duration<double, std::milli>(spentGame).count() / static_cast<double>(n);
     const double f = std::chrono::duration<double, std::milli>(spentFloor).count() / static_cast<double>(n);
-    state.counters["quads"] = static_cast<double>(countQuads(all));
-    state.counters["changing"] = static_cast<double>(countQuads(floor.records));
+    state.counters["quads"] = quads / static_cast<double>(n);
+    state.counters["changing"] = changing / static_cast<double>(n);
     state.counters["game_ms"] = g;
     state.counters["floor_ms"] = f;
     state.counters["ratio"] = g / f;

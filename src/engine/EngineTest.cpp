@@ -48,6 +48,8 @@ void DrawOnce(const std::function<void()>& draw) { SdlEngine::Instance().TestRun
 
 void RecordDraws(std::vector<DrawRecord>* into) { SdlEngine::Instance().TestRecordDraws(into); }
 
+void ForgetDrawState() { SdlEngine::Instance().TestForgetDrawState(); }
+
 void ObserveFrames(std::function<void(double)> observe) { SdlEngine::Instance().TestObserveFrames(std::move(observe)); }
 
 SDL_Renderer* GetRenderer() { return SdlEngine::Instance().TestRenderer(); }

@@ -69,6 +69,9 @@ struct DrawRecord {
 };
 // While `into` is set, every draw the engine makes is appended to it.
 void RecordDraws(std::vector<DrawRecord>* into);
+// After something else drew with the renderer (a benchmark's floor), the
+// engine sets every texture's blend and modulation, and its draw colour, afresh.
+void ForgetDrawState();
 
 // Calls `observe` after every frame with that frame's wall-clock milliseconds,
 // update and draw; an empty function stops it. For benchmarks of hitches.

@@ -868,7 +868,7 @@ void SdlEngine::SetDrawState(SDL_Color c, SDL_BlendMode blend) {
     drawStateKnown_ = true;
 }
 
-void SdlEngine::SetTextureState(Texture& t, SDL_Color mod, bool mayCopy) {
+SDL_BlendMode SdlEngine::SetTextureState(Texture& t, SDL_Color mod, bool mayCopy) {
     SDL_BlendMode blend = Blend();
     // An opaque picture drawn at full opacity covers what is below it as a
     // blend would: the software renderer then copies rows instead of mixing pixels.
@@ -886,6 +886,7 @@ void SdlEngine::SetTextureState(Texture& t, SDL_Color mod, bool mayCopy) {
         t.mod.a = mod.a;
     }
     t.modKnown = true;
+    return blend;
 }
 
 void SdlEngine::Clear() {
@@ -933,18 +934,18 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
     SDL_FRect dst = at;
     if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.01f) dst.w = static_cast<float>(src.w);
     if (std::fabs(dst.h - static_cast<float>(src.h)) < 0.01f) dst.h = static_cast<float>(src.h);
+    const SDL_BlendMode blend = SetTextureState(t, color_, true);
     if (record_) {
         test::DrawRecord r;
         r.kind = test::DrawRecord::COPY;
         r.texture = gpu;
-        r.blend = Blend();
+        r.blend = blend;
         r.color = color_;
         r.src = src;
         r.dst = dst;
         r.flip = flip;
         record_->push_back(r);
     }
-    SetTextureState(t, color_, true);
     if (flip == SDL_FLIP_NONE)
         SDL_RenderCopyF(renderer_, gpu, &src, &dst);
     else
@@ -1298,6 +1299,16 @@ void SdlEngine::TestRunFrames(int frames, float dt, const std::function<void()>*
         if (quitRequested_ || closeRequested_) CloseOnce();
     }
     fixedDt_ = keep;
+}
+
+void SdlEngine::TestForgetDrawState() {
+    for (auto& t : textures_) {
+        if (!t) continue;
+        t->blend = -1;
+        t->modKnown = false;
+    }
+    ForgetDrawState();
+    if (renderer_) SDL_RenderSetClipRect(renderer_, clipOn_ ? &clip_ : nullptr);
 }
 
 void SdlEngine::TestRunLoop(int frames, float dt) {

@@ -116,6 +116,7 @@ public:
     void TestPushEvent(const EngineEvent& e) { queue_.push_back(e); }
     void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw, bool capture);
     void TestRecordDraws(std::vector<test::DrawRecord>* into) { record_ = into; }
+    void TestForgetDrawState();
     void TestObserveFrames(std::function<void(double)> observe) { observeFrames_ = std::move(observe); }
     SDL_Renderer* TestRenderer() const { return renderer_; }
     void TestRunLoop(int frames, float dt);
@@ -182,7 +183,8 @@ private:
     bool DecodeIntoGpu(Texture& t);
     int AddTexture(std::shared_ptr<Texture> t);
     // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
-    void SetTextureState(Texture& t, SDL_Color mod, bool mayCopy);
+    // Sets what differs from the texture's known state; returns the blend handed to SDL.
+    SDL_BlendMode SetTextureState(Texture& t, SDL_Color mod, bool mayCopy);
     void SetDrawState(SDL_Color c, SDL_BlendMode blend);
     void ForgetDrawState() { drawStateKnown_ = false; }
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
