@@ -123,11 +123,11 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
         ScreenManager::Instance()->HideAll();
         ScreenManager::Instance()->Show(ScreenName::kStart, 1, 1, 1, 1, 1);
     }
-    // A minute of play in big steps, then 25 s in frames of a particle step
-    // each (effects step at most 30 times a second, whatever the frame time):
-    // clouds and effects at their steady state.
+    // A minute of play in big steps, then 12.5 s of the 60 Hz frames timed
+    // below: effects step with the frames, and settle at other frame times
+    // elsewhere (the menu's smoke at half as many particles in 30 Hz frames).
     engine::test::DrawFrames(60, 1.0f);
-    engine::test::DrawFrames(750, 1.0f / 30.0f);
+    engine::test::DrawFrames(750, kDt);
     SaveShot(menu ? "menu" : "city");
 
     // The floor is the picture the game drew last: a screen that moves (the
