@@ -130,9 +130,9 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     engine::test::DrawFrames(750, kDt);
     SaveShot(menu ? "menu" : "city");
 
-    // The floor is the picture the game drew last: a screen that moves (the
-    // menu's ship sails across and trails smoke) costs more or less from one
-    // frame to the next, and a single frame would stand for all of them.
+    // The floor is the picture the game drew last: on a screen that moves
+    // (clouds and gulls cross the menu, its smoke rises and thins) one frame
+    // costs more than the next, and no single frame stands for all of them.
     SDL_Renderer* renderer = engine::test::GetRenderer();
     bench::PixelAnswers answers;
     std::vector<DrawRecord> drawn;
