@@ -112,6 +112,8 @@ struct RawFrame {
         }
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_RenderPresent(renderer);
+        // The engine's idea of the renderer's state no longer holds.
+        engine::test::ForgetDrawState();
     }
 };
 
@@ -216,8 +218,7 @@ private:
 // The records that change at least one pixel: each quad is drawn alone over
 // two flat backgrounds inside its bounds (and the screen and the clip of the
 // moment) and kept when any pixel there differs afterwards. Clips and clears
-// are kept as they are. This leaves the renderer's picture and state
-// anything: whoever draws next sets what it needs.
+// are kept as they are. The renderer's picture is left anything.
 inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const std::vector<DrawRecord>& all,
                                                 PixelAnswers* answers = nullptr) {
     std::vector<DrawRecord> kept;
@@ -262,6 +263,7 @@ inline std::vector<DrawRecord> ThatChangeAPixel(SDL_Renderer* renderer, const st
         if (changes) kept.push_back(r);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
+    engine::test::ForgetDrawState();
     return kept;
 }
 

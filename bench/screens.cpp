@@ -140,8 +140,6 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     const auto takeFloor = [&] {
         floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
         floor.Prepare();
-        // The game's idea of the renderer's state was just overturned.
-        engine::test::ForgetDrawState();
     };
     const auto countQuads = [](const std::vector<DrawRecord>& records) {
         return std::count_if(records.begin(), records.end(), [](const DrawRecord& r) {
@@ -161,7 +159,6 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     takeFloor();
     // Both ways once more with everything in place before timing.
     floor.Draw(renderer);
-    engine::test::ForgetDrawState();
     gameFrame();
     takeFloor();
 
@@ -177,7 +174,6 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
                 const CpuClock::time_point t0 = CpuClock::now();
                 floor.Draw(renderer);
                 spentFloor += CpuClock::now() - t0;
-                engine::test::ForgetDrawState();
             } else {
                 spentGame += gameFrame();
                 takeFloor();

@@ -263,8 +263,6 @@ void SdlEngine::PumpSdlEvents() {
                 if (!t) continue;
                 if (e.type == SDL_RENDER_DEVICE_RESET) t->gpu = nullptr;
                 t->dirty = true;
-                t->blend = -1;
-                t->modKnown = false;
             }
             ForgetDrawState();
             continue;
@@ -868,6 +866,15 @@ void SdlEngine::SetDrawState(SDL_Color c, SDL_BlendMode blend) {
     drawStateKnown_ = true;
 }
 
+void SdlEngine::ForgetDrawState() {
+    for (auto& t : textures_) {
+        if (!t) continue;
+        t->blend = -1;
+        t->modKnown = false;
+    }
+    drawStateKnown_ = false;
+}
+
 SDL_BlendMode SdlEngine::SetTextureState(Texture& t, SDL_Color mod, bool mayCopy) {
     SDL_BlendMode blend = Blend();
     // An opaque picture drawn at full opacity covers what is below it as a
@@ -1302,11 +1309,6 @@ void SdlEngine::TestRunFrames(int frames, float dt, const std::function<void()>*
 }
 
 void SdlEngine::TestForgetDrawState() {
-    for (auto& t : textures_) {
-        if (!t) continue;
-        t->blend = -1;
-        t->modKnown = false;
-    }
     ForgetDrawState();
     if (renderer_) SDL_RenderSetClipRect(renderer_, clipOn_ ? &clip_ : nullptr);
 }

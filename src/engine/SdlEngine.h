@@ -186,7 +186,8 @@ private:
     // Sets what differs from the texture's known state; returns the blend handed to SDL.
     SDL_BlendMode SetTextureState(Texture& t, SDL_Color mod, bool mayCopy);
     void SetDrawState(SDL_Color c, SDL_BlendMode blend);
-    void ForgetDrawState() { drawStateKnown_ = false; }
+    // Every texture's SDL state and the draw state are set again at their next use.
+    void ForgetDrawState();
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
