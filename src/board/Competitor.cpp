@@ -153,7 +153,7 @@ void Competitor::BuyOrImprove(Stop* stop) {
     if (stop->GetOwner() != this) return;
 
     if (stop->IsMortgaged()) {
-        int cost = static_cast<int>(static_cast<float>(stop->GetBasePrice()) * g_gameplay.stops.coefPledge);
+        const int cost = stop->GetRedeemCost();
         if (money >= cost) {
             stop->SetMortgaged(false, 1);
             ChangeMoney(-cost, true);

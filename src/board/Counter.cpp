@@ -611,6 +611,8 @@ void Counter::NewDay() {
     flThereWereSomeActions = false;
 }
 
+void Counter::EndTurn() { GetWorldLink()->NextPlayer(); }
+
 // ---------------------------------------------------------------- drawing
 
 void Counter::Draw() {
@@ -839,3 +841,10 @@ void PlayersCounter::Init(const std::wstring& playerName, int startMoney, int ve
     Counter::Init(playerName, startMoney, vehicleIndex, start, pieceSpeed);
     owner = OWNER_HUMAN;
 }
+
+void PlayersCounter::SetMoneyShown(int value) {
+    money = value;
+    GetWorldLink()->ShowPlayerMoney(this);
+}
+
+void PlayersCounter::RestoreTurns() { turns = vehicle.baseTurns; }

@@ -60,6 +60,8 @@ public:
     virtual void MoveSteps(int n);
     virtual void NewDay();
     virtual void DecideAtStop(float /*unused*/) {}
+    // Every kind of player ends its turn here: the world passes the turn on.
+    virtual void EndTurn();
     // Writes the player onto its own element of the saved game.
     virtual void Save(engXmlElement element);
     virtual void Load(engXmlElement element);
@@ -199,4 +201,8 @@ private:
 class PlayersCounter : public Counter {
 public:
     void Init(const std::wstring& name, int money, int vehicleIndex, int startStop, float speed) override;
+    // Sets the money and shows it at once, with no counting up.
+    virtual void SetMoneyShown(int value);
+    // Back to the stops a move of the vehicle covers.
+    virtual void RestoreTurns();
 };

@@ -87,3 +87,17 @@ void MissionManager::ResetAll() {
             mission->counter = 0;
         }
 }
+
+int MissionManager::CountAll() const {
+    int count = 0;
+    for (const auto& row : rows) count += static_cast<int>(row.size());
+    return count;
+}
+
+int MissionManager::CountCompleted() const {
+    int count = 0;
+    for (const auto& row : rows)
+        for (const auto& mission : row)
+            if (mission->completed) ++count;
+    return count;
+}

@@ -54,6 +54,8 @@ public:
     // Appends the completed missions, row by row, each row in file order.
     void CollectCompleted(std::vector<Mission*>& out) const;
     void ResetAll();
+    int CountAll() const;
+    int CountCompleted() const;
 
     const std::vector<std::unique_ptr<Mission>>* GetRow(int code) const;
 

@@ -202,7 +202,7 @@ void DialogStop::BuyOrBuild() {
     if (owner != player) return;
     if (stop->IsMortgaged()) {
         const int redemption = stop->GetRedeemCost();
-        if (player->money <= redemption) return;
+        if (player->money < redemption) return;
         stop->SetMortgaged(false, 0);
         player->buyOshipOrUpgrToday = true;
         player->ChangeMoney(-redemption, true);

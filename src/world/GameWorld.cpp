@@ -424,7 +424,6 @@ bool GameWorld::LoadLevelMap() {
     }
 
     const LevelInfo& info = level->info;
-    levelStartStopName = info.startStopName;
     levelSumOfTheCrisis = info.sumOfTheCrisis;
     levelNumStopsToEndCrisis = info.numStopsToEndCrisis;
     levelStartMoney = info.startMoney;

@@ -136,6 +136,7 @@ public:
     void OnBlackoutShow() override;
 
     int GetStateFlag(int index) const { return states[index]; }
+    void SetStateFlag(int value, int index) { states[index] = value; }
     void MoveCamera(float dx, float dy);
     // Wheel steps (towardPointer) or the display's zoom buttons (+1 in, -1 out).
     void Zoom(float steps, bool towardPointer = true);
@@ -545,7 +546,6 @@ public:
     std::vector<Mission*> goalQueue;
     std::vector<Mission*> goalSlots;
     EngineDateTime startTime{};
-    std::wstring levelStartStopName;  // the level's record, copied when the level loads
     int levelSumOfTheCrisis = 0;
     int levelNumStopsToEndCrisis = 0;
     int levelStartMoney = 0;

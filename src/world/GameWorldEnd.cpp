@@ -35,7 +35,7 @@ void GameWorld::EndOfDay() {
     for (Counter* c : players) total += c->money;
     const bool mayBegin = !Get(kCrisisEndedOnce) || Get(kTurnsSinceCrisis) >= g_gameplay.Crisis.numStepToNewCrisis;
     if (!IsCrisis() && total >= levelSumOfTheCrisis && mayBegin) {
-        states[kStateCrisis] = 1;
+        SetStateFlag(1, kStateCrisis);
         Set(kCrisisEndedOnce, 0);
         Set(kTurnsSinceCrisis, 0);
         Set(kCrisisTurns, 0);
@@ -63,7 +63,7 @@ bool GameWorld::NextNewspaper(bool endOfDay) {
     }
     if (Get(kCrisisMayEnd) && Get(kCrisisTurns) >= g_gameplay.Crisis.numStepToEndCrisis) {
         Set(kCrisisMayEnd, 0);
-        states[kStateCrisis] = 0;
+        SetStateFlag(0, kStateCrisis);
         Set(kCrisisSales, 0);
         Set(kCrisisEndedOnce, 1);
         Set(kTurnsSinceCrisis, 0);

@@ -224,8 +224,8 @@ void GameWorld::SaveGameWorld() {
 void GameWorld::LoadGameWorld() {
     Trace("GameWorld::LoadGameWorld()");
     justLoaded = true;
-    states[kStateNoMouse2] = 0;
-    states[kStateNoMouse1] = 1;
+    SetStateFlag(0, kStateNoMouse2);
+    SetStateFlag(1, kStateNoMouse1);
 
     GlobalData* data = GlobalData::Instance();
     if (g_userInterface) {
@@ -297,7 +297,7 @@ void GameWorld::LoadGameWorld2() {
     DeletePlayers();
     if (!LoadLevelMap()) return;
     numComp = levelNumCompetitors;
-    Counter::SetStartName(levelStartStopName);
+    Counter::SetStartName(level->GetStartStopName());
 }
 
 void GameWorld::LoadGameWorld3() {
@@ -477,8 +477,8 @@ void GameWorld::LoadGameWorld5() {
     if (noteRent) noteRent->Hide();
     if (noteStartStop) noteStartStop->Hide();
     touring = false;
-    states[kStateNoMouse2] = 0;
-    states[kStateNoMouse1] = 1;
+    SetStateFlag(0, kStateNoMouse2);
+    SetStateFlag(1, kStateNoMouse1);
     EnableGoalsButton(data->gameType == GlobalData::kGameCampaign);
     ShowWinBar(data->gameType == GlobalData::kGameCampaign);
     // A save is written as a turn passes: its queue carries the turn on. One

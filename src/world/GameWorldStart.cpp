@@ -138,8 +138,8 @@ void GameWorld::ReloadWorld() {
     days = 0;
     laps = 0;
     std::fill(states.begin(), states.end(), 0);
-    states[kStateNoMouse2] = 1;
-    states[kStateNoMouse1] = 0;
+    SetStateFlag(1, kStateNoMouse2);
+    SetStateFlag(0, kStateNoMouse1);
     g_timeDuration = 0.0f;
     ComandManager::Instance()->Clear();
     ComandManager::Instance()->paused = false;
@@ -184,7 +184,7 @@ void GameWorld::ReloadWorld2() {
     // The old pieces own stops of the map that is replaced now.
     DeletePlayers();
     if (!LoadLevelMap()) return;
-    Counter::SetStartName(levelStartStopName);
+    Counter::SetStartName(level->GetStartStopName());
     SetupMarket();
     curPlayer = 0;
     if (g_userInterface) {

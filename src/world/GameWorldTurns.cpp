@@ -6,6 +6,7 @@
 #include "board/Competitor.h"
 #include "board/Counter.h"
 #include "board/Gameplay.h"
+#include "board/Level.h"
 #include "board/Mission.h"
 #include "board/Product.h"
 #include "board/Stop.h"
@@ -88,7 +89,11 @@ void GameWorld::SetComand(const std::string& name) {
         QueueNextPlayer();
     } else if (name == "next_player") {
         Log("GameWorld::SetComand2: exectue next_player");
-        NextPlayer();
+        // The player whose turn it was ends it; a world with no one seated has no turn to end.
+        if (Counter* p = CurrentPlayer())
+            p->EndTurn();
+        else
+            NextPlayer();
     } else if (name == "prepare_action") {
         PrepaerAction();
     } else if (name == "player_action") {
@@ -471,10 +476,12 @@ void GameWorld::CountLap(Counter* counter, int stopIndex) {
 }
 
 void GameWorld::PlantStartBargain() {
+    if (!level) return;
+    const std::wstring startName = level->GetStartStopName();
     Stop* start = nullptr;
     for (int i = 0, n = GetStopCount(); i < n && !start; ++i) {
         Stop* stop = GetStop(i);
-        if (stop && stop->GetName() == levelStartStopName) start = stop;
+        if (stop && stop->GetName() == startName) start = stop;
     }
     if (!start) return;
 

@@ -114,8 +114,8 @@ void GameWorld::UpdateLoading(float dt) {
         notReady = false;
         ShowGameScreens();
         ChooseTipOrTutorial();
-        states[kStateNoMouse1] = 0;
-        states[kStateNoMouse2] = 0;
+        SetStateFlag(0, kStateNoMouse1);
+        SetStateFlag(0, kStateNoMouse2);
     } else {
         Log(LOG_TRACE, "GameWorld::OnUpdate() next task");
         if (progress) progress->SetProgress(ProgressForTasksLeft(tasks.Count()));

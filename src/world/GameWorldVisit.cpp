@@ -446,7 +446,7 @@ void GameWorld::NoteStopRedeemed(Counter* c, Stop* s) {
     if (!c || !s) return;
     std::wstring text = Text("HistoryMes10");
     FormatWith(text, c->name);
-    FormatWith(text, FormatMoney(Scaled(s->GetBasePrice(), g_gameplay.stops.coefPledge)));
+    FormatWith(text, FormatMoney(s->GetRedeemCost()));
     AddHistoryMessage(text, HistoryColour());
     if (!IsHuman(c)) ShowBuyStopNote(text, c->CurrentStop());
 }

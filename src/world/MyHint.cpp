@@ -153,6 +153,12 @@ void MyHintListener::SetRent(int rent) { hintLayout.ThrowRequest(REQUEST_VALUE, 
 
 void MyHintListener::SetText1(const std::wstring& value) { hintLayout.ThrowRequest(REQUEST_VALUE, "text1", engVariant(value)); }
 
+void MyHintListener::SetTextW(const std::wstring& value) { hintLayout.ThrowRequest(REQUEST_VALUE, "text", engVariant(value)); }
+
+void MyHintListener::SetText1A(const std::string& value) { SetText1(engStringUtil::Instance()->ToWide(value)); }
+
+void MyHintListener::SetTextA(const std::string& value) { SetTextW(engStringUtil::Instance()->ToWide(value)); }
+
 // ---------------------------------------------------------------------------
 // MyHint
 

@@ -31,6 +31,9 @@ public:
     void SetPrice(int price);
     void SetRent(int rent);
     void SetText1(const std::wstring& text);
+    void SetTextW(const std::wstring& text);
+    void SetText1A(const std::string& text);
+    void SetTextA(const std::string& text);
 
     // Used by MyHint.
     void Forget();

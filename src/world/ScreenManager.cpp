@@ -158,6 +158,11 @@ void ScreenManager::SetFlagExclusive(const std::string& name, int index, int val
     for (ScreenEntry& e : shown) e.flags[index] = e.screen->name == name ? value : (value ? 0 : 1);
 }
 
+void ScreenManager::SetFlagForAll(int index) {
+    if (!ValidFlag(index)) return;
+    for (ScreenEntry& e : shown) e.flags[index] = 1;
+}
+
 void ScreenManager::SaveState(std::vector<ScreenEntry>& out) const {
     out.assign(shown.begin(), shown.end());
 }

@@ -54,6 +54,8 @@ public:
     void SetScreenFlag(const std::string& name, int index, int value);
     // The flag is `value` on the named screen and the opposite on the others.
     void SetFlagExclusive(const std::string& name, int index, int value);
+    // The flag is on for every shown screen.
+    void SetFlagForAll(int index);
 
     // Modal dialogs keep the stack before they take the input and put it back
     // when they close. Screens deleted in between are left out.

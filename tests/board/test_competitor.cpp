@@ -133,7 +133,8 @@ TEST_F(CompetitorTest, AMortgagedOwnStopIsRedeemedWhenAffordableAndNotBuiltOn) {
 
     rival.DecideAtStop(1.0f);
     EXPECT_TRUE(world.GetStop(2)->IsMortgaged());
-    rival.money = 18000;
+    rival.money = world.GetStop(2)->GetRedeemCost();  // what the person's stop dialog asks
+    ASSERT_EQ(rival.money, 18000);
     rival.DecideAtStop(1.0f);
     EXPECT_FALSE(world.GetStop(2)->IsMortgaged());
     EXPECT_EQ(rival.money, 0);

@@ -384,4 +384,18 @@ TEST_F(CounterTest, SaveLoadSaveGivesTheSameElementWithIdsInLoadOrder) {
     EXPECT_EQ(ann3.name, L"Ann");
 }
 
+// A person's turns come back to what the car covers at base, not to the
+// turns the car's row carries.
+TEST_F(CounterTest, APersonsTurnsAreRestoredToTheCarsBaseTurns) {
+    world.BuildCars(1);
+    world.vehicles[0].turns = 5;
+    world.vehicles[0].baseTurns = 3;
+    PlayersCounter ann;
+    ann.Init(L"Ann", 0, 0, 0, 100.0f);
+    ASSERT_EQ(ann.turns, 5);
+    ann.turns = 1;
+    ann.RestoreTurns();
+    EXPECT_EQ(ann.turns, 3);
+}
+
 }  // namespace

@@ -43,10 +43,7 @@ protected:
 };
 
 TEST_F(MissionTest, UnknownTypesAreLoggedAndLeftOut) {
-    int loaded = 0;
-    for (int code = 0; code < MISSION_TYPE_COUNT; ++code)
-        if (const auto* row = missions->GetRow(code)) loaded += static_cast<int>(row->size());
-    EXPECT_EQ(loaded, 4);
+    EXPECT_EQ(missions->CountAll(), 4);
     int skipped = 0;
     for (const auto& line : logged)
         if (line.find(L"unknown type") != std::wstring::npos) ++skipped;
@@ -83,14 +80,13 @@ TEST_F(MissionTest, LookupsFollowFileOrderAndCompletion) {
     EXPECT_EQ(missions->FindByValue(MISSION_BUY_STOPS, 5.0f), second);
     million->completed = true;
 
+    EXPECT_EQ(missions->CountCompleted(), 3);
     std::vector<Mission*> done;
     missions->CollectCompleted(done);
     EXPECT_EQ(done, (std::vector<Mission*>{first, second, million}));  // row by row
 
     missions->ResetAll();
-    done.clear();
-    missions->CollectCompleted(done);
-    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(missions->CountCompleted(), 0);
     EXPECT_EQ(first->counter, 0);
     EXPECT_EQ(missions->FirstOpen(MISSION_BUY_STOPS), first);
 }

@@ -32,6 +32,18 @@ protected:
         Run(0.5f);
     }
 
+    // The pointer over the object and a click there, as a hand makes it.
+    void ClickByMouse(const char* var) {
+        const engPointF at = Object(dialog, var)->GetOBB().GetCenter();
+        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
+        ScreenManager* screens = ScreenManager::Instance();
+        screens->OnMouse(MOUSE_MOVE, x, y);
+        Run(0.1f);
+        screens->OnMouse(MOUSE_PRESS_1, x, y);
+        screens->OnMouse(MOUSE_RELEASE_1, x, y);
+        Run(0.1f);
+    }
+
     Stop* stop = nullptr;
     Counter* player = nullptr;
     DialogStop* dialog = nullptr;
@@ -115,23 +127,31 @@ TEST_F(DialogStopTest, UpgradingPaysRefillsAndWritesTheHistory) {
     EXPECT_TRUE(Visible(dialog, "upgrade_effect"));
 }
 
-TEST_F(DialogStopTest, RedeemingNeedsMoreThanTheRedemption) {
+// The button, the click and a rival agree: exactly the redemption in hand
+// pays the mortgage off, a unit less does not.
+TEST_F(DialogStopTest, ExactlyTheRedemptionInHandPaysTheMortgageOff) {
     Own(player, stop, 0, true);
     const int redemption = stop->GetRedeemCost();
-    player->money = redemption;
+    ASSERT_EQ(redemption, 60000);  // base 100000 at 0.6
+    player->money = redemption - 1;
     Open();
-    EXPECT_TRUE(Enabled(dialog, "but_buy_place"));
     EXPECT_EQ(Text(dialog, "txt_buy_place"), Localized("DialogStop3"));
-    Click(dialog, "but_buy_place");
+    EXPECT_EQ(Text(dialog, "build_price"), FormatMoney(redemption));
+    EXPECT_FALSE(Enabled(dialog, "but_buy_place"));
+    ClickByMouse("but_buy_place");
     EXPECT_TRUE(stop->IsMortgaged());
-    EXPECT_EQ(player->money, redemption);
+    EXPECT_EQ(player->money, redemption - 1);
 
-    player->money = redemption + 1;
-    Click(dialog, "but_buy_place");
+    player->money = redemption;
+    dialog->Fill(stop);
+    EXPECT_TRUE(Enabled(dialog, "but_buy_place"));
+    ClickByMouse("but_buy_place");
     EXPECT_FALSE(stop->IsMortgaged());
-    EXPECT_EQ(player->money, 1);
+    EXPECT_EQ(player->money, 0);
+    EXPECT_TRUE(player->buyOshipOrUpgrToday);
     EXPECT_FALSE(Enabled(dialog, "but_buy_place"));
     EXPECT_TRUE(Enabled(dialog, "but_build"));
+    EXPECT_EQ(Text(dialog, "txt_buy_place"), Localized("DialogStop6"));
 }
 
 TEST_F(DialogStopTest, AStopOfSomeoneElseOrAComputerTurnBuysNothing) {
@@ -200,27 +220,17 @@ TEST_F(DialogStopTest, BuyingIsConfirmedAndAnnouncedOnceWhenTheConfirmationClose
 // The price above the buy button takes the click as the button does, and is
 // as dead as the button when the stop cannot be bought.
 TEST_F(DialogStopTest, ThePriceBuysByMouseOnlyWhenTheButtonDoes) {
-    const auto clickThePrice = [&] {
-        const engPointF at = Object(dialog, "but_buy_place1")->GetOBB().GetCenter();
-        const int x = static_cast<int>(at.x), y = static_cast<int>(at.y);
-        ScreenManager* screens = ScreenManager::Instance();
-        screens->OnMouse(MOUSE_MOVE, x, y);
-        Run(0.1f);
-        screens->OnMouse(MOUSE_PRESS_1, x, y);
-        screens->OnMouse(MOUSE_RELEASE_1, x, y);
-        Run(0.1f);
-    };
     player->money = 99999;
     Open();
     EXPECT_FALSE(Enabled(dialog, "but_buy_place1"));
-    clickThePrice();
+    ClickByMouse("but_buy_place1");
     EXPECT_EQ(stop->GetOwner(), nullptr);
     EXPECT_FALSE(confirm->IsOpen());
 
     player->money = 100000;
     dialog->Fill(stop);
     EXPECT_TRUE(Enabled(dialog, "but_buy_place1"));
-    clickThePrice();
+    ClickByMouse("but_buy_place1");
     EXPECT_EQ(stop->GetOwner(), player);
     EXPECT_TRUE(confirm->IsOpen());
 }

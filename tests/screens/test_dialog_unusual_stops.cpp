@@ -87,7 +87,7 @@ TEST_F(DialogTest, TheInvestorsDialogSaysWhatTheyPaidOrTook) {
         SCOPED_TRACE(c.crisis);
         ScreenManager::Instance()->HideAll();
         ScreenManager::Instance()->Show(ScreenName::kUI, 1, 1, 1, 1, 1);
-        world->states[GameWorld::kStateCrisis] = c.crisis ? 1 : 0;
+        world->SetStateFlag(c.crisis ? 1 : 0, GameWorld::kStateCrisis);
         ann->money = 50000;
         world->VisitStop(bank, ann);
         world->SetComand("visit_special_stop");  // the newspaper's hand-over

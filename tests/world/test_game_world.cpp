@@ -81,14 +81,14 @@ TEST_F(GameWorldTest, MouseIsIgnoredWhileEitherInputStateIsSet) {
         int state1, state2, handled;
     } cases[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
     for (const Case& c : cases) {
-        world.states[GameWorld::kStateNoMouse1] = c.state1;
-        world.states[GameWorld::kStateNoMouse2] = c.state2;
+        world.SetStateFlag(c.state1, GameWorld::kStateNoMouse1);
+        world.SetStateFlag(c.state2, GameWorld::kStateNoMouse2);
         world.dragging = false;
         EXPECT_EQ(world.OnMouse(MOUSE_PRESS_1, 10, 20), c.handled) << c.state1 << c.state2;
         EXPECT_EQ(world.dragging, c.handled == 1);
     }
-    world.states[GameWorld::kStateNoMouse1] = 0;
-    world.states[GameWorld::kStateNoMouse2] = 0;
+    world.SetStateFlag(0, GameWorld::kStateNoMouse1);
+    world.SetStateFlag(0, GameWorld::kStateNoMouse2);
     EXPECT_EQ(world.OnMouse(MOUSE_RELEASE_1, 10, 20), 1);
     EXPECT_FALSE(world.dragging);
 }

@@ -77,7 +77,7 @@ int Brightness(const engine::test::Frame& frame) {
 TEST_F(GameWorldLevel, EnteringLoadsTheCurrentLevelBehindTheLoadingScreenAndDrawsTheMap) {
     GameWorld world;
     world.curLevel = 0;
-    world.states[GameWorld::kStateNoMouse1] = 1;
+    world.SetStateFlag(1, GameWorld::kStateNoMouse1);
     const int frames = EnterAndLoad(world);
     ASSERT_GT(frames, 2) << "the stages run one per frame after the first loading frame";
     EXPECT_FALSE(world.notReady);
@@ -89,7 +89,7 @@ TEST_F(GameWorldLevel, EnteringLoadsTheCurrentLevelBehindTheLoadingScreenAndDraw
     ASSERT_NE(level->background, nullptr);
     EXPECT_EQ(level->mapPath, "levels/level1.xml");
     ASSERT_GE(level->stops.size(), 7u);
-    EXPECT_EQ(world.levelStartStopName, level->info.startStopName);
+    EXPECT_EQ(level->GetStartStopName(), level->info.startStopName);
     EXPECT_EQ(world.levelStartMoney, level->info.startMoney);
 
     // The camera stands over the map, inside it, at the first tour point's zoom.

@@ -324,7 +324,7 @@ void PlaySomeTurns(GameWorld& world) {
     world.ShowStartTurnNote();
     world.laps = 2;
     world.days = 9;
-    world.states[GameWorld::kStateCrisis] = 1;
+    world.SetStateFlag(1, GameWorld::kStateCrisis);
     world.modifiedProducts.push_back(1);
     world.allProducts[1].min = 1000;
     world.allProducts[1].max = 99000;

@@ -10,6 +10,7 @@
 #include "board/GlobalData.h"
 #include "layout/ImageWidget.h"
 #include "layout/LayoutObject.h"
+#include "layout/TextWidget.h"
 #include "world/GameScreen.h"
 #include "world/MyHint.h"
 #include "world/ScreenManager.h"
@@ -82,8 +83,8 @@ TEST_F(MyHintTest, OneHintAtATimeAndNoneWhileTheCameraMovesOrTheWorldIsBusy) {
     } cases[] = {
         {"following a piece", [&] { world->camera->SetFollowTarget(world->players.empty() ? nullptr : world->players[0]); },
          [&] { world->camera->ClearFollow(); }},
-        {"state flag 1", [&] { world->states[GameWorld::kStateNoMouse1] = 1; },
-         [&] { world->states[GameWorld::kStateNoMouse1] = 0; }},
+        {"state flag 1", [&] { world->SetStateFlag(1, GameWorld::kStateNoMouse1); },
+         [&] { world->SetStateFlag(0, GameWorld::kStateNoMouse1); }},
         {"loading", [&] { world->loading = true; }, [&] { world->loading = false; }},
         {"flying", [&] { world->camera->FlyTo(engPointF{900, 900}, std::nullopt, 1.0f, false); },
          [&] { world->camera->StopMoving(); }},
@@ -117,6 +118,31 @@ TEST_F(MyHintTest, RemovingAListenerRenumbersTheOthers) {
     EXPECT_FALSE(hint->HideIfShowing(1));
     hint->RemoveListener(5);
     EXPECT_EQ(hint->GetListenerCount(), 2);
+}
+
+// Narrow texts reach the bubble's lines as the wide ones do.
+TEST_F(MyHintTest, TheLineSettersFillTheirLinesFromNarrowAndWideTexts) {
+    struct Case {
+        const char* layout;
+        std::function<void(MyHintListener*)> set;
+        const char* var;
+        std::wstring shown;
+    } cases[] = {
+        {"hint", [](MyHintListener* l) { l->SetText1A("Harbour Cafe"); }, "text1", L"Harbour Cafe"},
+        {"hint_help", [](MyHintListener* l) { l->SetTextA("Mind the toll"); }, "text", L"Mind the toll"},
+        {"hint_help", [](MyHintListener* l) { l->SetTextW(L"Tolls ahead"); }, "text", L"Tolls ahead"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.var);
+        MyHint bubble("testLines", "", "", c.layout);
+        MyHintListener* listener = bubble.AddListener();
+        c.set(listener);
+        auto* line = dynamic_cast<engLayoutText*>(listener->GetHintLayout().FindObject(c.var));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->GetParameter(1), c.shown);
+        bubble.RemoveListener(0);
+        delete listener;
+    }
 }
 
 TEST_F(MyHintTest, AListenerDeletedByItsLayoutLeavesTheBubbleAndABubbleDeletedFirstLeavesItsListeners) {

@@ -1,12 +1,15 @@
 // A game played by hand: a campaign level with one person and two computer
 // rivals, the wheel clicked with the mouse, the stop's dialog answered, and
-// the turn going round the computers and back.
+// the turn going round the computers and back, each move ending the turn of
+// the player who made it and the display telling whose turn comes next.
 #include <gtest/gtest.h>
 
 #include "PlayFixture.h"
+#include "app/StringUtil.h"
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
+#include "layout/TextWidget.h"
 #include "media/ParticleEmitterRef.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/UserInterface.h"
@@ -15,7 +18,30 @@ namespace {
 
 using namespace playtest;
 
-class PlayTest : public PlayFixture {};
+class PlayTest : public PlayFixture {
+protected:
+    // The start-of-turn note's line and whose panel stands out, once the
+    // panels have moved: what tells a player whose turn it is.
+    std::wstring TurnNote() const {
+        engLayout* layout = world->noteStartTurn ? world->noteStartTurn->GetLayout() : nullptr;
+        auto* text = dynamic_cast<engLayoutText*>(layout ? layout->FindObject("text") : nullptr);
+        return text ? text->GetParameter(1) : L"<none>";
+    }
+    int BigPanel() {
+        RunFrames(45, kDt);
+        engLayout* hud = g_userInterface ? g_userInterface->GetLayout() : nullptr;
+        int biggest = -1;
+        float most = 0.0f;
+        for (int i = 0; hud && i < static_cast<int>(world->players.size()); ++i) {
+            engLayoutObject* panel = hud->FindObject(("player_base" + std::to_string(i)).c_str());
+            if (panel && panel->GetScale().x > most) {
+                most = panel->GetScale().x;
+                biggest = i;
+            }
+        }
+        return biggest;
+    }
+};
 
 TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheComputers) {
     // A click cuts the opening flight short; the tip of the day is closed.
@@ -53,18 +79,43 @@ TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheCo
     RunFrames(40, kDt);  // the dialog's fade-in
     ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay"));
     ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 1; }, 300)) << State();
+    const std::wstring rob = world->players[1]->GetName();
+    EXPECT_EQ(TurnNote(), rob + L" is on the move.");
     ASSERT_TRUE(RunUntil([&] { return world->wheel->flRotating; }, 300)) << "the computer's wheel never spun: " << State();
+    EXPECT_EQ(BigPanel(), 1);
     EXPECT_FALSE(world->wheel->flIsDown);
 
     // Both computers play; the turn comes back and the wheel waits for the person again.
     ASSERT_TRUE(RunUntil([&] { return world->curPlayer == 2; }, 3000)) << State();
+    EXPECT_EQ(TurnNote(), world->players[2]->GetName() + L" is on the move.");
     ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 3000)) << "the turn never came back: " << State();
+    EXPECT_EQ(TurnNote(), ann->GetName() + L", spin the wheel!");
+    EXPECT_EQ(BigPanel(), 0);
     EXPECT_EQ(world->days, 1);
     EXPECT_NE(world->players[1]->stationId, rivalStops[0]);
     EXPECT_NE(world->players[2]->stationId, rivalStops[1]);
     ASSERT_NE(world->noteStartTurn, nullptr);
     EXPECT_TRUE(ScreenManager::Instance()->IsShown("NoteStartTurn"));
     EXPECT_FALSE(world->noteStartTurn->IsHiding());
+}
+
+// Money set outright stands on the person's panel at once, with no counting up.
+TEST_F(PlayTest, MoneySetOutrightShowsOnThePersonsPanelAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+    auto* ann = dynamic_cast<PlayersCounter*>(world->players[0]);
+    ASSERT_NE(ann, nullptr);
+    const auto panelMoney = [] {
+        engLayout* hud = g_userInterface ? g_userInterface->GetLayout() : nullptr;
+        auto* money = dynamic_cast<engLayoutText*>(hud ? hud->FindObject("money0") : nullptr);
+        return money ? money->GetParameter(1) : L"<none>";
+    };
+    ASSERT_NE(ann->money, 123456);
+    ann->SetMoneyShown(123456);
+    EXPECT_EQ(ann->money, 123456);
+    EXPECT_EQ(panelMoney(), FormatMoney(123456));
+    RunFrames(30, kDt);
+    EXPECT_EQ(panelMoney(), FormatMoney(123456));
 }
 
 }  // namespace

@@ -182,8 +182,10 @@ TEST_F(ScreenManagerTest, FlagSetters) {
     EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 10100", "smt_c 00101"}));
     sm->SetFlagExclusive("smt_c", SCREEN_FLAG_KEY, 0);
     EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11100", "smt_c 00101"}));
-    sm->SetFlagExclusive("smt_c", 7, 1);  // no such flag
-    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11100", "smt_c 00101"}));
+    sm->SetFlagForAll(SCREEN_FLAG_UPDATE);
+    sm->SetFlagForAll(SCREEN_FLAG_COUNT);
+    sm->SetFlagExclusive("smt_c", 7, 1);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_a 01111", "smt_b 11110", "smt_c 00111"}));
 }
 
 TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
@@ -198,7 +200,7 @@ TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
 
     sm->Hide("smt_b");
     sm->Show("smt_d", 1, 1, 1, 1, 1);
-    sm->SetScreenFlag("smt_c", SCREEN_FLAG_MOUSE, 1);
+    sm->SetFlagForAll(SCREEN_FLAG_MOUSE);
     sm->ShowBelow("smt_a", "smt_b", 1, 1, 1, 1, 1);
     sm->RestoreState(saved);
     EXPECT_EQ(Stack(), before);

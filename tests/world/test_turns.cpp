@@ -106,6 +106,49 @@ TEST_F(TurnTest, AComputerInTheFirstSeatStartsTheFirstTurnByItself) {
     EXPECT_TRUE(TurnWorld::Queued().empty());  // a human spins the wheel
 }
 
+// A player of either kind that notes the end of each of its turns; one that
+// keeps the turn shows the world passes it on through the player alone.
+template <class Base>
+class TurnEnder : public Base {
+public:
+    void EndTurn() override {
+        ++ended;
+        if (passOn) Base::EndTurn();
+    }
+    int ended = 0;
+    bool passOn = true;
+};
+
+TEST_F(TurnTest, EveryKindOfPlayerEndsItsOwnTurnAndTheNextPlayerTakesIt) {
+    world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE});
+    auto* ann = world->AddPlayer<TurnEnder<PlayersCounter>>(L"Ann", 0, 0, true);
+    auto* rob = world->AddPlayer<TurnEnder<Competitor>>(L"Rob", 0, 0);
+    world->curPlayer = 0;
+
+    // The person's stop dialog closes and ends the move as every dialog does.
+    GameWorld::QueueNextPlayer();
+    for (int i = 0; i < 40 && world->curPlayer == 0; ++i) world->Frame(0.05f);
+    EXPECT_EQ(ann->ended, 1);
+    EXPECT_EQ(rob->ended, 0);
+    ASSERT_EQ(world->curPlayer, 1);
+
+    // The computer spins, drives, decides at its stop and ends its own turn.
+    for (int i = 0; i < 2000 && world->curPlayer == 1; ++i) world->Frame(0.05f);
+    EXPECT_EQ(rob->ended, 1);
+    EXPECT_EQ(ann->ended, 1);
+    EXPECT_NE(rob->stationId, 0) << "the computer moved before its turn ended";
+    EXPECT_EQ(world->curPlayer, 0);
+    EXPECT_EQ(world->days, 1);
+
+    // A player that keeps its turn keeps it: nothing else passes it on.
+    ComandManager::Instance()->Clear();
+    ann->passOn = false;
+    GameWorld::QueueNextPlayer();
+    for (int i = 0; i < 40; ++i) world->Frame(0.05f);
+    EXPECT_EQ(ann->ended, 2);
+    EXPECT_EQ(world->curPlayer, 0);
+}
+
 TEST_F(TurnTest, UnknownCommandsOnlyHoldTheQueue) {
     world->BuildRing({STOP_START, STOP_TRADE});
     world->AddPlayer(L"Ada", 0, 0);
@@ -292,7 +335,7 @@ TEST_F(TurnTest, InvestorsPayOutButTakeTwiceAsMuchDuringACrisis) {
     Competitor* c = world->AddPlayer(L"Ada", 50000, 1);
     world->VisitStop(world->GetStop(1), c);
     EXPECT_EQ(c->money, 60000);
-    world->states[GameWorld::kStateCrisis] = 1;
+    world->SetStateFlag(1, GameWorld::kStateCrisis);
     world->VisitStop(world->GetStop(1), c);
     EXPECT_EQ(c->money, 40000);
     ASSERT_EQ(world->news.size(), 2u);
@@ -513,7 +556,7 @@ TEST_F(TurnTest, AfterACrisisANewOneWaitsForTheTurnsToPass) {
 TEST_F(TurnTest, ACrisisEndsOnceEnoughStopsAreSoldAndTurnsHavePassed) {
     world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE});
     world->levelNumStopsToEndCrisis = 2;
-    world->states[GameWorld::kStateCrisis] = 1;
+    world->SetStateFlag(1, GameWorld::kStateCrisis);
     Competitor* c = world->AddPlayer(L"A", 0, 0, true);
     GlobalData* data = GlobalData::Instance();
     c->AddOwnership(world->GetStop(1));
@@ -657,7 +700,7 @@ TEST_F(TurnTest, TheStartBargainIsCheapByTheProductsOwnRangeNotByThePricesTheMap
     // has shown product 0 only at 30000 to 40000: its 30000 looks cheapest
     // there but is no bargain.
     world->BuildRing({STOP_START, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE, STOP_TRADE});
-    world->levelStartStopName = L"Stop0";
+    world->level->SetStartStopName(L"Stop0");
     auto product = [](int id, int lowest, int highest) {
         Product p;
         p.id = id;

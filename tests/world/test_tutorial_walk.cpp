@@ -214,7 +214,7 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     // start, by the product's own range, and its best price seven stops on.
     Stop* start = nullptr;
     for (int i = 0; i < world->GetStopCount() && !start; ++i)
-        if (world->GetStop(i)->GetName() == world->levelStartStopName) start = world->GetStop(i);
+        if (world->GetStop(i)->GetName() == world->level->GetStartStopName()) start = world->GetStop(i);
     ASSERT_NE(start, nullptr);
     auto* near = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 4));
     auto* far = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 7));
