@@ -70,6 +70,15 @@ TEST_F(DialogShots, StopDialogs) {
     Shoot("dialog_stop_warning");
 }
 
+TEST_F(DialogShots, MortgagedStopRedeemedWithExactlyTheRedemption) {
+    Own(player, stop, 1, true);
+    player->money = stop->GetRedeemCost();
+    world->dialogStop->Show(stop);
+    Shoot("dialog_stop_mortgaged");
+    Click(world->dialogStop, "but_buy_place");
+    Shoot("dialog_stop_redeemed");
+}
+
 TEST_F(DialogShots, RentAndNoMoney) {
     Own(rival, stop, 2);
     player->stationId = 0;
