@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -53,6 +54,15 @@ inline Child Spawn(const std::vector<std::string>& args) {
     c.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
               (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     return c;
+}
+
+// Headless, with the build's resources: for the benchmark and every program it
+// starts (they inherit its environment).
+inline void SetHeadlessEnvironment() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
+    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
 }
 
 inline double Median(std::vector<double> v) {

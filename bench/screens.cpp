@@ -393,10 +393,7 @@ BENCHMARK(BM_MenuFirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
+    bench::SetHeadlessEnvironment();
     setenv("VELMORA_TEST_USERDIR", UserDir().c_str(), 1);
     if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=menushows") == 0) return MenuShowsChild();

@@ -113,10 +113,7 @@ BENCHMARK(BM_Loading)->Unit(benchmark::kMillisecond)->Iterations(5);
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
+    bench::SetHeadlessEnvironment();
     const std::filesystem::path user = std::filesystem::temp_directory_path() / "velmora-bench-startup";
     std::filesystem::create_directories(user);
     setenv("VELMORA_TEST_USERDIR", (user.string() + "/").c_str(), 1);
