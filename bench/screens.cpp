@@ -1,5 +1,6 @@
 // The game's own screens against the floor of the same picture, and the
-// costs a player feels besides: resuming music, starting up.
+// costs a player feels besides: resuming music, the first shows of screens.
+// (The start-up is bench_startup's.)
 //
 // city, menu: the first city (three computer players) and the main menu,
 // each run headless in the software renderer for a while so its clouds and
@@ -12,13 +13,6 @@
 // music: a paused track resumed the way the level does it after a dialog
 // (MySound::FadeTo), and an ambience started at a random place (MySound::Play),
 // in CPU milliseconds per call.
-//
-// startup: the game program to its first frame against a bare SDL program
-// (window, renderer, one frame), each a process of its own, interleaved; the
-// ratio of their CPU times and of their wall times. "loading_ms" is the loading
-// behind the loading screen and the logos, up to the main menu's data, in wall
-// milliseconds; "loading_cpu_ms" the CPU time of that program, start-up
-// included, all its threads (the machine's load stretches the first only).
 //
 // first_shows: the game program's way from its loading through the logos
 // (clicked away at once, as an impatient player does), the main menu and into
@@ -40,10 +34,6 @@
 //
 // VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,6 +49,7 @@
 #include "AutoPlay.h"
 #include "CpuClock.h"
 #include "RawFrame.h"
+#include "Spawn.h"
 #include "board/ProfileFile.h"
 #include "engine/EngineTest.h"
 #include "frontend/FrontEndHooks.h"
@@ -72,8 +63,6 @@
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
 #include "world/ScreenNames.h"
-
-extern char** environ;
 
 namespace {
 
@@ -227,103 +216,11 @@ void BM_MusicResume(benchmark::State& state) {
     state.counters["random_start_max_ms"] = startMax;
 }
 
-// ------------------------------------------------------------------ start-up
-
-struct Child {
-    double wallMs = 0.0;
-    double cpuMs = 0.0;
-    std::string out;
-};
-
-// Runs this program (or another) as a child and times it.
-Child Spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int pipefd[2];
-    if (pipe(pipefd) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipefd[1], 1);
-    posix_spawn_file_actions_addclose(&actions, pipefd[0]);
-    const auto t0 = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipefd[0]);
-        close(pipefd[1]);
-        return {};
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipefd[1]);
-    Child c;
-    char buffer[256];
-    for (ssize_t got; (got = read(pipefd[0], buffer, sizeof buffer)) > 0;) c.out.append(buffer, size_t(got));
-    close(pipefd[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    c.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    c.cpuMs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0 +
-              (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    return c;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+using bench::Child;
+using bench::Median;
+using bench::Spawn;
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
-void BM_StartUp(benchmark::State& state) {
-    std::vector<double> gameWall, gameCpu, bareWall, bareCpu, loading, loadingCpu;
-    for (auto _ : state) {
-        const Child bare = Spawn({Self(), "--child=bare"});
-        const Child game = Spawn({VELMORA_GAME});
-        const Child load = Spawn({Self(), "--child=loading"});
-        bareWall.push_back(bare.wallMs), bareCpu.push_back(bare.cpuMs);
-        gameWall.push_back(game.wallMs), gameCpu.push_back(game.cpuMs);
-        loading.push_back(std::atof(load.out.c_str()));
-        loadingCpu.push_back(load.cpuMs);
-    }
-    state.counters["game_ms"] = Median(gameWall);
-    state.counters["bare_ms"] = Median(bareWall);
-    state.counters["ratio_wall"] = Median(gameWall) / Median(bareWall);
-    state.counters["ratio_cpu"] = Median(gameCpu) / Median(bareCpu);
-    state.counters["loading_ms"] = Median(loading);
-    state.counters["loading_cpu_ms"] = Median(loadingCpu);
-}
-
-// A bare SDL program: a window, a software renderer, one frame.
-int BareChild() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER | SDL_INIT_AUDIO) != 0) return 1;
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1024, 768, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    if (!renderer) return 1;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    return 0;
-}
-
-// The program's loading, from nothing to the end of the loading steps; prints
-// the wall milliseconds.
-int LoadingChild() {
-    const auto t0 = std::chrono::steady_clock::now();
-    engInstallAppServices();
-    if (!engine::test::EnsureInitialized()) return 1;
-    auto* app = new MyApp(FrontEndHooks());
-    app->Init();
-    app->OnInit();
-    for (int i = 0; i < 1000 && app->IsLoading(); ++i) engine::test::DrawFrames(1, kDt);
-    std::printf("%.3f\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    std::fflush(stdout);
-    std::_Exit(0);
-}
 
 void BM_FirstShows(benchmark::State& state) {
     std::vector<double> menu, city, menuCpu, cityCpu;
@@ -490,22 +387,14 @@ int MenuShowsChild() {
     std::_Exit(0);
 }
 
-BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuFirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 0);
-    setenv("VELMORA_RESDIR", VELMORA_RESDIR, 0);
+    bench::SetHeadlessEnvironment();
     setenv("VELMORA_TEST_USERDIR", UserDir().c_str(), 1);
-    // The game program, when it is the child, draws one frame and closes.
-    setenv("VELMORA_QUIT_AFTER", "1", 1);
-    if (argc > 1 && std::strcmp(argv[1], "--child=bare") == 0) return BareChild();
-    if (argc > 1 && std::strcmp(argv[1], "--child=loading") == 0) return LoadingChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=menushows") == 0) return MenuShowsChild();
     if (!engine::test::EnsureInitialized()) return 1;

@@ -151,3 +151,13 @@ function(velmora_folder_tests name)
     DISCOVERY_TIMEOUT 60
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
+
+# How the game program links what it does not build: the C++ runtime goes
+# into the program, since loading and binding libstdc++ at each start took
+# longer than anything else the game links besides SDL. (Not under the
+# sanitizers, whose runtimes expect the shared one.)
+function(velmora_link_as_game target)
+  if(NOT VELMORA_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
+endfunction()

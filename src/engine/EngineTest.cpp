@@ -1,8 +1,7 @@
 #include "engine/EngineTest.h"
 
-#include <SDL_image.h>
-
 #include "engine/Clock.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Platform.h"
 #include "engine/SdlEngine.h"
 
@@ -19,7 +18,8 @@ bool Frame::SavePng(const std::string& path) const {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
     if (!s) return false;
-    bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    std::string error;
+    bool ok = image::SavePng(s, path, error);
     SDL_FreeSurface(s);
     return ok;
 }

@@ -1,6 +1,5 @@
 #include "engine/SdlEngine.h"
 
-#include <SDL_image.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include <fstream>
 
 #include "engine/Clock.h"
+#include "engine/ImageLibrary.h"
 #include "engine/Platform.h"
 #include "engine/Text.h"
 
@@ -585,9 +585,10 @@ int SdlEngine::LoadTexture(const wchar_t* name) {
         loaded_[found] = t;
         return AddTexture(std::move(t));
     }
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    std::string error;
+    SDL_Surface* loaded = image::Load(bytes.data(), bytes.size(), error);
     if (!loaded) {
-        EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + IMG_GetError());
+        EngineMessage("can't decode picture '" + WideToUtf8(name) + "': " + error);
         return -1;
     }
     // Pictures with alpha decode as RGBA already: converting them would only

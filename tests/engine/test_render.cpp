@@ -635,6 +635,43 @@ TEST_F(Textures, SavedPicturesLoadBackUnderEveryNameForm) {
     EXPECT_FALSE(engine->SaveTexture(t, L"../escape.png"));
 }
 
+// A picture that is no PNG (here a bitmap under a .jpg name, as older packs
+// hold them) is decoded by SDL_image, which the engine opens when first needed.
+TEST_F(Textures, APictureThatIsNoPngDecodesThroughSdlImage) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    std::filesystem::create_directories(dir + "gfx");
+    SDL_Surface* bitmap = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 24, SDL_PIXELFORMAT_RGB24);
+    ASSERT_NE(bitmap, nullptr);
+    SDL_FillRect(bitmap, nullptr, SDL_MapRGB(bitmap->format, 200, 100, 50));
+    const SDL_Rect corner{2, 1, 1, 1};
+    SDL_FillRect(bitmap, &corner, SDL_MapRGB(bitmap->format, 10, 20, 30));
+    ASSERT_EQ(SDL_SaveBMP(bitmap, (dir + "gfx/photo.jpg").c_str()), 0);
+    SDL_FreeSurface(bitmap);
+
+    const int t = engine->LoadTexture(L"gfx/photo");
+    ASSERT_GE(t, 0);
+    int w = 0, h = 0;
+    engine->GetTextureSize(t, &w, &h);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    const struct {
+        int x, y;
+        uint8_t r, g, b;
+    } pixels[] = {{0, 0, 200, 100, 50}, {1, 1, 200, 100, 50}, {2, 1, 10, 20, 30}};
+    for (const auto& p : pixels) {
+        EngineColor c{};
+        ASSERT_TRUE(engine->GetPixel(t, p.x, p.y, &c));
+        EXPECT_EQ(c.r, p.r);
+        EXPECT_EQ(c.g, p.g);
+        EXPECT_EQ(c.b, p.b);
+        EXPECT_EQ(c.a, 255);
+    }
+    const auto frame = Render([&] { engine->DrawTextureRotated(t, 100, 100, 0, 30, 20, 0); });
+    EXPECT_TRUE(Near(frame, 100, 88, Rgb{200, 100, 50}));
+    engine->ReleaseTexture(t);
+}
+
 // Every kind of PNG (palette with and without transparency, interlaced or in
 // four bits, grey, grey and alpha, one bit, RGB, RGBA in 8 and 16 bits,
 // interlaced) comes out as SDL_image and an RGBA conversion give it, whether
