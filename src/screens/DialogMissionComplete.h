@@ -1,5 +1,7 @@
 // A completed mission: its picture, text and award, granted on "ok" (money or
 // one, two or four turn cards). Missions completed meanwhile wait their turn.
+// Turn cards are drawn when the mission is shown, so the dialog shows the
+// very cards that "ok" puts in the hand.
 #pragma once
 
 #include <deque>
@@ -25,9 +27,13 @@ public:
     bool IsClosing() const { return closing; }
     Mission* GetMission() const { return mission; }
     const std::deque<Mission*>& Queue() const { return queue; }
+    // The values of the turn cards the shown award gives, in drawing order.
+    const std::vector<float>& AwardCards() const { return awardCards; }
 
 private:
     void GrantAward();
+    void DrawAwardCards(int count);
+    void ShowAwardCards();
 
     bool shown = false;
     bool closing = false;
@@ -36,4 +42,5 @@ private:
     MySound* sound = nullptr;
     std::deque<Mission*> queue;
     bool reentry = false;
+    std::vector<float> awardCards;
 };
