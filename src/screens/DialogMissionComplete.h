@@ -27,8 +27,6 @@ public:
     bool IsClosing() const { return closing; }
     Mission* GetMission() const { return mission; }
     const std::deque<Mission*>& Queue() const { return queue; }
-    // The values of the turn cards the shown award gives, in drawing order.
-    const std::vector<float>& AwardCards() const { return awardCards; }
 
 private:
     void GrantAward();
@@ -42,5 +40,5 @@ private:
     MySound* sound = nullptr;
     std::deque<Mission*> queue;
     bool reentry = false;
-    std::vector<float> awardCards;
+    std::vector<float> awardCards;  // values of the turn cards drawn for the shown award
 };
