@@ -131,7 +131,9 @@ TEST_F(MissionTest, TheAwardIsMoneyOrTheTurnCardsItListsForTheFirstPlayer) {
         dialog.SetMission(&m);
         EXPECT_EQ(Visible(dialog.GetLayout(), "card"), c.cards);
         EXPECT_EQ(Visible(dialog.GetLayout(), "money"), !c.cards);
-        if (!c.cards) EXPECT_EQ(Param(dialog.GetLayout(), "award"), L"25,000");
+        if (!c.cards) {
+            EXPECT_EQ(Param(dialog.GetLayout(), "award"), L"25,000");
+        }
         EXPECT_EQ(Param(dialog.GetLayout(), "name"), L"Deliver 5 goods");
         // The cards as the dialog lists them: a name and how many of it.
         std::map<std::wstring, int> listed;
