@@ -161,13 +161,9 @@ void ChooseLevel::FillCampaignTile(int l) {
             const bool saved = ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, l, profile->name);
             layout->ThrowRequest(REQUEST_VALUE, Obj("txt_play", l),
                                  engVariant(frontend::Text(saved ? "ChooseLevel2" : "ChooseLevel3")));
+            // A replay in progress does not take the win off the card.
             RecordFigures(l, record);
-            if (saved) {
-                layout->ThrowRequest(REQUEST_VISIBLE, Obj("level_complete", l), engVariant(false));
-                HideStars(l);
-            } else {
-                ShowEarnedStars(l, record.stars);
-            }
+            ShowEarnedStars(l, record.stars);
             if (animLevel == l) {
                 starTimer = 0.0f;
                 starsToShow = static_cast<int>(record.stars.size());

@@ -1,5 +1,9 @@
 #include "screens/DialogMissionComplete.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "board/CardList.h"
@@ -17,6 +21,11 @@
 
 namespace {
 
+// The dialog has room for this many different cards side by side.
+constexpr int kCardSlots = 4;
+constexpr float kCardSlotPitch = 112.0f;
+
+std::string Slot(const char* base, int i) { return base + std::to_string(i); }
 
 // Turn cards an award of -1, -2 or -3 gives; 0 for a money award.
 int CardsOf(int award) {
@@ -65,8 +74,9 @@ void DialogMissionComplete::SetMission(Mission* m) {
     const int cards = CardsOf(m->award);
     layout->ShowObject("card", cards > 0);
     layout->ShowObject("money", cards == 0);
+    DrawAwardCards(cards);
     if (cards > 0)
-        layout->ThrowRequest(REQUEST_VALUE, "num", engVariant(cards));
+        ShowAwardCards();
     else
         layout->ThrowRequest(REQUEST_VALUE, "award", engVariant(FormatMoney(m->award)));
     layout->Update(2.0f);
@@ -79,24 +89,56 @@ void DialogMissionComplete::SetMission(Mission* m) {
     shown = true;
 }
 
-void DialogMissionComplete::GrantAward() {
-    Counter* player = g_world && !g_world->players.empty() ? g_world->players.front() : nullptr;
-    if (!player || !mission) return;
-    const int cards = CardsOf(mission->award);
-    if (cards == 0) {
-        player->ChangeMoney(mission->award, true);
-        return;
-    }
-    for (int i = 0; i < cards; ++i) {
+void DialogMissionComplete::DrawAwardCards(int count) {
+    awardCards.clear();
+    for (int i = 0; i < count; ++i) {
         CardDef* card = CardList::Instance()->RandomTurnsCard();
         if (!card) {
             // Card data without a turn card: the award cannot be given.
             engLog::Instance()->Write(
-                engLogRecord(LOG_WARNING, "DialogMissionComplete::GrantAward() no turn card to award"));
+                engLogRecord(LOG_WARNING, "DialogMissionComplete::DrawAwardCards() no turn card to award"));
+            awardCards.clear();
             return;
         }
-        player->AddCard(card, true);
+        awardCards.push_back(card->value);
     }
+}
+
+// One slot per kind of card drawn, with its picture, name and how many.
+void DialogMissionComplete::ShowAwardCards() {
+    std::vector<std::pair<float, int>> kinds;
+    for (float value : awardCards) {
+        auto same = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == value; });
+        if (same != kinds.end())
+            ++same->second;
+        else
+            kinds.emplace_back(value, 1);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    const int shown = std::min(static_cast<int>(kinds.size()), kCardSlots);
+    for (int i = 0; i < kCardSlots; ++i) {
+        const std::string slot = Slot("award_card", i);
+        const CardDef* card = i < shown ? CardList::Instance()->Find(CARD_TURNS, kinds[static_cast<size_t>(i)].first) : nullptr;
+        layout->ShowObject(slot.c_str(), card != nullptr);
+        if (!card) continue;
+        const float x = (static_cast<float>(i) - static_cast<float>(shown - 1) / 2.0f) * kCardSlotPitch;
+        layout->ThrowRequest(REQUEST_CENTER, slot, engVariant(engPointF{x, 0.0f}));
+        layout->ThrowRequest(REQUEST_VALUE, Slot("award_pic", i), engVariant(screens::PicturePath(card->image)));
+        layout->ThrowRequest(REQUEST_VALUE, Slot("award_name", i), engVariant(card->name));
+        layout->ThrowRequest(REQUEST_VALUE, Slot("award_num", i), engVariant(kinds[static_cast<size_t>(i)].second));
+    }
+}
+
+void DialogMissionComplete::GrantAward() {
+    Counter* player = g_world && !g_world->players.empty() ? g_world->players.front() : nullptr;
+    if (!player || !mission) return;
+    if (CardsOf(mission->award) == 0) {
+        player->ChangeMoney(mission->award, true);
+        return;
+    }
+    for (float value : awardCards)
+        if (CardDef* card = CardList::Instance()->Find(CARD_TURNS, value)) player->AddCard(card, true);
+    awardCards.clear();
 }
 
 void DialogMissionComplete::Hide() {

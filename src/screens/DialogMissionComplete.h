@@ -1,5 +1,7 @@
 // A completed mission: its picture, text and award, granted on "ok" (money or
 // one, two or four turn cards). Missions completed meanwhile wait their turn.
+// Turn cards are drawn when the mission is shown, so the dialog shows the
+// very cards that "ok" puts in the hand.
 #pragma once
 
 #include <deque>
@@ -28,6 +30,8 @@ public:
 
 private:
     void GrantAward();
+    void DrawAwardCards(int count);
+    void ShowAwardCards();
 
     bool shown = false;
     bool closing = false;
@@ -36,4 +40,5 @@ private:
     MySound* sound = nullptr;
     std::deque<Mission*> queue;
     bool reentry = false;
+    std::vector<float> awardCards;  // values of the turn cards drawn for the shown award
 };

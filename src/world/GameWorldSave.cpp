@@ -99,13 +99,17 @@ void GameWorld::SaveGameWorld() {
     if (campaign) {
         int state = 0;
         levelElement.GetInt("state", state);
-        levelElement.SetInt("state", state == 2 ? 2 : 1);
-        levelElement.SetInt("numComp", numComp);
-        levelElement.SetFloat("playTime", g_timeDuration);
-        levelElement.SetInt("property", share);
-        if (ProfileLevel* record = profile->GetLevel(data->curLevel)) {
-            record->property = static_cast<float>(share);
-            record->playTime = static_cast<int>(g_timeDuration);
+        // A won city keeps the figures of its win while it is played again:
+        // its card goes on showing that win.
+        if (state != 2) {
+            levelElement.SetInt("state", 1);
+            levelElement.SetInt("numComp", numComp);
+            levelElement.SetFloat("playTime", g_timeDuration);
+            levelElement.SetInt("property", share);
+            if (ProfileLevel* record = profile->GetLevel(data->curLevel)) {
+                record->property = static_cast<float>(share);
+                record->playTime = static_cast<int>(g_timeDuration);
+            }
         }
     }
     levelElement.SetFloat("required", level ? level->winPercent : 0.0f);

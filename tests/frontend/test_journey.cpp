@@ -679,6 +679,123 @@ TEST_F(JourneyTest, WinningTheFirstCityOpensTheNextWithTheStarsAndANotice) {
     Shot("13-stars");
 }
 
+// A won city's card lights the stars the win earned, each telling by its
+// hint how it is earned; a replay of the city, saved and left, leaves the
+// win on the card.
+TEST_F(JourneyTest, AWonCityLightsTheStarsItEarnedAndKeepsThemThroughASavedReplay) {
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    auto* choice = dynamic_cast<ChooseLevel*>(ScreenManager::Instance()->Find("ChooseLevel"));
+    ASSERT_NE(choice, nullptr);
+
+    // How the city was won, and the star codes that win earns.
+    struct Case {
+        int money;
+        bool allBankrupt, placeAtFive, bigCarOnOffer;
+        int deliveries;
+        const char* earned;
+    };
+    const Case cases[] = {
+        {10000, false, false, false, 0, "1"},
+        {1000000, false, false, true, 0, "154"},
+        {10000, true, true, false, 101, "1236"},
+        {10000, false, false, false, 100, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.earned);
+        Click("ChooseLevel", "play0");
+        ASSERT_TRUE(RunUntil(InTheCity, 20.0f));
+        Run(1.0f);
+        GlobalData* data = GlobalData::Instance();
+        g_gameWorld->players[0]->money = c.money;
+        data->SetTrigger(27, c.allBankrupt);
+        data->SetTrigger(28, c.placeAtFive);
+        data->SetTrigger(29, c.bigCarOnOffer);
+        data->SetTrigger(30, c.deliveries);
+        g_gameWorld->OnLevelFinished(g_gameWorld->players[0]);
+        ASSERT_TRUE(RunUntil([] { return Shown("Newspaper"); }, 5.0f));
+        Run(3.0f);
+        Click("Newspaper", "but_hide");
+        ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 10.0f));
+        Run(0.5f);
+        if (MessageDialog* notice = choice->GetMessageDialog(); notice && ScreenManager::Instance()->IsShown("")) {
+            Click(notice, "yes");
+            ASSERT_TRUE(RunUntil([] { return !ScreenManager::Instance()->IsShown(""); }, 3.0f));
+        }
+        Run(4.0f);  // the stars come one by one
+
+        const std::string earned = c.earned;
+        for (int k = 1; k <= 6; ++k)
+            EXPECT_EQ(VisibleOn("ChooseLevel", "star1_" + std::to_string(k)), k <= static_cast<int>(earned.size()))
+                << "star " << k;
+        // Resting the pointer on each lit star shows the rule of the code it stands for.
+        for (size_t k = 1; k <= earned.size(); ++k) {
+            engPointF at{};
+            ASSERT_TRUE(PlaceOf(choice, "star_hitn_1_" + std::to_string(k), &at));
+            engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, 5, 5});
+            Run(0.3f);
+            engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+            ASSERT_TRUE(RunUntil([&] { return choice->GetHint()->IsShown(); }, 3.0f)) << "no hint on star " << k;
+            auto* shown = dynamic_cast<engLayoutText*>(choice->GetHint()->GetTextObject());
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(Words(ShownText(*shown)),
+                      Words(engLocal::Instance()->Localize(std::string("star") + earned[k - 1])))
+                << "star " << k << " stands for code " << earned[k - 1];
+            if (earned[k - 1] == '4') Shot("15-star-hint");
+        }
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, 5, 5});
+        Run(0.5f);
+        if (&c == &cases[0]) Shot("15-won-city-stars");
+    }
+
+    // The city is played again and saved on the way; the player leaves it.
+    const int wonShare = static_cast<int>(GlobalData::Instance()->GetCurrentProfile()->levels[0].property);
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil(Playing, 30.0f));
+    Run(1.0f);
+    // The replay stands elsewhere than the win did.
+    for (int i = 0, bought = 0; i < g_gameWorld->GetStopCount() && bought < 3; ++i) {
+        Stop* stop = g_gameWorld->GetStop(i);
+        if (stop && stop->IsBuyable() && !stop->GetOwner()) {
+            g_gameWorld->players[0]->AddOwnership(stop);
+            ++bought;
+        }
+    }
+    ASSERT_NE(g_gameWorld->HumanShare(), wonShare);
+    g_gameWorld->SaveGameWorld();
+    g_gameWorld->WriteProfiles();
+    ASSERT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Ada"));
+    g_developerKeys = true;  // Escape opens the in-game menu
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
+    g_developerKeys = false;
+    Run(0.5f);
+    Click("OptionsMenu", "return_MM");
+    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
+    Run(0.5f);
+    Click("ExitToMM", "yes");
+    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(2.5f);
+    // Back in the menu after the first city the custom games are announced once.
+    ASSERT_TRUE(VisibleOn("start", "tut_cust_game"));
+    Shot("16-custom-games-open");
+    Click("start", "tut_custgame_but");
+    Run(1.0f);
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(1.0f);
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "level_complete0")) << "the win went from the card";
+    EXPECT_TRUE(VisibleOn("ChooseLevel", "star1_1"));
+    EXPECT_FALSE(VisibleOn("ChooseLevel", "star1_2")) << "the last win earned one star";
+    EXPECT_EQ(Words(TextOf("ChooseLevel", "txt_play0")), Words(engLocal::Instance()->Localize("ChooseLevel2")))
+        << "the saved replay is offered to go on";
+    EXPECT_EQ(TextOf("ChooseLevel", "property0"), std::to_string(wonShare) + "%") << "the share of the win";
+    Shot("17-won-city-replay-saved");
+}
+
 namespace {
 
 TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {

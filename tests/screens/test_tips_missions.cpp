@@ -2,6 +2,8 @@
 // award dialog with its queue.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "GameScreensFixture.h"
 #include "app/Local.h"
 #include "board/Mission.h"
@@ -112,16 +114,15 @@ protected:
     DialogMissionComplete dialog;
 };
 
-TEST_F(MissionTest, TheAwardIsMoneyOrTurnCardsForTheFirstPlayer) {
+TEST_F(MissionTest, TheAwardIsMoneyOrTheTurnCardsItListsForTheFirstPlayer) {
     struct Case {
         int award;
         bool cards;
-        const wchar_t* shown;
         int money;
-        size_t turnCards;
-    } cases[] = {{25000, false, L"25,000", 35000, 0}, {-1, true, L"1", 10000, 1}, {-2, true, L"2", 10000, 2},
-                 {-3, true, L"4", 10000, 4}};
+        int turnCards;
+    } cases[] = {{25000, false, 35000, 0}, {-1, true, 10000, 1}, {-2, true, 10000, 2}, {-3, true, 10000, 4}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.award);
         world->players.clear();
         Counter* first = AddPlayer(10000, 5);
         Counter* second = AddPlayer(10000, 5);
@@ -130,12 +131,27 @@ TEST_F(MissionTest, TheAwardIsMoneyOrTurnCardsForTheFirstPlayer) {
         dialog.SetMission(&m);
         EXPECT_EQ(Visible(dialog.GetLayout(), "card"), c.cards);
         EXPECT_EQ(Visible(dialog.GetLayout(), "money"), !c.cards);
-        EXPECT_EQ(Param(dialog.GetLayout(), c.cards ? "num" : "award"), c.shown);
+        if (!c.cards) {
+            EXPECT_EQ(Param(dialog.GetLayout(), "award"), L"25,000");
+        }
         EXPECT_EQ(Param(dialog.GetLayout(), "name"), L"Deliver 5 goods");
+        // The cards as the dialog lists them: a name and how many of it.
+        std::map<std::wstring, int> listed;
+        int listedCount = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::string slot = std::to_string(i);
+            if (!Visible(dialog.GetLayout(), ("award_card" + slot).c_str())) continue;
+            const int n = std::stoi(Param(dialog.GetLayout(), ("award_num" + slot).c_str()));
+            listed[Param(dialog.GetLayout(), ("award_name" + slot).c_str())] += n;
+            listedCount += n;
+        }
+        EXPECT_EQ(listedCount, c.turnCards);
         Send(&dialog, Click("ok"));
         Send(&dialog, Click("ok"));  // fading out: ignored
         EXPECT_EQ(first->money, c.money);
-        EXPECT_EQ(first->cards[CARD_TURNS].size(), c.turnCards);
+        std::map<std::wstring, int> held;
+        for (const CardDef* card : first->cards[CARD_TURNS]) ++held[card->name];
+        EXPECT_EQ(held, listed) << "the hand holds other cards than the dialog listed";
         EXPECT_EQ(second->money, 10000);
         Send(&dialog, AnimEnd("base"));
         EXPECT_FALSE(dialog.IsShown());

@@ -427,7 +427,9 @@ TEST_F(GameWorldSaveTest, WhatEachGameTypeWritesOnTheLevel) {
         const char* level;
     } cases[] = {
         {GlobalData::kGameCampaign, "0", "state=1,numComp=2,playTime=5,property=0,required=0.5"},
-        {GlobalData::kGameCampaign, "2", "state=2,numComp=2,playTime=5,property=0,required=0.5"},
+        // A won level replayed keeps the figures of its win.
+        {GlobalData::kGameCampaign, "2' numComp='3' playTime='40' property='61",
+         "state=2,numComp=3,playTime=40,property=61,required=0.5"},
         {GlobalData::kGameCustom, "0", "state=0,required=0.5"},
         {GlobalData::kGameCustom, "2", "state=2,required=0.5"},
     };
@@ -454,7 +456,7 @@ TEST_F(GameWorldSaveTest, WhatEachGameTypeWritesOnTheLevel) {
         for (engXmlElement e = slot.FirstChild(); e.IsValid(); e = e.NextSibling()) ++saves;
         EXPECT_EQ(saves, 1);
         if (c.gameType == GlobalData::kGameCampaign) {
-            EXPECT_EQ(data->GetCurrentProfile()->GetLevel(0)->playTime, 5);
+            EXPECT_EQ(data->GetCurrentProfile()->GetLevel(0)->playTime, c.stateBefore[0] == '2' ? 40 : 5);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <deque>
+#include <map>
 
 #include "PlayFixture.h"
 #include "board/Competitor.h"
@@ -473,6 +474,91 @@ TEST_F(BoardPlayTest, AGoalsGlowEndsWithTheDay) {
     EXPECT_EQ(world->days, 1);
     EXPECT_FALSE(AnyGoalGlows());
     EXPECT_FALSE(ShownGoals().empty());
+}
+
+// The number in a text as the player reads it, -1 when it has none.
+int NumberIn(const std::wstring& text) {
+    const size_t at = text.find_first_of(L"0123456789");
+    return at == std::wstring::npos ? -1 : std::stoi(text.substr(at));
+}
+
+TEST_F(BoardPlayTest, BuildingAPlaceUpToTheLevelTheGoalNamesCompletesItAndTheAwardListsTheCardsTheHandGets) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Mission* upgrade = MissionManager::Instance()->FirstOpen(MISSION_UPGRADE);
+    ASSERT_NE(upgrade, nullptr);
+    upgrade->award = -3;  // four turn cards
+    Stop* own = BuyOnTheFirstTurn();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    ScreenManager* screens = ScreenManager::Instance();
+    auto* award = dynamic_cast<LayoutWrapper*>(screens->Find(ScreenName::kMissionComplete));
+    ASSERT_NE(award, nullptr);
+
+    // Day by day the person drives to the own place and builds on it, until
+    // the stop dialog shows the level the goal names.
+    int named = -1;
+    for (int visit = 0; visit < 6; ++visit) {
+        SCOPED_TRACE("visit " + std::to_string(visit));
+        Ann()->money = 400000;
+        // The piece starts elsewhere, so that the spin can bring it to its place.
+        if (Ann()->CurrentStop() == own) {
+            Counter::ClearPoints();
+            for (Counter* c : world->players) c->PlaceAtStop(c == Ann() ? 0 : c->stationId);
+        }
+        ASSERT_EQ(SpinTo([&](Stop* s) { return s == own; }), own);
+        LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+        ASSERT_NE(dialog, nullptr) << State();
+        ASSERT_TRUE(ClickObject(dialog, "but_buy_place"));
+        Settle();
+        auto* levelText = dynamic_cast<engLayoutText*>(dialog->GetLayout()->FindObject("level"));
+        ASSERT_NE(levelText, nullptr);
+        const int shownLevel = std::stoi(levelText->GetParameter(1));
+        const bool completed = screens->IsShown(ScreenName::kMissionComplete);
+        if (named < 0) {
+            // The first building reveals the goal.
+            EXPECT_FALSE(completed);
+            const std::vector<std::wstring> goals = ShownGoals();
+            auto goal = std::find(goals.begin(), goals.end(), upgrade->GetText());
+            ASSERT_NE(goal, goals.end()) << "no building goal on the list";
+            named = NumberIn(*goal);
+            ASSERT_GT(named, shownLevel) << "the goal names a level the place already has";
+        } else {
+            EXPECT_EQ(completed, shownLevel >= named) << "the place shows level " << shownLevel
+                                                      << ", the goal names level " << named;
+        }
+        if (!completed) {
+            ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+            continue;
+        }
+
+        // The award lists four turn cards; "OK" puts those very cards in the hand.
+        ASSERT_TRUE(RunUntil([&] { return !award->GetLayout()->HasAnimation(nullptr); }, 100));
+        std::map<std::wstring, int> listed;
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            const std::string slot = std::to_string(i);
+            engLayoutObject* card = award->GetLayout()->FindObject("award_card" + slot);
+            if (!card || !card->IsVisible()) continue;
+            auto* name = dynamic_cast<engLayoutText*>(award->GetLayout()->FindObject("award_name" + slot));
+            auto* num = dynamic_cast<engLayoutText*>(award->GetLayout()->FindObject("award_num" + slot));
+            ASSERT_TRUE(name && num);
+            listed[name->GetParameter(1)] += std::stoi(num->GetParameter(1));
+            count += std::stoi(num->GetParameter(1));
+        }
+        EXPECT_EQ(count, 4);
+        RunFrames(1, kDt);
+        Keep(engine::test::LastFrame(), "award-cards.png");
+        std::map<std::wstring, int> before;
+        for (const CardDef* c : Ann()->cards[CARD_TURNS]) ++before[c->name];
+        ASSERT_TRUE(AnswerScreen(ScreenName::kMissionComplete, "ok"));
+        std::map<std::wstring, int> gained;
+        for (const CardDef* c : Ann()->cards[CARD_TURNS]) ++gained[c->name];
+        for (const auto& [card, n] : before) gained[card] -= n;
+        std::erase_if(gained, [](const auto& entry) { return entry.second == 0; });
+        EXPECT_EQ(gained, listed) << "the hand got other cards than the award listed";
+        return;
+    }
+    ADD_FAILURE() << "the goal naming level " << named << " never completed";
 }
 
 }  // namespace
