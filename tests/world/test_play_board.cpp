@@ -25,6 +25,7 @@
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
 #include "screens/GridSelection.h"
+#include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
 #include "world/CameraView.h"
@@ -473,6 +474,150 @@ TEST_F(BoardPlayTest, AGoalsGlowEndsWithTheDay) {
     EXPECT_EQ(world->days, 1);
     EXPECT_FALSE(AnyGoalGlows());
     EXPECT_FALSE(ShownGoals().empty());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playtest;
+
+class ShownPlayTest : public BoardPlayTest {};
+
+// Drawn: the object and every parent visible.
+bool ShownOnScreen(engLayout* layout, const std::string& var) {
+    engLayoutObject* object = layout ? layout->FindObject(var) : nullptr;
+    for (engLayoutObject* o = object; o; o = o->GetParent())
+        if (!o->IsVisible()) return false;
+    return object != nullptr;
+}
+
+TEST_F(ShownPlayTest, ADiscountCardBoughtWhileTradingShowsInTheTradeDialogAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->cards[CARD_DISCOUNT].clear();
+    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
+    ASSERT_NE(market, nullptr);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeDialog* trade = world->tradeDialog;
+    ScreenManager* screens = ScreenManager::Instance();
+    auto settled = [&](const char* screen, LayoutWrapper* w) {
+        return RunUntil([&] { return screens->IsShown(screen) && !w->GetLayout()->HasAnimation(nullptr); }, 200);
+    };
+    ASSERT_TRUE(settled(ScreenName::kTradeDialog, trade));
+    RunFrames(12, kDt);
+    EXPECT_FALSE(ShownOnScreen(trade->GetLayout(), "but_25")) << "no card yet";
+
+    // The cards button of the heads-up display opens the shop over the trade.
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(settled(ScreenName::kCardDialog, shop));
+    RunFrames(12, kDt);
+    ASSERT_TRUE(ClickObject(shop, "but_buy0"));  // the quarter-off card comes first
+    ASSERT_NE(Ann()->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
+    ASSERT_TRUE(ClickObject(shop, "close"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown(ScreenName::kCardDialog); }, 200));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "trade_card.png");
+
+    // The card is there, and a click on it takes a quarter off the prices.
+    ASSERT_TRUE(ShownOnScreen(trade->GetLayout(), "but_25"));
+    ASSERT_TRUE(ClickObject(trade, "but_25"));
+    EXPECT_FLOAT_EQ(Ann()->cardsDiscount, 0.25f);
+    EXPECT_EQ(Ann()->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
+}
+
+// The number before the first per cent sign of a text, or -1.
+int FigureBeforePercent(const std::wstring& text) {
+    const size_t sign = text.find(L'%');
+    if (sign == std::wstring::npos) return -1;
+    size_t from = sign;
+    while (from > 0 && iswdigit(text[from - 1])) --from;
+    return from == sign ? -1 : std::stoi(text.substr(from, sign - from));
+}
+
+TEST_F(ShownPlayTest, TheShareNewsTheWinBarAndTheStatisticsAgreeOnTheSameDay) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    // Ann holds just under a tenth of the city; any purchase by hand takes her past it.
+    const double total = world->TotalStopsValue();
+    std::vector<Stop*> cheapest = Stops();
+    std::sort(cheapest.begin(), cheapest.end(), [](Stop* a, Stop* b) { return a->GetBasePrice() < b->GetBasePrice(); });
+    for (Stop* s : cheapest)
+        if (FreeTrade(s) && Ann()->GetOwnershipsValue() + s->GetBasePrice() < total * 0.1) Ann()->AddOwnership(s);
+    Ann()->money = 1000000;
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    const int bar = std::stoi(Value("cur_procent"));
+    ASSERT_GT(bar, 10);
+    ASSERT_LT(bar, 25);
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+
+    // The next spin brings the news of the share passed.
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
+    RunFrames(60, kDt);  // the paper spins in
+    Keep(engine::test::LastFrame(), "share_news.png");
+    auto* capture = dynamic_cast<engLayoutText*>(paper->GetLayout()->FindObject("news_capture"));
+    ASSERT_NE(capture, nullptr);
+    const std::wstring news = capture->GetParameter(1);
+    const int named = FigureBeforePercent(news);
+    EXPECT_EQ(Value("cur_procent"), std::to_wstring(bar)) << "the bar moved without a purchase";
+    // The paper names the step the share has passed, never more than the bar shows.
+    EXPECT_EQ(named, 10) << std::string(news.begin(), news.end());
+    EXPECT_LE(named, bar);
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown(ScreenName::kNewspaper); }, 200));
+
+    // The statistics show the same figure as the bar.
+    LayoutWrapper* visit = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (visit = OpenDialog()) != nullptr; }, 1500)) << State();
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic"));
+    StatisticDialog* statistics = world->statisticDialog;
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kStatisticDialog) && !statistics->GetLayout()->HasAnimation(nullptr); }, 200));
+    bool found = false;
+    for (StatisticRow* row : statistics->Rows()) {
+        auto* name = dynamic_cast<engLayoutText*>(row->button ? row->button->FindObject("name") : nullptr);
+        auto* percent = dynamic_cast<engLayoutText*>(row->button ? row->button->FindObject("procent") : nullptr);
+        if (!name || !percent || name->GetParameter(1) != Ann()->GetName()) continue;
+        found = true;
+        EXPECT_EQ(percent->GetParameter(1), std::to_wstring(bar));
+    }
+    EXPECT_TRUE(found) << "no row for Ann";
+}
+
+TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());  // no event on the first day
+    const std::string events = dir + "events.xml";
+    support::WriteFile(events, "<events><event type='hospitalized' value='0' coef='1' text='ev_test'/></events>");
+    EventList::Instance()->Load(events.c_str());
+    g_gameplay.wheel.cardEventFrec = 100;
+    g_gameplay.wheel.cardCoef = 0;
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    RunFrames(60, kDt);
+    LayoutWrapper* paper = ScreenManager::Instance()->Find(ScreenName::kNewspaper);
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return Ann()->state == Counter::STATE_HOSPITAL; }, 600)) << State();
+    RunFrames(5, kDt);
+    EXPECT_TRUE(Visible("hospitalize0"));
+    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 2000)) << State();
+    EXPECT_TRUE(Visible("hospitalize0"));
+    g_gameplay.wheel.cardEventFrec = 0;
+    LayoutWrapper* paperAgain = ScreenManager::Instance()->Find(ScreenName::kNewspaper);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (ScreenManager::Instance()->IsShown(ScreenName::kNewspaper) && !paperAgain->GetLayout()->HasAnimation(nullptr))
+                ClickObject(paperAgain, "but_hide");
+            return world->curPlayer == 0 && ScreenManager::Instance()->IsShown(ScreenName::kDialogHospitalIn);
+        },
+        6000))
+        << State();
+    RunFrames(30, kDt);
+    EXPECT_TRUE(Visible("hospitalize0"));
+    Keep(engine::test::LastFrame(), "hospital_panel.png");
 }
 
 }  // namespace
