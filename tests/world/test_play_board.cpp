@@ -587,6 +587,49 @@ TEST_F(ShownPlayTest, TheShareNewsTheWinBarAndTheStatisticsAgreeOnTheSameDay) {
     EXPECT_TRUE(found) << "no row for Ann";
 }
 
+TEST_F(ShownPlayTest, ACardsTooltipStandsBesideItsCardAndGoesWithAClick) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    ScreenManager* screens = ScreenManager::Instance();
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kCardDialog) && !shop->GetLayout()->HasAnimation(nullptr); }, 200));
+    engLayout* layout = shop->GetLayout();
+    engLayoutObject* bubble = layout->FindObject("Hint");
+    ASSERT_NE(bubble, nullptr);
+    auto overlap = [](const float* a, const float* b) {
+        return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    };
+    auto pointAt = [&](engPointF at) {
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+        RunFrames(30, kDt);  // past the tooltip's delay
+    };
+    // Every card of the shop and of the hand, the one-back card among them.
+    for (const char* var : {"b_card0", "b_card3", "b_card5", "card0"}) {
+        engLayoutObject* card = layout->FindObject(var);
+        if (!card || !ShownOnScreen(layout, var)) continue;
+        pointAt(card->GetOBB().GetCenter());
+        ASSERT_TRUE(bubble->IsVisible()) << var << " shows no tooltip";
+        const float* b = bubble->GetOBB().GetBounds();
+        EXPECT_FALSE(overlap(b, card->GetOBB().GetBounds())) << var << ": the tooltip lies over its card";
+        EXPECT_TRUE(b[0] >= 0 && b[1] >= 0 && b[0] + b[2] <= 1024 && b[1] + b[3] <= 768) << var;
+        if (std::string(var) == "b_card3") Keep(engine::test::LastFrame(), "card_tooltip.png");
+    }
+
+    // A click on the card's buy button sends the tooltip away while the pointer stays.
+    engLayoutObject* buy = layout->FindObject("but_buy3");
+    ASSERT_NE(buy, nullptr);
+    pointAt(buy->GetOBB().GetCenter());
+    ASSERT_TRUE(bubble->IsVisible());
+    const size_t held = Ann()->cards[CARD_TURNS].size();
+    ASSERT_TRUE(ClickObject(shop, "but_buy3"));
+    EXPECT_EQ(Ann()->cards[CARD_TURNS].size(), held + 1) << "the card was not bought";
+    RunFrames(30, kDt);
+    EXPECT_FALSE(bubble->IsVisible()) << "the tooltip came back after the click";
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "card_tooltip_clicked.png");
+}
+
 TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());  // no event on the first day
