@@ -630,6 +630,38 @@ TEST_F(ShownPlayTest, ACardsTooltipStandsBesideItsCardAndGoesWithAClick) {
     Keep(engine::test::LastFrame(), "card_tooltip_clicked.png");
 }
 
+TEST_F(ShownPlayTest, TheBuildSparkleLeavesTheLevelAndRentReadable) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    Stop* own = SpinTo(FreeTrade);
+    ASSERT_NE(own, nullptr);
+    Ann()->AddOwnership(own);  // hers before the piece arrives
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_build"));
+    ASSERT_EQ(own->GetLevel(), 1);
+    RunFrames(9, kDt);
+    Keep(engine::test::LastFrame(), "build_sparkle.png");
+    // A second after the click the labels read as they do once all is still.
+    RunFrames(21, kDt);
+    const engine::test::Frame soon = engine::test::LastFrame();
+    RunFrames(150, kDt);
+    const engine::test::Frame still = engine::test::LastFrame();
+    int changed = 0, total = 0;
+    for (const char* var : {"level", "rent_label", "rent_price"}) {
+        engLayoutObject* label = dialog->GetLayout()->FindObject(var);
+        ASSERT_NE(label, nullptr) << var;
+        const float* b = label->GetOBB().GetBounds();
+        for (int y = static_cast<int>(b[1]); y < static_cast<int>(b[1] + b[3]); ++y)
+            for (int x = static_cast<int>(b[0]); x < static_cast<int>(b[0] + b[2]); ++x) {
+                const EngineColor a = soon.At(x, y), c = still.At(x, y);
+                ++total;
+                if (std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 24) ++changed;
+            }
+    }
+    EXPECT_LT(changed, total / 100) << "the sparkle still lies over the labels";
+}
+
 TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());  // no event on the first day
