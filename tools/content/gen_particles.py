@@ -111,7 +111,7 @@ def main():
     emitter("cloud", [system("cloud", [(0, (255, 255, 255)), (1, (240, 244, 250))], [(0, 0), (0.25, 70), (0.75, 70), (1, 0)],
                              300, 0.065, UNSCALED, 12, intense=0, vel_var=10, angle_range=0)], shape="point", w=0, h=0)
     emitter("gulls", [system("gull", [(0, (255, 255, 255)), (1, (255, 255, 255))], [(0, 0), (0.1, 255), (0.9, 255), (1, 0)],
-                             60, 1, 70, 10, intense=0, size_var=20, motion=20)], shape="area", w=60, h=40, spread=360)
+                             50, 0.35, 70, 25, intense=0, size_var=20, motion=20)], shape="area", w=60, h=40, spread=360)
     emitter("fountain", [system("glint", [(0, (220, 240, 255)), (1, (160, 210, 255))], [(0, 220), (1, 0)], 12, 30, 24, 110,
                                 life_var=4, size_var=8, vel_var=30, weight=160)], w=4, h=4, angle=90, spread=25)
     # Fireworks: seven colours of one burst, launched a little apart in time.
