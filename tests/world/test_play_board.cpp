@@ -482,6 +482,9 @@ namespace {
 
 using namespace playtest;
 
+// What the screens say agrees with what happened: one share on every screen,
+// a card bought while trading, a hospital stay's badge, tooltips beside their
+// objects, and the build sparkle.
 class ShownPlayTest : public BoardPlayTest {};
 
 // Drawn: the object and every parent visible.
@@ -665,33 +668,39 @@ TEST_F(ShownPlayTest, TheBuildSparkleLeavesTheLevelAndRentReadable) {
 TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());  // no event on the first day
+    // The wheel's next spin is an event, and the only event is a stay in hospital.
     const std::string events = dir + "events.xml";
     support::WriteFile(events, "<events><event type='hospitalized' value='0' coef='1' text='ev_test'/></events>");
     EventList::Instance()->Load(events.c_str());
     g_gameplay.wheel.cardEventFrec = 100;
     g_gameplay.wheel.cardCoef = 0;
+    ScreenManager* screens = ScreenManager::Instance();
+    LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
+    auto badge = [&] {
+        auto* icon = dynamic_cast<engLayoutImageHolder*>(hud->FindObject("hospitalize0"));
+        return Visible("hospitalize0") && icon && icon->GetImageName(0).find("ico_treatment") != std::string::npos;
+    };
+    EXPECT_FALSE(Visible("hospitalize0"));
     ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
-    ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kNewspaper); }, 600)) << State();
-    RunFrames(60, kDt);
-    LayoutWrapper* paper = ScreenManager::Instance()->Find(ScreenName::kNewspaper);
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    RunFrames(60, kDt);  // the paper spins in
     ASSERT_TRUE(ClickObject(paper, "but_hide"));
     ASSERT_TRUE(RunUntil([&] { return Ann()->state == Counter::STATE_HOSPITAL; }, 600)) << State();
     RunFrames(5, kDt);
-    EXPECT_TRUE(Visible("hospitalize0"));
-    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 2000)) << State();
-    EXPECT_TRUE(Visible("hospitalize0"));
+    EXPECT_TRUE(badge()) << "on the way to the hospital";
+
+    // Through the rivals' turns (their own news read as it comes) to the stay's dialog.
     g_gameplay.wheel.cardEventFrec = 0;
-    LayoutWrapper* paperAgain = ScreenManager::Instance()->Find(ScreenName::kNewspaper);
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (ScreenManager::Instance()->IsShown(ScreenName::kNewspaper) && !paperAgain->GetLayout()->HasAnimation(nullptr))
-                ClickObject(paperAgain, "but_hide");
-            return world->curPlayer == 0 && ScreenManager::Instance()->IsShown(ScreenName::kDialogHospitalIn);
+            if (screens->IsShown(ScreenName::kNewspaper) && !paper->GetLayout()->HasAnimation(nullptr))
+                ClickObject(paper, "but_hide");
+            return world->curPlayer == 0 && screens->IsShown(ScreenName::kDialogHospitalIn);
         },
         6000))
         << State();
     RunFrames(30, kDt);
-    EXPECT_TRUE(Visible("hospitalize0"));
+    EXPECT_TRUE(badge()) << "during the stay";
     Keep(engine::test::LastFrame(), "hospital_panel.png");
 }
 
