@@ -111,6 +111,39 @@ void engLayoutHint::ShowFor(engLayoutObject* object) {
     const engPointF c = object->GetOBB().GetCenter();
     const float point[2] = {c.x, c.y};
     Show(point, text);
+    KeepClearOf(object);
+}
+
+void engLayoutHint::KeepClearOf(engLayoutObject* object) {
+    if (!shown || !panel || !object) return;
+    // Bounds are x, y, w, h on the screen.
+    const float* p = panel->GetOBB().GetBounds();
+    const float* o = object->GetOBB().GetBounds();
+    const bool over = p[0] < o[0] + o[2] && o[0] < p[0] + p[2] && p[1] < o[1] + o[3] && o[1] < p[1] + p[3];
+    if (!over) return;
+    constexpr float kGap = 4.0f;
+    const engPointF screen = Screen();
+    const float w = p[2], h = p[3];
+    const engPointF now = panel->GetOBB().GetCenter();
+    engPointF to = now;
+    const float above = o[1] - kGap - h / 2.0f;
+    const float below = o[1] + o[3] + kGap + h / 2.0f;
+    const bool fitsAbove = above - h / 2.0f >= 0.0f;
+    const bool fitsBelow = below + h / 2.0f <= screen.y;
+    // The side the target chose first, the other when it has no room.
+    const bool preferAbove = now.y <= o[1] + o[3] / 2.0f;
+    if (fitsAbove && (preferAbove || !fitsBelow)) {
+        to.y = above;
+    } else if (fitsBelow) {
+        to.y = below;
+    } else {
+        const float right = o[0] + o[2] + kGap + w / 2.0f;
+        to.x = right + w / 2.0f <= screen.x ? right : o[0] - kGap - w / 2.0f;
+        to.x = HoldInside(to.x, w / 2.0f, screen.x);
+    }
+    const engPointF centre = panel->GetCenter();
+    panel->SetCenterXY(centre.x + to.x - now.x, centre.y + to.y - now.y);
+    panel->Update(0.0f);
 }
 
 void engLayoutHint::Show(const float point[2], const std::wstring& text) {
@@ -230,7 +263,8 @@ void engLayoutHint::SetHintParam(engLayoutObject* object, int n, const std::wstr
         auto it = hints.find(object);
         if (it != hints.end()) it->second.parameters.erase(key);
     }
-    if (object == hovered) ShowFor(object);
+    // A hint the click sent away stays away until the pointer leaves.
+    if (object == hovered && object != dismissed) ShowFor(object);
 }
 
 void engLayoutHint::SetHintParamByVar(const std::string& var, int n, const std::wstring& value) {

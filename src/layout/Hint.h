@@ -60,6 +60,8 @@ public:
 private:
     // The topmost object of the table under the point, or null.
     engLayoutObject* HintAt(int x, int y);
+    // Moves a shown panel that lies over the object beside it.
+    void KeepClearOf(engLayoutObject* object);
 
     bool disabled = false;
     bool shown = false;

@@ -10,6 +10,7 @@
 #include "board/Counter.h"
 #include "board/GlobalData.h"
 #include "board/Level.h"
+#include "board/Share.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
 #include "layout/LayoutObject.h"
@@ -41,12 +42,9 @@ bool TutorialRuns() {
 
 Level* WorldLevel() { return g_gameWorld ? g_gameWorld->level : nullptr; }
 
-// A share of all the stops' value in whole per cent; nothing is owned of a
-// city whose stops are worth nothing.
-int SharePercent(double value) {
-    const double total = g_gameWorld ? g_gameWorld->TotalStopsValue() : 0.0;
-    if (total <= 0.0) return 0;
-    return static_cast<int>(value / total * 100.0);
+// A share of all the stops' value in whole per cent.
+int PercentOfStops(double value) {
+    return SharePercent(StopsShare(value, g_gameWorld ? g_gameWorld->TotalStopsValue() : 0.0));
 }
 
 std::wstring FaceName(const Counter* c) { return screens::PicturePath(c->faceImage); }
@@ -112,7 +110,7 @@ void Newspaper::ShowWinNews(const std::wstring& text, Counter* winner) {
     if (!winner) return;
     Set("winer_money", engVariant(FormatMoney(winner->money)));
     Set("winer_face", engVariant(FaceName(winner)));
-    Set("winer_percent", engVariant(SharePercent(winner->GetOwnershipsValue())));
+    Set("winer_percent", engVariant(PercentOfStops(winner->GetOwnershipsValue())));
 }
 
 void Newspaper::ShowStatistic() {
@@ -145,7 +143,7 @@ void Newspaper::ShowStatistic() {
         if (!present) continue;
         const Entry& e = league[static_cast<size_t>(p - 1)];
         Set(("name" + n).c_str(), engVariant(e.player->GetName()));
-        Set(("procent" + n).c_str(), engVariant(SharePercent(e.value)));
+        Set(("procent" + n).c_str(), engVariant(PercentOfStops(e.value)));
         Set(("face" + n).c_str(), engVariant(FaceName(e.player)));
         const std::wstring sum = e.value < 1000 ? FormatMoney(e.value) : FormatMoney(e.value / 1000) + L"K";
         Set(("sum" + n).c_str(), engVariant(sum));

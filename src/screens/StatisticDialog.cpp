@@ -11,6 +11,7 @@
 #include "board/GlobalData.h"
 #include "board/Level.h"
 #include "board/Ownership.h"
+#include "board/Share.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySound.h"
@@ -50,10 +51,7 @@ void FreeLayout(engLayout*& layout) {
 }
 
 int ShareOfStops(int value) {
-    const double total = g_gameWorld ? g_gameWorld->TotalStopsValue() : 0.0;
-    // A city whose stops are worth nothing has nothing to share.
-    if (total <= 0.0) return 0;
-    return static_cast<int>(value / total * 100.0);
+    return SharePercent(StopsShare(value, g_gameWorld ? g_gameWorld->TotalStopsValue() : 0.0));
 }
 
 void TutorialSkipButton(bool visible) {

@@ -120,12 +120,6 @@ void TradeDialog::Show(Stop* stop) {
         if (stop) layout->ThrowRequest(REQUEST_VALUE, "stop_name", engVariant(stop->GetName()));
     }
     UpdateDiscountCards(counter);
-    // A card already used this turn keeps both buttons away; otherwise only
-    // the cards the player holds can be used.
-    if (layout && counter && counter->cardsDiscount == 0.0f) {
-        layout->ShowObject("but_25", HoldsDiscount(counter, 0.25f));
-        layout->ShowObject("but_50", HoldsDiscount(counter, 0.5f));
-    }
     shown = true;
     closing = 0;
     if (openSound) openSound->Play();
@@ -169,6 +163,12 @@ void TradeDialog::UpdateDiscountCards(Counter* counter) {
     layout->ShowObject("card_25", has25);
     layout->ShowObject("card_50", has50);
     layout->ThrowRequest(REQUEST_VALUE, "num_cards", engVariant(screens::Text(has25 || has50 ? "DialogTrade2" : "DialogTrade1")));
+    // A card already used this turn keeps both buttons away; otherwise the
+    // cards the player holds can be used, also one bought while trading.
+    if (counter && counter->cardsDiscount == 0.0f) {
+        layout->ShowObject("but_25", has25);
+        layout->ShowObject("but_50", has50);
+    }
 }
 
 void TradeDialog::Fill(Stop* stop, bool keepGrid) {

@@ -15,6 +15,7 @@
 #include "board/Mission.h"
 #include "board/Stop.h"
 #include "board/WorldLink.h"
+#include "board/Share.h"
 #include "layout/Hint.h"
 #include "layout/Image.h"
 #include "layout/Layout.h"
@@ -50,7 +51,6 @@ constexpr int kTrigGoalListHeld = 5;
 constexpr int kTrigTutorialGoalStep = 6;
 
 // A whole percentage of a single-precision share, truncated.
-int Percent(float share) { return static_cast<int>(static_cast<double>(share) * 100.0); }
 
 // One eased value on one axis of the centre, towards `to` over `time`.
 engLayoutAnimation Slide(int valueType, const char* easing, float to, float time) {
@@ -138,7 +138,7 @@ void UserInterface::FillGoals(const std::vector<Mission*>& goals, int flashSlot)
         Throw(REQUEST_VISIBLE, Numbered("mis", j), engVariant(true));
         Throw(REQUEST_VALUE, Numbered("mis_ico", j), engVariant(m->image ? m->image->GetName() : std::wstring()));
         std::wstring text = m->GetText();
-        if (m->type == MISSION_PROCENT) FormatWith(text, Percent(winShare));
+        if (m->type == MISSION_PROCENT) FormatWith(text, SharePercent(winShare));
         Throw(REQUEST_VALUE, Numbered("mis_name", j), engVariant(text));
         std::wstring award;
         if (m->award >= -4 && m->award <= -1)
@@ -231,7 +231,7 @@ void UserInterface::ResetGoalEffects() {
 
 void UserInterface::SetWinPercent(float share) {
     winShare = share;
-    Throw(REQUEST_VALUE, "win_procent", engVariant(Percent(share)));
+    Throw(REQUEST_VALUE, "win_procent", engVariant(SharePercent(share)));
     engLayoutObject* bar = layout ? layout->FindObject("bar_procent") : nullptr;
     engLayoutObject* stick = layout ? layout->FindObject("procent_stick") : nullptr;
     if (!bar || !stick) return;
@@ -241,7 +241,7 @@ void UserInterface::SetWinPercent(float share) {
 
 void UserInterface::SetCurrentPercent(float share) {
     Throw(REQUEST_VALUE, "bar_procent", engVariant(share));
-    Throw(REQUEST_VALUE, "cur_procent", engVariant(Percent(share)));
+    Throw(REQUEST_VALUE, "cur_procent", engVariant(SharePercent(share)));
 }
 
 // ---- turn cards ----

@@ -14,6 +14,7 @@
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "board/WorldLink.h"
+#include "board/Share.h"
 #include "engine/Platform.h"
 #include "layout/Layout.h"
 #include "media/MySound.h"
@@ -314,7 +315,7 @@ void Wheel::OnRotationEnd() {
     // Ownership news when the player passes a share step first among all owners.
     const double total = world->StopsValueTotal();
     if (total <= 0.0) return;
-    const float share = static_cast<float>(p->GetOwnershipsValue() / total);
+    const float share = StopsShare(p->GetOwnershipsValue(), total);
     if (share <= p->maxProcentOwnerships || world->BestOwnerShareOfStops() > share) return;
     int percent = 0;
     for (size_t i = 0; i < sizeof(kShareSteps) / sizeof(kShareSteps[0]); ++i) {

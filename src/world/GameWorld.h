@@ -303,6 +303,8 @@ public:
     float SoldStopsShare() override;
     double TotalStopsValue() const;
     float BestOwnerShare() const;
+    // The player's share of all the stops' value, as every screen shows it.
+    float OwnershipShare(const Counter* counter) const;
     bool IsCrisis() override { return !states.empty() && states[kStateCrisis] != 0; }
 
     // ---- saved game (GameWorldSave.cpp) ----

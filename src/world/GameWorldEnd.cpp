@@ -7,6 +7,7 @@
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "board/Share.h"
 #include "screens/MessageDialog.h"
 #include "screens/UserInterface.h"
 #include "world/BlackoutScreen.h"
@@ -79,6 +80,8 @@ bool GameWorld::NextNewspaper(bool endOfDay) {
         std::wstring text;
         if (broken && broken->GetOwner() && broken->GetLevel() > 0) {
             broken->SetLevel(broken->GetLevel() - 1);
+            // The city is worth less: every share changes.
+            if (GlobalData::Instance()->gameType == GlobalData::kGameCampaign) ShowHumanShare();
             text = Text("Newspaper9");
             FormatWith(text, broken->GetName());
         } else {
@@ -122,12 +125,16 @@ double GameWorld::TotalStopsValue() const {
     return total;
 }
 
+float GameWorld::OwnershipShare(const Counter* counter) const {
+    return counter ? StopsShare(counter->GetOwnershipsValue(), TotalStopsValue()) : 0.0f;
+}
+
 float GameWorld::BestOwnerShare() const {
     const double total = TotalStopsValue();
     float best = -1.0f;
     if (total <= 0.0) return best;
     for (const Counter* c : players) {
-        const float share = static_cast<float>(c->GetOwnershipsValue() / total);
+        const float share = StopsShare(c->GetOwnershipsValue(), total);
         if (share > best && c->maxProcentOwnerships <= share) best = share;
     }
     return best;

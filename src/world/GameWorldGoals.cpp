@@ -15,6 +15,7 @@
 #include "board/Mission.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "board/Share.h"
 #include "media/MySound.h"
 #include "media/ParticleEmitterRef.h"
 #include "screens/DialogMissionComplete.h"
@@ -69,9 +70,8 @@ void GameWorld::ShowGoalPanel(int flashSlot) {
 }
 
 void GameWorld::ShowHumanShare() {
-    const double total = TotalStopsValue();
-    if (!g_userInterface || players.empty() || !players[0] || total <= 0.0) return;
-    g_userInterface->SetCurrentPercent(static_cast<float>(players[0]->GetOwnershipsValue() / total));
+    if (!g_userInterface || players.empty() || !players[0]) return;
+    g_userInterface->SetCurrentPercent(OwnershipShare(players[0]));
 }
 
 void GameWorld::ShowCompletedMission(Mission* mission) {
@@ -214,8 +214,7 @@ void GameWorld::OnLevelFinished(Counter* finisher) {
     winner = finisher ? finisher : CurrentPlayer();
     if (!winner) return;
     GlobalData* data = GlobalData::Instance();
-    const double total = TotalStopsValue();
-    const int share = total > 0.0 ? static_cast<int>(winner->GetOwnershipsValue() / total * 100.0) : 0;
+    const int share = SharePercent(OwnershipShare(winner));
     const bool campaign = data->gameType == GlobalData::kGameCampaign;
     if (!campaign && data->gameType != GlobalData::kGameCustom) return;
     const bool won = !campaign || winner->id == 0;

@@ -17,6 +17,7 @@
 #include "board/Mission.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
+#include "board/Share.h"
 #include "engine/Platform.h"
 #include "layout/Image.h"
 #include "layout/Layout.h"
@@ -75,9 +76,7 @@ void GameWorld::ShowStartTurnNote() {
 
 int GameWorld::HumanShare() {
     if (players.empty() || !players[0]) return 0;
-    const double total = TotalStopsValue();
-    if (total <= 0) return 0;
-    return static_cast<int>(players[0]->GetOwnershipsValue() / total * 100.0);
+    return SharePercent(OwnershipShare(players[0]));
 }
 
 void GameWorld::SaveGameWorld() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <fstream>
 #include <memory>
@@ -788,6 +789,44 @@ TEST_F(LevelContent, EveryCityLoadsWithOneClosedRouteAndItsTracks) {
         EXPECT_TRUE(level.background->IsLoaded()) << map;
     }
     engLog::Instance()->RemoveListener(&log);
+}
+
+}  // namespace
+
+namespace {
+
+// Distance from p to the segment a-b.
+float SegmentDistance(engPointF p, engPointF a, engPointF b) {
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float len2 = dx * dx + dy * dy;
+    const float t = len2 > 0.0f ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0f, 1.0f) : 0.0f;
+    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+TEST_F(LevelContent, GullsFlyClearOfTheStopsAndNeverSettle) {
+    engInstallAppServices();
+    struct App : engGameApp {} app;
+    MySoundManager::ResetInstance();
+    // Room for a stop's sign and the flock's spread around its way.
+    constexpr float kClearance = 150.0f;
+    for (const char* map : {"levels/level1.xml", "levels/level2.xml", "levels/level3.xml"}) {
+        Level level;
+        level.LoadMap(map);
+        int flocks = 0;
+        for (const auto& layer : level.effectLayers)
+            for (const EffectData* effect : layer) {
+                if (!effect || effect->GetName() != "gulls") continue;
+                ++flocks;
+                for (float pause : effect->pauses) EXPECT_EQ(pause, 0.0f) << map << ": the flock rests on its way";
+                for (size_t i = 0; i + 1 < effect->path.size(); ++i)
+                    for (const Stop* stop : level.stops) {
+                        const engPointF at{static_cast<float>(stop->position.x), static_cast<float>(stop->position.y)};
+                        EXPECT_GE(SegmentDistance(at, effect->path[i], effect->path[i + 1]), kClearance)
+                            << map << ": the flock passes over " << Narrow(stop->GetName());
+                    }
+            }
+        EXPECT_GT(flocks, 0) << map;
+    }
 }
 
 }  // namespace

@@ -118,6 +118,26 @@ TEST_F(ProfilesTest, NamesAreStoredAsTypedUpToTheFileLimit) {
     Click(New(), "cancel");
 }
 
+TEST_F(ProfilesTest, BothNameScreensSayHowLongANameMayBe) {
+    New().Show(NewProfile::kModeList);
+    List().GetNewProfileName().Show(0);
+    const std::pair<LayoutWrapper*, const char*> screens[] = {{&New(), "np_hint"}, {&List().GetNewProfileName(), "rn_hint"}};
+    for (const auto& [screen, line] : screens) {
+        auto* input = dynamic_cast<engLayoutInput*>(Find(*screen, "name"));
+        auto* words = dynamic_cast<engLayoutText*>(Find(*screen, line));
+        ASSERT_NE(input, nullptr);
+        ASSERT_NE(words, nullptr) << line;
+        EXPECT_TRUE(words->IsVisible()) << line;
+        // The figure the line names is the one the field stops at.
+        const std::wstring text = words->GetText();
+        const size_t digit = text.find_first_of(L"0123456789");
+        ASSERT_NE(digit, std::wstring::npos) << line << " names no length";
+        EXPECT_EQ(std::stoi(text.substr(digit)), input->GetMaxLen()) << line;
+    }
+    Click(List().GetNewProfileName(), "cancel");
+    Click(New(), "cancel");
+}
+
 TEST_F(ProfilesTest, CancelInMenuModeFadesTheMenuBackIn) {
     StartLayout& menu = Menu();
     menu.ShowCustomGameTip();

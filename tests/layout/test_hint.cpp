@@ -74,9 +74,11 @@ TEST_F(HintTest, ShowsAfterThePointerRestsAndHidesWhenItLeaves) {
     ASSERT_TRUE(hint.IsShown());
     EXPECT_TRUE(panel->IsVisible());
     EXPECT_EQ(PanelText(), L"Buy for $%1");
-    // The target point (40 below the panel's centre) touches the object's centre.
+    // The target point (40 below the panel's centre) would touch the object's
+    // centre with the panel's lower edge over the object: the panel stands
+    // just above it instead, so the object stays in view.
     EXPECT_EQ(panel->GetCenter().x, 300);
-    EXPECT_EQ(panel->GetCenter().y, 260);
+    EXPECT_EQ(panel->GetCenter().y, 246);
 
     // Moving within the object keeps it; moving to another hides it and starts again.
     hint.Mouse(512, 310, 305);

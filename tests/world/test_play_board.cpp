@@ -26,6 +26,7 @@
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
 #include "screens/GridSelection.h"
+#include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
 #include "world/CameraView.h"
@@ -559,6 +560,234 @@ TEST_F(BoardPlayTest, BuildingAPlaceUpToTheLevelTheGoalNamesCompletesItAndTheAwa
         return;
     }
     ADD_FAILURE() << "the goal naming level " << named << " never completed";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace playtest;
+
+// What the screens say agrees with what happened: one share on every screen,
+// a card bought while trading, a hospital stay's badge, tooltips beside their
+// objects, and the build sparkle.
+class ShownPlayTest : public BoardPlayTest {};
+
+// Drawn: the object and every parent visible.
+bool ShownOnScreen(engLayout* layout, const std::string& var) {
+    engLayoutObject* object = layout ? layout->FindObject(var) : nullptr;
+    for (engLayoutObject* o = object; o; o = o->GetParent())
+        if (!o->IsVisible()) return false;
+    return object != nullptr;
+}
+
+TEST_F(ShownPlayTest, ADiscountCardBoughtWhileTradingShowsInTheTradeDialogAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->cards[CARD_DISCOUNT].clear();
+    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
+    ASSERT_NE(market, nullptr);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeDialog* trade = world->tradeDialog;
+    ScreenManager* screens = ScreenManager::Instance();
+    auto settled = [&](const char* screen, LayoutWrapper* w) {
+        return RunUntil([&] { return screens->IsShown(screen) && !w->GetLayout()->HasAnimation(nullptr); }, 200);
+    };
+    ASSERT_TRUE(settled(ScreenName::kTradeDialog, trade));
+    RunFrames(12, kDt);
+    EXPECT_FALSE(ShownOnScreen(trade->GetLayout(), "but_25")) << "no card yet";
+
+    // The cards button of the heads-up display opens the shop over the trade.
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(settled(ScreenName::kCardDialog, shop));
+    RunFrames(12, kDt);
+    ASSERT_TRUE(ClickObject(shop, "but_buy0"));  // the quarter-off card comes first
+    ASSERT_NE(Ann()->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
+    ASSERT_TRUE(ClickObject(shop, "close"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown(ScreenName::kCardDialog); }, 200));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "trade_card.png");
+
+    // The card is there, and a click on it takes a quarter off the prices.
+    ASSERT_TRUE(ShownOnScreen(trade->GetLayout(), "but_25"));
+    ASSERT_TRUE(ClickObject(trade, "but_25"));
+    EXPECT_FLOAT_EQ(Ann()->cardsDiscount, 0.25f);
+    EXPECT_EQ(Ann()->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
+}
+
+// The number before the first per cent sign of a text, or -1.
+int FigureBeforePercent(const std::wstring& text) {
+    const size_t sign = text.find(L'%');
+    if (sign == std::wstring::npos) return -1;
+    size_t from = sign;
+    while (from > 0 && iswdigit(text[from - 1])) --from;
+    return from == sign ? -1 : std::stoi(text.substr(from, sign - from));
+}
+
+TEST_F(ShownPlayTest, TheShareNewsTheWinBarAndTheStatisticsAgreeOnTheSameDay) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    // Ann holds just under a tenth of the city; any purchase by hand takes her past it.
+    const double total = world->TotalStopsValue();
+    std::vector<Stop*> cheapest = Stops();
+    std::sort(cheapest.begin(), cheapest.end(), [](Stop* a, Stop* b) { return a->GetBasePrice() < b->GetBasePrice(); });
+    for (Stop* s : cheapest)
+        if (FreeTrade(s) && Ann()->GetOwnershipsValue() + s->GetBasePrice() < total * 0.1) Ann()->AddOwnership(s);
+    Ann()->money = 1000000;
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    const int bar = std::stoi(Value("cur_procent"));
+    ASSERT_GT(bar, 10);
+    ASSERT_LT(bar, 25);
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+
+    // The next spin brings the news of the share passed.
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
+    RunFrames(60, kDt);  // the paper spins in
+    Keep(engine::test::LastFrame(), "share_news.png");
+    auto* capture = dynamic_cast<engLayoutText*>(paper->GetLayout()->FindObject("news_capture"));
+    ASSERT_NE(capture, nullptr);
+    const std::wstring news = capture->GetParameter(1);
+    const int named = FigureBeforePercent(news);
+    EXPECT_EQ(Value("cur_procent"), std::to_wstring(bar)) << "the bar moved without a purchase";
+    // The paper names the step the share has passed, never more than the bar shows.
+    EXPECT_EQ(named, 10) << std::string(news.begin(), news.end());
+    EXPECT_LE(named, bar);
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown(ScreenName::kNewspaper); }, 200));
+
+    // The statistics show the same figure as the bar.
+    LayoutWrapper* visit = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (visit = OpenDialog()) != nullptr; }, 1500)) << State();
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic"));
+    StatisticDialog* statistics = world->statisticDialog;
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kStatisticDialog) && !statistics->GetLayout()->HasAnimation(nullptr); }, 200));
+    bool found = false;
+    for (StatisticRow* row : statistics->Rows()) {
+        auto* name = dynamic_cast<engLayoutText*>(row->button ? row->button->FindObject("name") : nullptr);
+        auto* percent = dynamic_cast<engLayoutText*>(row->button ? row->button->FindObject("procent") : nullptr);
+        if (!name || !percent || name->GetParameter(1) != Ann()->GetName()) continue;
+        found = true;
+        EXPECT_EQ(percent->GetParameter(1), std::to_wstring(bar));
+    }
+    EXPECT_TRUE(found) << "no row for Ann";
+}
+
+TEST_F(ShownPlayTest, ACardsTooltipStandsBesideItsCardAndGoesWithAClick) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    ScreenManager* screens = ScreenManager::Instance();
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kCardDialog) && !shop->GetLayout()->HasAnimation(nullptr); }, 200));
+    engLayout* layout = shop->GetLayout();
+    engLayoutObject* bubble = layout->FindObject("Hint");
+    ASSERT_NE(bubble, nullptr);
+    auto overlap = [](const float* a, const float* b) {
+        return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    };
+    auto pointAt = [&](engPointF at) {
+        engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+        RunFrames(30, kDt);  // past the tooltip's delay
+    };
+    // Every card of the shop and of the hand, the one-back card among them.
+    for (const char* var : {"b_card0", "b_card3", "b_card5", "card0"}) {
+        engLayoutObject* card = layout->FindObject(var);
+        if (!card || !ShownOnScreen(layout, var)) continue;
+        pointAt(card->GetOBB().GetCenter());
+        ASSERT_TRUE(bubble->IsVisible()) << var << " shows no tooltip";
+        const float* b = bubble->GetOBB().GetBounds();
+        EXPECT_FALSE(overlap(b, card->GetOBB().GetBounds())) << var << ": the tooltip lies over its card";
+        EXPECT_TRUE(b[0] >= 0 && b[1] >= 0 && b[0] + b[2] <= 1024 && b[1] + b[3] <= 768) << var;
+        if (std::string(var) == "b_card3") Keep(engine::test::LastFrame(), "card_tooltip.png");
+    }
+
+    // A click on the card's buy button sends the tooltip away while the pointer stays.
+    engLayoutObject* buy = layout->FindObject("but_buy3");
+    ASSERT_NE(buy, nullptr);
+    pointAt(buy->GetOBB().GetCenter());
+    ASSERT_TRUE(bubble->IsVisible());
+    const size_t held = Ann()->cards[CARD_TURNS].size();
+    ASSERT_TRUE(ClickObject(shop, "but_buy3"));
+    EXPECT_EQ(Ann()->cards[CARD_TURNS].size(), held + 1) << "the card was not bought";
+    RunFrames(30, kDt);
+    EXPECT_FALSE(bubble->IsVisible()) << "the tooltip came back after the click";
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "card_tooltip_clicked.png");
+}
+
+TEST_F(ShownPlayTest, TheBuildSparkleLeavesTheLevelAndRentReadable) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    Stop* own = SpinTo(FreeTrade);
+    ASSERT_NE(own, nullptr);
+    Ann()->AddOwnership(own);  // hers before the piece arrives
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_build"));
+    ASSERT_EQ(own->GetLevel(), 1);
+    RunFrames(9, kDt);
+    Keep(engine::test::LastFrame(), "build_sparkle.png");
+    // A second after the click the labels read as they do once all is still.
+    RunFrames(21, kDt);
+    const engine::test::Frame soon = engine::test::LastFrame();
+    RunFrames(150, kDt);
+    const engine::test::Frame still = engine::test::LastFrame();
+    int changed = 0, total = 0;
+    for (const char* var : {"level", "rent_label", "rent_price"}) {
+        engLayoutObject* label = dialog->GetLayout()->FindObject(var);
+        ASSERT_NE(label, nullptr) << var;
+        const float* b = label->GetOBB().GetBounds();
+        for (int y = static_cast<int>(b[1]); y < static_cast<int>(b[1] + b[3]); ++y)
+            for (int x = static_cast<int>(b[0]); x < static_cast<int>(b[0] + b[2]); ++x) {
+                const EngineColor a = soon.At(x, y), c = still.At(x, y);
+                ++total;
+                if (std::abs(a.r - c.r) + std::abs(a.g - c.g) + std::abs(a.b - c.b) > 24) ++changed;
+            }
+    }
+    EXPECT_LT(changed, total / 100) << "the sparkle still lies over the labels";
+}
+
+TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());  // no event on the first day
+    // The wheel's next spin is an event, and the only event is a stay in hospital.
+    const std::string events = dir + "events.xml";
+    support::WriteFile(events, "<events><event type='hospitalized' value='0' coef='1' text='ev_test'/></events>");
+    EventList::Instance()->Load(events.c_str());
+    g_gameplay.wheel.cardEventFrec = 100;
+    g_gameplay.wheel.cardCoef = 0;
+    ScreenManager* screens = ScreenManager::Instance();
+    LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
+    auto badge = [&] {
+        auto* icon = dynamic_cast<engLayoutImageHolder*>(hud->FindObject("hospitalize0"));
+        return Visible("hospitalize0") && icon && icon->GetImageName(0).find("ico_treatment") != std::string::npos;
+    };
+    EXPECT_FALSE(Visible("hospitalize0"));
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    RunFrames(60, kDt);  // the paper spins in
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    ASSERT_TRUE(RunUntil([&] { return Ann()->state == Counter::STATE_HOSPITAL; }, 600)) << State();
+    RunFrames(5, kDt);
+    EXPECT_TRUE(badge()) << "on the way to the hospital";
+
+    // Through the rivals' turns (their own news read as it comes) to the stay's dialog.
+    g_gameplay.wheel.cardEventFrec = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (screens->IsShown(ScreenName::kNewspaper) && !paper->GetLayout()->HasAnimation(nullptr))
+                ClickObject(paper, "but_hide");
+            return world->curPlayer == 0 && screens->IsShown(ScreenName::kDialogHospitalIn);
+        },
+        6000))
+        << State();
+    RunFrames(30, kDt);
+    EXPECT_TRUE(badge()) << "during the stay";
+    Keep(engine::test::LastFrame(), "hospital_panel.png");
 }
 
 }  // namespace

@@ -85,6 +85,12 @@ def main():
                                life_var=5, size_var=15, vel_var=50, weight=-20, size_life=((0, 100), (1, 40)), spin=40),
                         system("glow", gold, [(0, 0), (0.2, 200), (1, 0)], 20, 2, 260, 0)],
             shape="area", w=90, h=30, angle=90, spread=70)
+    # The stop dialog's build: one short burst over the level picture, small
+    # enough to leave the level and rent beside it readable.
+    emitter("build_sparkle", [system("star", [(0, (255, 255, 220)), (1, (255, 200, 60))], [(0, 255), (1, 0)], 9, 70, 36, 100,
+                                     life_var=2, size_var=10, vel_var=30, weight=-10, size_life=((0, 100), (1, 40)), spin=40),
+                              system("glow", gold, [(0, 0), (0.2, 190), (1, 0)], 8, 6, 90, 0)],
+            shape="area", w=30, h=20, angle=90, spread=70, number=[(0, 100), (10, 100), (11, 0)])
     emitter("box_trade", [system("spark", [(0, (255, 250, 210)), (1, (90, 230, 90))], [(0, 255), (1, 0)], 12, 30, 40, 220,
                                  life_var=4, size_var=15, vel_var=80, weight=60, keep_align=1, angle_type="Align")],
             shape="circle", w=40, h=40, angle=90, spread=120)
@@ -105,7 +111,7 @@ def main():
     emitter("cloud", [system("cloud", [(0, (255, 255, 255)), (1, (240, 244, 250))], [(0, 0), (0.25, 70), (0.75, 70), (1, 0)],
                              300, 0.065, UNSCALED, 12, intense=0, vel_var=10, angle_range=0)], shape="point", w=0, h=0)
     emitter("gulls", [system("gull", [(0, (255, 255, 255)), (1, (255, 255, 255))], [(0, 0), (0.1, 255), (0.9, 255), (1, 0)],
-                             60, 1, 70, 10, intense=0, size_var=20, motion=20)], shape="area", w=60, h=40, spread=360)
+                             50, 0.35, 70, 25, intense=0, size_var=20, motion=20)], shape="area", w=60, h=40, spread=360)
     emitter("fountain", [system("glint", [(0, (220, 240, 255)), (1, (160, 210, 255))], [(0, 220), (1, 0)], 12, 30, 24, 110,
                                 life_var=4, size_var=8, vel_var=30, weight=160)], w=4, h=4, angle=90, spread=25)
     # Fireworks: seven colours of one burst, launched a little apart in time.
