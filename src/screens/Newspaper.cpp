@@ -183,7 +183,10 @@ void Newspaper::Show() {
     // A paper still spinning away is no part of the game's screens.
     std::erase_if(savedScreens, [this](const ScreenEntry& e) { return e.screen == this; });
     screens->Hide(name);
-    PutOnScreen(1);
+    if (TutorialRuns() && screens->IsShown(ScreenName::kTutorial))
+        screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);
+    else
+        screens->Show(name, 1, 1, 1, 1, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
     for (const char* live : {ScreenName::kUI, ScreenName::kGameWorld, ScreenName::kNoteStartTurn,
@@ -197,22 +200,17 @@ void Newspaper::Show() {
     if (Level* level = WorldLevel()) level->FadeMusic(kMusicDownTime);
 }
 
-void Newspaper::PutOnScreen(int input) {
-    ScreenManager* screens = ScreenManager::Instance();
-    if (TutorialRuns() && screens->IsShown(ScreenName::kTutorial))
-        screens->ShowBelow(ScreenName::kTutorial, name, input, input, 1, 1, input);
-    else
-        screens->Show(name, input, input, 1, 1, input);
-}
-
 void Newspaper::Hide() {
     hideArmed = state == 0;
     if (hideArmed) {
-        // Read: the game has its screens and the mouse back at once, so the
-        // player's next click (the wheel's Spin, as often as not) is not
-        // lost to a paper that is only spinning away.
-        ScreenManager::Instance()->RestoreState(savedScreens);
-        PutOnScreen(0);
+        // Read: the mouse goes back to the game's screens at once, so the
+        // player's next click (the wheel's Spin, as often as not) is not lost
+        // to a paper that is only spinning away. It acts when the paper has
+        // gone and the rest of the screens' state is back.
+        ScreenManager* screens = ScreenManager::Instance();
+        for (const ScreenEntry& e : savedScreens)
+            if (e.screen) screens->SetScreenFlag(e.screen->GetName(), SCREEN_FLAG_MOUSE, e.flags[SCREEN_FLAG_MOUSE]);
+        screens->SetScreenFlag(name, SCREEN_FLAG_MOUSE, 0);
     }
     MySound* sound = award ? awardSound : newspaperSound;
     shown = false;
@@ -248,7 +246,7 @@ void Newspaper::Post(Page page, const std::wstring& text, Counter* winner, const
 }
 
 void Newspaper::OnHidden() {
-    ScreenManager::Instance()->Hide(name);
+    ScreenManager::Instance()->RestoreState(savedScreens);
     ComandManager::Instance()->paused = false;
     award = false;
     screens::Trace("Hide Newspaper with capture:");

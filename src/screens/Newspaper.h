@@ -78,9 +78,6 @@ private:
     void SetVisible(const char* var, bool on);
     void Spin(float from, float to, float fromAngle, float toAngle);
     void OnHidden();
-    // On top of the game's screens (under the tutorial's panel), taking the
-    // mouse and the keys only while it is to be read.
-    void PutOnScreen(int input);
 
     int state = 1;
     bool shown = false;

@@ -82,7 +82,7 @@ TEST_F(PlayTest, TheSpinClickedRightAfterTheMorningPaperIsPutAwaySpinsTheWheel) 
     EXPECT_EQ(world->curPlayer, 0) << "the paper opens at Ann's turn";
     EXPECT_TRUE(screens->IsShown("NoteStartTurn")) << "her turn is announced under it";
 
-    // Read on, and the hand goes straight to the wheel.
+    // Read on, and the hand goes straight to the wheel while the paper spins away.
     LayoutWrapper* paper = screens->Find("Newspaper");
     RunFrames(60, kDt);
     ASSERT_TRUE(ClickObject(paper, "but_hide"));
@@ -90,11 +90,11 @@ TEST_F(PlayTest, TheSpinClickedRightAfterTheMorningPaperIsPutAwaySpinsTheWheel) 
     engLayoutObject* image = world->wheel->GetLayout()->FindObject("img_wheel");
     const float before = image->GetAngle();
     ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("Newspaper"); }, 300)) << State();
     RunFrames(10, kDt);
     EXPECT_NE(image->GetAngle(), before) << "the click was lost: " << State();
 
-    // The paper goes, and the turn plays on from the spin to the stop and round to Ann again.
-    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("Newspaper"); }, 300)) << State();
+    // The turn plays on from the spin to the stop and round to Ann again.
     ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
     RunFrames(40, kDt);
     const int day = world->days;
