@@ -178,6 +178,9 @@ void Newspaper::Show() {
     }
     ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedScreens);
+    // A paper still spinning away is no part of the game's screens.
+    std::erase_if(savedScreens, [this](const ScreenEntry& e) { return e.screen == this; });
+    screens->Hide(name);
     if (TutorialRuns() && screens->IsShown(ScreenName::kTutorial))
         screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);
     else
@@ -197,6 +200,16 @@ void Newspaper::Show() {
 
 void Newspaper::Hide() {
     hideArmed = state == 0;
+    if (hideArmed) {
+        // Read: the mouse goes back to the game's screens at once, so the
+        // player's next click (the wheel's Spin, as often as not) is not lost
+        // to a paper that is only spinning away. It acts when the paper has
+        // gone and the rest of the screens' state is back.
+        ScreenManager* screens = ScreenManager::Instance();
+        for (const ScreenEntry& e : savedScreens)
+            if (e.screen) screens->SetScreenFlag(e.screen->GetName(), SCREEN_FLAG_MOUSE, e.flags[SCREEN_FLAG_MOUSE]);
+        screens->SetScreenFlag(name, SCREEN_FLAG_MOUSE, 0);
+    }
     MySound* sound = award ? awardSound : newspaperSound;
     shown = false;
     award = false;

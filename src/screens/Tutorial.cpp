@@ -38,6 +38,25 @@ constexpr int kLastStep = 17;
 // Cleared when the tutorial ends, in this order.
 constexpr int kFinishCleared[] = {18, 2, 3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 17, 21, 1, 10, 0};
 
+// The windows that open over the board, the win and the loss included: the
+// skip button, in the top right corner, would lie across them.
+constexpr const char* kWindows[] = {
+    ScreenName::kDialogStop,     ScreenName::kStandartDialog, ScreenName::kDialogRivalsStop,
+    ScreenName::kDialogAutoshop, ScreenName::kTradeDialog,    ScreenName::kDialogHospitalIn,
+    ScreenName::kDialogPayRent,  ScreenName::kDialogNoMoney,  ScreenName::kDialogBuyPlace,
+    ScreenName::kCardDialog,     ScreenName::kCard,           ScreenName::kUseCard,
+    ScreenName::kHumanCardDialog, ScreenName::kStatisticDialog, ScreenName::kMissionComplete,
+    ScreenName::kNewspaper,      ScreenName::kDialogTips,     ScreenName::kOptionsMenu,
+    ScreenName::kSkipTutorial,   ScreenName::kCongratulation, ScreenName::kGameOver,
+    ScreenName::kWonGame};
+
+bool WindowOpen() {
+    ScreenManager* screens = ScreenManager::Instance();
+    for (const char* window : kWindows)
+        if (screens->IsShown(window)) return true;
+    return false;
+}
+
 int& Trigger(int index) {
     std::vector<int>& t = GlobalData::Instance()->triggers;
     if (index >= static_cast<int>(t.size())) t.resize(static_cast<size_t>(index) + 1, 0);
@@ -116,10 +135,12 @@ void Tutorial::SetItem(int n) {
             Trigger(kTriggerDialogOpen) = 1;
             Trigger(kTriggerBlindStops) = 1;
             Trigger(kTriggerGoalPanel) = 1;
+            skipOffered = false;
             ShowObject("skip_button", false);
             Step(1);
             break;
         case 1:
+            skipOffered = true;
             ShowObject("skip_button", true);
             Step(1);
             break;
@@ -239,6 +260,14 @@ void Tutorial::OnBigButton() {
 }
 
 void Tutorial::OnUpdate(float dt) { timer += dt; }
+
+void Tutorial::DrawBelow() {
+    engLayoutObject* skip = FindObject("skip_button");
+    if (!skip) return;
+    // Decided as it is drawn: a window can open while the tutorial is not updated (under a newspaper).
+    const bool shown = skipOffered && !WindowOpen();
+    if (skip->IsVisible() != shown) ShowObject("skip_button", shown);
+}
 
 int Tutorial::OnMouse(int /*action*/, int /*x*/, int /*y*/) {
     return curItem == 0 || curItem == 1 || curItem == 6 || curItem == 15 ? 1 : 0;

@@ -50,6 +50,8 @@ public:
     void SetDone(int flag);
     // The skip button goes while the standings are open.
     void ShowSkipButton(bool on) { ShowObject("skip_button", on); }
+    // The skip button belongs to the board: it keeps off every window.
+    void DrawBelow() override;
     // The screen's object "tut_6" and the like, for the dialogs that point with them.
     engLayoutObject* FindObject(const char* var);
 
@@ -60,6 +62,8 @@ public:
     std::vector<std::string> items;
     std::vector<int> done;
     MessageDialog* skipDialog = nullptr;
+    // Off on the welcome and through the opening flight.
+    bool skipOffered = true;
 
 private:
     Tutorial();

@@ -118,6 +118,41 @@ TEST_F(PlayTest, MoneySetOutrightShowsOnThePersonsPanelAtOnce) {
     EXPECT_EQ(panelMoney(), FormatMoney(123456));
 }
 
+TEST_F(PlayTest, TheSpinClickedRightAfterTheMorningPaperIsPutAwaySpinsTheWheel) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    // Money enough for a crisis: its paper opens as the next day begins, at Ann's turn.
+    world->levelSumOfTheCrisis = 0;
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    LayoutWrapper* dialog = nullptr;
+    ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+    RunFrames(40, kDt);
+    ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"));
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown("Newspaper"); }, 6000)) << State();
+    EXPECT_EQ(world->curPlayer, 0) << "the paper opens at Ann's turn";
+    EXPECT_TRUE(screens->IsShown("NoteStartTurn")) << "her turn is announced under it";
+
+    // Read on, and the hand goes straight to the wheel while the paper spins away.
+    LayoutWrapper* paper = screens->Find("Newspaper");
+    RunFrames(60, kDt);
+    ASSERT_TRUE(ClickObject(paper, "but_hide"));
+    RunFrames(6, kDt);
+    engLayoutObject* image = world->wheel->GetLayout()->FindObject("img_wheel");
+    const float before = image->GetAngle();
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("Newspaper"); }, 300)) << State();
+    RunFrames(10, kDt);
+    EXPECT_NE(image->GetAngle(), before) << "the click was lost: " << State();
+
+    // The turn plays on from the spin to the stop and round to Ann again.
+    ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+    RunFrames(40, kDt);
+    const int day = world->days;
+    ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"));
+    ASSERT_TRUE(RunUntil([&] { return world->days > day && world->curPlayer == 0; }, 6000)) << State();
+}
+
 }  // namespace
 
 namespace {

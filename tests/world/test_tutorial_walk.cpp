@@ -16,11 +16,14 @@
 #include "board/Gameplay.h"
 #include "board/Level.h"
 #include "board/Stop.h"
+#include "engine/Text.h"
 #include "layout/Layout.h"
+#include "layout/TextWidget.h"
 #include "screens/CardDialog.h"
 #include "screens/DialogFrame.h"
 #include "screens/DialogStop.h"
 #include "screens/GridSelection.h"
+#include "screens/NoteStartTurn.h"
 #include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/Tutorial.h"
@@ -64,8 +67,52 @@ protected:
     // Plays on until the item's panel is up, then keeps a picture of it.
     bool ReachItem(int item, int limit = 4000) {
         const bool reached = RunUntil([&] { return PanelShown(item) && Tut()->curItem == item; }, limit);
-        if (reached) Shot(item);
+        if (reached) {
+            Shot(item);
+            ExpectPanelReadable(item);
+        }
         return reached;
+    }
+
+    // The panel's words end above its button, and the turn's banner leaves the panel in view.
+    void ExpectPanelReadable(int item) {
+        RunFrames(1, kDt);
+        const std::string name = Tut()->items[static_cast<size_t>(item)];
+        engLayoutObject* panel = Tut()->FindObject(name.c_str());
+        auto* text = dynamic_cast<engLayoutText*>(panel->FindChild(name + "_text"));
+        engLayoutObject* button = panel->FindByVar("big_button");
+        if (text && button) {
+            float bottom = -1e9f;
+            for (const engLayoutText::Run& run : text->GetRuns()) bottom = std::max(bottom, run.y + run.h);
+            const float top = button->GetOBB().GetBounds()[1];
+            EXPECT_LT(text->GetOBB().GetCenter().y + bottom + 4.0f, top) << name << "'s words touch its button";
+        }
+        engLayoutObject* banner = BannerOnBoard();
+        engLayoutObject* frame = panel->FindChild(name + "_panel");
+        if (banner && frame) {
+            const float* a = banner->GetOBB().GetBounds();
+            const float* b = frame->GetOBB().GetBounds();
+            const bool overlap = a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+            EXPECT_FALSE(overlap) << name << " lies under the turn's banner";
+        }
+    }
+
+    // The turn's banner while it is up over the board (not under a window), else null.
+    engLayoutObject* BannerOnBoard() const {
+        ScreenManager* screens = ScreenManager::Instance();
+        auto* note = dynamic_cast<NoteStartTurn*>(screens->Find("NoteStartTurn"));
+        const bool board = !OpenDialog() && !screens->IsShown("CardDialog");
+        if (!board || !note || !screens->IsShown("NoteStartTurn") || note->IsHiding()) return nullptr;
+        if (!note->GetLayout()->FindObject("base")->IsVisible()) return nullptr;
+        engLayoutObject* banner = note->GetLayout()->FindObject("banner");
+        return banner && banner->IsVisible() ? banner : nullptr;
+    }
+
+    // The skip button as drawn.
+    bool SkipOnScreen() {
+        RunFrames(1, kDt);
+        engLayoutObject* skip = Tut()->FindObject("skip_button");
+        return Tut()->IsActive() && ScreenManager::Instance()->IsShown("Tutoial") && skip && skip->IsVisible();
     }
 
     void Shot(int item) { ShotAs("tutorial-" + std::to_string(item)); }
@@ -244,6 +291,7 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
 
     // The wheel rises and asks for the first spin.
     ASSERT_TRUE(ReachItem(2)) << Where();
+    EXPECT_TRUE(SkipOnScreen()) << "the way out of the tutorial is on the board";
     ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
     EXPECT_FALSE(PanelShown(2));
 
@@ -265,10 +313,11 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     ASSERT_TRUE(ClickWhenIn(stopDialog, "but_trade")) << Where();
     TradeDialog* trade = world->tradeDialog;
     ASSERT_TRUE(ReachItem(5, 300)) << Where();
+    EXPECT_FALSE(SkipOnScreen()) << "the skip button lies across the trade window";
     EXPECT_FALSE(Enabled(trade, "but_close"));
     EXPECT_FALSE(Enabled(trade, "but_back"));
 
-    // The panel points at the bargain; buying it fills the truck.
+    // The panel points at the bargain: its Buy, once for each place, until Cargo shows the truck full.
     int bargain = -1;
     const engPointF pointer = Tut()->FindObject("tut_6")->GetCenter();
     for (int i = 0; i < 5 && bargain < 0; ++i) {
@@ -277,7 +326,23 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     }
     ASSERT_GE(bargain, 0) << "the panel points at no offer";
     const std::string buy = "buy" + std::to_string(bargain);
-    for (int n = 0; n < 20 && Tut()->curItem == 5; ++n) ASSERT_TRUE(ClickWhenIn(trade, buy.c_str())) << Where();
+    auto* cargo = dynamic_cast<engLayoutText*>(trade->GetLayout()->FindObject("cargo"));
+    ASSERT_NE(cargo, nullptr);
+    // "loaded/places", as the dialog shows it.
+    auto shown = [&] {
+        std::wstring out;
+        for (const engLayoutText::Run& run : cargo->GetRuns()) out += run.text;
+        return engine::WideToUtf8(out);
+    };
+    auto loaded = [&] { return std::stoi(shown()); };
+    auto places = [&] { return std::stoi(shown().substr(shown().find('/') + 1)); };
+    ASSERT_NE(shown().find('/'), std::string::npos) << shown();
+    ASSERT_EQ(loaded(), 0) << shown();
+    for (int n = 0; n < 20 && loaded() < places(); ++n) {
+        EXPECT_TRUE(PanelShown(5)) << "the panel left before the truck was full: " << Where();
+        ASSERT_TRUE(ClickWhenIn(trade, buy.c_str())) << Where();
+    }
+    ASSERT_EQ(loaded(), places());
     ASSERT_TRUE(ReachItem(6, 100)) << Where();
     EXPECT_EQ(ann->cargoCount, ann->vehicle.cargoCapacity);
 
@@ -294,6 +359,11 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
 
     // While the rivals drive: building explained once, then the goals at the day's end.
     ASSERT_TRUE(ReachItem(13)) << Where();
+    // The rival's banner comes as its wheel rises, and leaves the panel in view.
+    EXPECT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
+    RunFrames(20, kDt);
+    ShotAs("tutorial-13-banner");
+    ExpectPanelReadable(13);
     EXPECT_NE(world->curPlayer, 0);
     EXPECT_EQ(ShownPanels(), 1);
     ASSERT_TRUE(ClickBigButton()) << Where();
@@ -359,6 +429,7 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
 
     // The cards come with their own panel, which holds the dialog until read.
     ASSERT_TRUE(ReachItem(15, 300)) << Where();
+    EXPECT_FALSE(SkipOnScreen()) << "the skip button lies across the cards";
     EXPECT_FALSE(PanelShown(14));
     EXPECT_EQ(ShownPanels(), 1);
     LayoutWrapper* cards = ScreenManager::Instance()->Find("CardDialog");
