@@ -185,6 +185,9 @@ bool SdlEngine::Initialize() {
     // Everything the game sees is 1024x768; SDL letterboxes and maps the mouse.
     SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareTargets_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                       (info.flags & SDL_RENDERER_TARGETTEXTURE);
     SDL_StartTextInput();
 
     fixedDt_ = std::max(0.0f, static_cast<float>(std::atof(EnvString("VELMORA_FIXED_DT").c_str())));
@@ -265,6 +268,7 @@ void SdlEngine::PumpSdlEvents() {
                 t->dirty = true;
             }
             ForgetDrawState();
+            DropTurnedPictures(true);
             continue;
         }
         if (translator_.Translate(e, queue_)) closeRequested_ = true;
@@ -313,6 +317,7 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         }
         if (capture) Capture();
         SDL_RenderPresent(renderer_);
+        DropTurnedPictures(false);
     }
     if (holdingPictures_) firstFrameShown_ = true;
 
@@ -783,6 +788,7 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
     t.decoding.reset();
     t.gpu = gpu;
     t.dirty = false;
+    t.version = ++uploads_;
     t.blend = -1;
     t.modKnown = false;
     t.onlyInGpu = true;
@@ -810,6 +816,7 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     if (t.dirty) {
         SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
+        t.version = ++uploads_;
         ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
     }
     return t.gpu;
@@ -1088,6 +1095,7 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
 void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     if (t.clear || !MayShow(verts)) return;
+    if (DrawTurnedPicture(t, gpu, verts)) return;
     if (record_) {
         test::DrawRecord rec;
         rec.kind = test::DrawRecord::GEOMETRY;
@@ -1099,6 +1107,121 @@ void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex vert
     SetTextureState(t, SDL_Color{255, 255, 255, 255}, false);
     SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
     CountDraw(4, 2);
+}
+
+bool SdlEngine::DrawTurnedPicture(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
+    // Smaller quads cost little as triangles and would only fill the list.
+    constexpr float kLeastArea = 64.0f * 64.0f;
+    constexpr int kMostSide = 2048;
+    constexpr size_t kMostPictures = 16;
+    if (!keepTurned_ || !softwareTargets_) return false;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    float minX = verts[0].position.x, maxX = minX, minY = verts[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, verts[i].position.x), maxX = std::max(maxX, verts[i].position.x);
+        minY = std::min(minY, verts[i].position.y), maxY = std::max(maxY, verts[i].position.y);
+    }
+    // SDL cuts corners to whole pixels towards zero: the same as towards the
+    // top left, which the picture's corners go by, only right of and below 0.
+    if (!(minX >= 0.0f && minY >= 0.0f && maxX < 16384.0f && maxY < 16384.0f)) return false;
+    if ((maxX - minX) * (maxY - minY) < kLeastArea) return false;
+    const int left = static_cast<int>(minX), top = static_cast<int>(minY);
+    TurnedPicture key;
+    key.source = gpu;
+    key.version = t.version;
+    for (int i = 0; i < 4; ++i) {
+        key.verts[i] = verts[i];
+        key.verts[i].position.x -= static_cast<float>(left);
+        key.verts[i].position.y -= static_cast<float>(top);
+    }
+    key.w = static_cast<int>(maxX) - left + 2;
+    key.h = static_cast<int>(maxY) - top + 2;
+    if (key.w > kMostSide || key.h > kMostSide) return false;
+    const auto same = [&](const TurnedPicture& p) {
+        if (p.source != key.source || p.version != key.version) return false;
+        for (int i = 0; i < 4; ++i) {
+            const SDL_Vertex &a = p.verts[i], &b = key.verts[i];
+            if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+                a.tex_coord.y != b.tex_coord.y || a.color.r != b.color.r || a.color.g != b.color.g ||
+                a.color.b != b.color.b || a.color.a != b.color.a)
+                return false;
+        }
+        return true;
+    };
+    auto it = std::find_if(turned_.begin(), turned_.end(), same);
+    if (it == turned_.end()) {
+        // First seen: drawn as triangles; the next frame tells whether it stays.
+        if (turned_.size() < kMostPictures) {
+            key.frame = frames_;
+            turned_.push_back(key);
+        }
+        return false;
+    }
+    if (!it->picture) {
+        if (it->frame != frames_ - 1) {
+            it->frame = frames_;
+            return false;
+        }
+        // Turned once, into a clear picture, the quad's own pixels without blending.
+        SDL_Texture* picture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, it->w, it->h);
+        if (!picture) return false;
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        bool ok = SDL_SetRenderTarget(renderer_, picture) == 0;
+        if (ok) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            drawStateKnown_ = false;
+            SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(gpu, 255, 255, 255);
+            SDL_SetTextureAlphaMod(gpu, 255);
+            t.blend = -1;
+            t.modKnown = false;
+            ok = SDL_RenderGeometry(renderer_, gpu, it->verts, 4, indices, 6) == 0;
+            ok = SDL_SetRenderTarget(renderer_, nullptr) == 0 && ok;
+        }
+        if (!ok) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_DestroyTexture(picture);
+            turned_.erase(it);
+            return false;
+        }
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
+        it->picture = picture;
+    }
+    it->frame = frames_;
+    const SDL_Rect src{0, 0, it->w, it->h};
+    const SDL_FRect dst{static_cast<float>(left), static_cast<float>(top), static_cast<float>(it->w),
+                        static_cast<float>(it->h)};
+    const SDL_BlendMode blend = Blend();
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::COPY;
+        r.texture = it->picture;
+        r.blend = blend;
+        r.src = src;
+        r.dst = dst;
+        record_->push_back(r);
+    }
+    // Its state is set every time: it is one draw a frame.
+    SDL_SetTextureBlendMode(it->picture, blend);
+    SDL_SetTextureColorMod(it->picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it->picture, 255);
+    SDL_RenderCopyF(renderer_, it->picture, &src, &dst);
+    CountDraw(4, 2);
+    return true;
+}
+
+void SdlEngine::DropTurnedPictures(bool all) {
+    auto gone = std::remove_if(turned_.begin(), turned_.end(), [&](TurnedPicture& p) {
+        if (!all && p.frame == frames_) return false;
+        if (p.picture) SDL_DestroyTexture(p.picture);
+        return true;
+    });
+    turned_.erase(gone, turned_.end());
 }
 
 void SdlEngine::DrawTexturedQuad(const float xs[4], const float ys[4], int tex, const float us[4], const float vs[4]) {
@@ -1287,6 +1410,8 @@ void SdlEngine::TestReset() {
     clock::Release();
     Platform::rand_seed(1);
     lastFrame_ = test::Frame();
+    DropTurnedPictures(true);
+    keepTurned_ = true;
     // As the program starts: pictures wait for their first draw.
     decoder_.Hold(true);
     holdingPictures_ = true;
