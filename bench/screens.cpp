@@ -59,15 +59,19 @@
 #include "AutoPlay.h"
 #include "CpuClock.h"
 #include "RawFrame.h"
+#include "board/ComandManager.h"
 #include "board/ProfileFile.h"
 #include "engine/EngineTest.h"
 #include "frontend/FrontEndHooks.h"
 #include "frontend/StartLayout.h"
 #include "layout/AppServices.h"
+#include "layout/Image.h"
+#include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "world/BlackoutScreen.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/Wheel.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -190,6 +194,107 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     state.counters["game_ms"] = g;
     state.counters["floor_ms"] = f;
     state.counters["ratio"] = g / f;
+}
+
+// ------------------------------------------------------------ the wheel at rest
+
+// The city with the wheel up and still on a turned section, the turn held
+// there: its frames drawn as the game draws them (the wheel turned once and
+// copied), against their floor and against the same frames with the wheel
+// turned as triangles every frame (the engine keeping no turned pictures).
+void BM_WheelAtRest(benchmark::State& state) {
+    autoplay::Runner& game = Game();
+    GameWorld* world = game.World();
+    if (!world || !world->wheel) {
+        state.SkipWithError("no game");
+        return;
+    }
+    Wheel* wheel = world->wheel;
+    ScreenManager* screens = ScreenManager::Instance();
+    const auto atRest = [&] {
+        if (wheel->flIsDown || wheel->flMoving || wheel->flRotating || !wheel->animations.Animations().empty() ||
+            wheel->curSection % 4 == 0 || screens->IsShown(ScreenName::kNewspaper))
+            return false;
+        for (const std::string& dialog : world->dialogNames)
+            if (screens->IsShown(dialog.c_str())) return false;
+        return true;
+    };
+    // The computers play on (their questions answered) until the wheel rests turned.
+    for (int i = 0; i < 60 * 600 && !atRest(); ++i)
+        if (!game.Frame()) break;
+    if (!atRest()) {
+        state.SkipWithError("the wheel never came to rest on a turned section");
+        return;
+    }
+    ComandManager::Instance()->paused = true;
+    engine::test::DrawFrames(750, kDt);
+    SaveShot("wheel");
+
+    SDL_Renderer* renderer = engine::test::GetRenderer();
+    SDL_Texture* turned = nullptr;
+    if (auto* image = dynamic_cast<engLayoutImageHolder*>(wheel->GetLayout()->FindObject("img_wheel")))
+        if (engImage* picture = image->GetImage(0)) turned = engine::test::TextureOf(picture->GetTexture());
+    bench::PixelAnswers answers;
+    std::vector<DrawRecord> drawn;
+    RawFrame floor;
+    long long turnedQuads = 0;
+    const auto gameFrame = [&] {
+        drawn.clear();
+        engine::test::RecordDraws(&drawn);
+        const CpuClock::time_point t0 = CpuClock::now();
+        engine::test::DrawFrames(1, kDt);
+        const CpuClock::duration spent = CpuClock::now() - t0;
+        engine::test::RecordDraws(nullptr);
+        for (const DrawRecord& r : drawn) turnedQuads += r.kind == DrawRecord::GEOMETRY && r.texture == turned;
+        return spent;
+    };
+    // Per round: frames as the game draws them, each beside the floor of its
+    // picture (every other time the floor first), then frames with the wheel
+    // turned every frame. A round's first frames of each kind are not timed:
+    // they turn the wheel again, or stop keeping it.
+    constexpr int kWarm = 2, kTimed = 8;
+    CpuClock::duration spentGame{}, spentFloor{}, spentTurning{};
+    long long n = 0, counted = 0;
+    for (auto _ : state) {
+        engine::test::KeepTurnedPictures(true);
+        for (int i = 0; i < kWarm; ++i) gameFrame();
+        turnedQuads = 0;
+        for (int i = 0; i < kTimed; ++i) {
+            const bool floorFirst = ((n + i) & 1) != 0;
+            if (floorFirst) {
+                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
+                floor.Prepare();
+                const CpuClock::time_point t0 = CpuClock::now();
+                floor.Draw(renderer);
+                spentFloor += CpuClock::now() - t0;
+                spentGame += gameFrame();
+            } else {
+                spentGame += gameFrame();
+                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
+                floor.Prepare();
+                const CpuClock::time_point t0 = CpuClock::now();
+                floor.Draw(renderer);
+                spentFloor += CpuClock::now() - t0;
+            }
+        }
+        counted += turnedQuads;
+        engine::test::KeepTurnedPictures(false);
+        for (int i = 0; i < kWarm; ++i) gameFrame();
+        for (int i = 0; i < kTimed; ++i) spentTurning += gameFrame();
+        ++n;
+    }
+    engine::test::KeepTurnedPictures(true);
+    ComandManager::Instance()->paused = false;
+    const auto ms = [&](CpuClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(n * kTimed);
+    };
+    state.counters["game_ms"] = ms(spentGame);
+    state.counters["floor_ms"] = ms(spentFloor);
+    state.counters["turning_ms"] = ms(spentTurning);
+    state.counters["ratio"] = ms(spentGame) / ms(spentFloor);
+    state.counters["turning_ratio"] = ms(spentTurning) / ms(spentGame);
+    state.counters["turned_quads"] = static_cast<double>(counted) / static_cast<double>(n * kTimed);
+    state.counters["section"] = wheel->curSection;
 }
 
 void BM_MusicResume(benchmark::State& state) {
@@ -380,6 +485,7 @@ int FirstShowsChild() {
 }
 
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, city, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
+BENCHMARK(BM_WheelAtRest)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, menu, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK(BM_MusicResume)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The screens behind the main menu's buttons, each opened once by its button.
