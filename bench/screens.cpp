@@ -596,9 +596,90 @@ int MenuShowsChild() {
     std::_Exit(0);
 }
 
+// ------------------------------------------------- the first seconds of a city
+
+// The longest frame of a city's first 7 s (from the fade into it, its loading
+// steps left out) against the city's steady frame (the median frame after a
+// minute of play), in this thread's CPU and in wall milliseconds, each run in
+// a program of its own; medians of the runs. The computers play on and their
+// questions are answered at once, so the dialogs' first shows land here too.
+void BM_CityFirstSeconds(benchmark::State& state) {
+    std::vector<double> first, steady, firstCpu, steadyCpu;
+    for (auto _ : state) {
+        const Child c = Spawn({Self(), "--child=cityseconds"});
+        double f = 0.0, s = 0.0, fc = 0.0, sc = 0.0;
+        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &f, &s, &fc, &sc) != 4) {
+            state.SkipWithError("the city did not open");
+            return;
+        }
+        first.push_back(f), steady.push_back(s), firstCpu.push_back(fc), steadyCpu.push_back(sc);
+    }
+    state.counters["first_max_ms"] = Median(first);
+    state.counters["steady_ms"] = Median(steady);
+    state.counters["first_max_cpu_ms"] = Median(firstCpu);
+    state.counters["steady_cpu_ms"] = Median(steadyCpu);
+    state.counters["ratio"] = Median(first) / Median(steady);
+    state.counters["ratio_cpu"] = Median(firstCpu) / Median(steadyCpu);
+}
+
+int CitySecondsChild() {
+    if (!engine::test::EnsureInitialized()) return 1;
+    struct Spent {
+        double wall, cpu, at;
+    };
+    std::vector<Spent> frames;
+    bool opened = false, wasLoading = true;
+    double seconds = 0.0;
+    CpuClock::time_point last = CpuClock::now();
+    engine::test::ObserveFrames([&](double ms) {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        const GameWorld* world = g_gameWorld;
+        const bool loading = !g_myApp || g_myApp->IsLoading() || !world || world->loading || world->notReady;
+        // A frame that ends a loading step belongs to the loading.
+        if (!loading && !wasLoading) opened = true;
+        wasLoading = loading;
+        if (!opened) return;
+        seconds += g_engine->GetFrameTime();
+        frames.push_back({ms, cpu, seconds});
+    });
+    autoplay::Options options;
+    options.level = 0;
+    options.seats = 3;
+    options.seed = 2026;
+    options.dt = kDt;
+    options.draw = true;
+    options.userDir = UserDir();
+    autoplay::Runner runner(options);
+    if (!runner.Enter()) return 1;
+    while (seconds < 7.0)
+        if (!runner.Frame()) return 1;
+    const size_t firstFrames = frames.size();
+    while (seconds < 67.0)
+        if (!runner.Frame()) return 1;
+    const size_t steadyFrom = frames.size();
+    while (seconds < 77.0)
+        if (!runner.Frame()) return 1;
+    engine::test::ObserveFrames({});
+    double firstWall = 0.0, firstCpu = 0.0;
+    for (size_t i = 0; i < firstFrames; ++i) {
+        firstWall = std::max(firstWall, frames[i].wall);
+        firstCpu = std::max(firstCpu, frames[i].cpu);
+        if (std::getenv("VELMORA_BENCH_FRAMES"))
+            std::fprintf(stderr, "%zu %.3f %.2f %.2f\n", i, frames[i].at, frames[i].wall, frames[i].cpu);
+    }
+    std::vector<double> wall, cpu;
+    for (size_t i = steadyFrom; i < frames.size(); ++i) wall.push_back(frames[i].wall), cpu.push_back(frames[i].cpu);
+    std::printf("%.3f %.3f %.3f %.3f\n", firstWall, Median(wall), firstCpu, Median(cpu));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_FirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuFirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CityFirstSeconds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -614,6 +695,7 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--child=loading") == 0) return LoadingChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=menushows") == 0) return MenuShowsChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child=cityseconds") == 0) return CitySecondsChild();
     if (!engine::test::EnsureInitialized()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

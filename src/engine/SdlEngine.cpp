@@ -188,6 +188,12 @@ bool SdlEngine::Initialize() {
     SDL_RendererInfo info{};
     softwareTargets_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
                        (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        // The surface it draws on; only a 32-bit one without alpha takes opaque pictures as they are.
+        const SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        const Uint32 format = screen ? screen->format->format : SDL_PIXELFORMAT_UNKNOWN;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888) screenFormat_ = format;
+    }
     SDL_StartTextInput();
 
     fixedDt_ = std::max(0.0f, static_cast<float>(std::atof(EnvString("VELMORA_FIXED_DT").c_str())));
@@ -778,7 +784,17 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
         auto* rows = static_cast<uint8_t*>(pixels);
         ok = PictureDecoder::FinishInto(*t.decoding, rows, static_cast<size_t>(pitch));
         if (ok) ScanAlpha(rows, static_cast<size_t>(t.w) * 4, static_cast<size_t>(pitch), t.h, t.clear, t.opaque);
-        SDL_UnlockTexture(gpu);
+        t.screenFormat = false;
+        if (ok && t.opaque) {
+            if (SDL_Texture* screenLike = InScreenFormat(rows, pitch, t.w, t.h, SDL_TEXTUREACCESS_STREAMING)) {
+                t.screenFormat = true;
+                SDL_UnlockTexture(gpu);
+                SDL_DestroyTexture(gpu);
+                gpu = screenLike;
+                pixels = nullptr;
+            }
+        }
+        if (pixels) SDL_UnlockTexture(gpu);
     }
     if (!ok) {
         SDL_DestroyTexture(gpu);
@@ -805,21 +821,56 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     // upload, and reading them from its file again for every draw would undo that.
     if (t.gpu && !t.dirty) return t.gpu;
     Ready(t);
-    if (!t.gpu) {
-        t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
-        if (!t.gpu) return nullptr;
+    if (!t.gpu || t.dirty) {
+        ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
+        SDL_Texture* screenLike = t.opaque ? InScreenFormat(t.px.data(), t.w * 4, t.w, t.h, SDL_TEXTUREACCESS_STATIC) : nullptr;
+        if (t.gpu && (screenLike || t.screenFormat)) {
+            // Into a texture of the other format, or a new one of the screen's.
+            SDL_DestroyTexture(t.gpu);
+            t.gpu = nullptr;
+        }
+        t.screenFormat = screenLike != nullptr;
+        if (screenLike) {
+            t.gpu = screenLike;
+        } else {
+            if (!t.gpu) t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+            if (!t.gpu) return nullptr;
+            SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
+        }
         SDL_SetTextureScaleMode(t.gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        t.dirty = true;
         t.blend = -1;
         t.modKnown = false;
-    }
-    if (t.dirty) {
-        SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
         t.version = ++uploads_;
-        ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
     }
     return t.gpu;
+}
+
+// An opaque picture in the software renderer is kept in the screen's own
+// format: SDL then copies it row by row and scales it without converting
+// every pixel (the map is most of every frame, scaled all through a flight).
+SDL_Texture* SdlEngine::InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access) {
+    if (screenFormat_ == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    SDL_Texture* gpu = SDL_CreateTexture(renderer_, screenFormat_, access, w, h);
+    if (!gpu) return nullptr;
+    bool ok = false;
+    if (access == SDL_TEXTUREACCESS_STREAMING) {
+        void* pixels = nullptr;
+        int rowBytes = 0;
+        ok = SDL_LockTexture(gpu, nullptr, &pixels, &rowBytes) == 0 &&
+             SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, pixels, rowBytes) == 0;
+        if (pixels) SDL_UnlockTexture(gpu);
+    } else {
+        std::vector<uint8_t> converted(static_cast<size_t>(w) * h * 4);
+        ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, converted.data(), w * 4) == 0 &&
+             SDL_UpdateTexture(gpu, nullptr, converted.data(), w * 4) == 0;
+    }
+    if (!ok) {
+        SDL_DestroyTexture(gpu);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return gpu;
 }
 
 // -------------------------------------------------------------------- drawing
@@ -941,6 +992,55 @@ void SdlEngine::DrawLine(float x1, float y1, float x2, float y2) {
     CountDraw(2, 0);
 }
 
+namespace {
+
+// One axis of a scaled copy cut to the pixels [lo, hi): the source texels
+// from `s` (n of them) go onto the pixels from `d` (dn of them; SDL takes
+// both as whole pixels towards zero). Keeps the texels under the visible
+// pixels and those pixels; the scale may change by less than a texel over
+// the whole span. False when no pixel of the span is visible.
+bool CutAxis(int& s, int& n, float& d, float& dn, int lo, int hi, bool mirrored) {
+    const int from = static_cast<int>(d), count = static_cast<int>(dn);
+    const int first = std::max(from, lo), last = std::min(from + count, hi);
+    if (first >= last || count <= 0) return false;
+    if (first == from && last == from + count) return true;
+    const double perPixel = static_cast<double>(n) / count;
+    double a = (first - from) * perPixel, b = (last - from) * perPixel;
+    if (mirrored) {
+        const double keep = a;
+        a = n - b;
+        b = n - keep;
+    }
+    const int t0 = std::clamp(static_cast<int>(std::floor(a)), 0, n - 1);
+    const int t1 = std::clamp(static_cast<int>(std::ceil(b)), t0 + 1, n);
+    s += t0;
+    n = t1 - t0;
+    d = static_cast<float>(first);
+    dn = static_cast<float>(last - first);
+    return true;
+}
+
+}  // namespace
+
+// A scaled copy reaching past the screen (or the clip) is cut to what shows:
+// SDL's software renderer would otherwise scale the whole picture into a
+// surface of its own first, every time (a map at a zoom: megabytes a frame).
+bool SdlEngine::CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const {
+    if (static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h) return true;
+    int left = 0, top = 0, right = kLogicalW, bottom = kLogicalH;
+    if (clipOn_) {
+        left = std::max(left, clip_.x), top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.w), bottom = std::min(bottom, clip_.y + clip_.h);
+    }
+    // Only there, and where the pixels are the game's own (no window scale).
+    if (!softwareTargets_) return true;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return true;
+    return CutAxis(src.x, src.w, dst.x, dst.w, left, right, (flip & SDL_FLIP_HORIZONTAL) != 0) &&
+           CutAxis(src.y, src.h, dst.y, dst.h, top, bottom, (flip & SDL_FLIP_VERTICAL) != 0);
+}
+
 void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& at, int flip) {
     if (t.clear || color_.a == 0 || !MayShow(at)) return;
     // A copy within a hundredth of a pixel of the picture's own size is drawn
@@ -948,6 +1048,8 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
     SDL_FRect dst = at;
     if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.01f) dst.w = static_cast<float>(src.w);
     if (std::fabs(dst.h - static_cast<float>(src.h)) < 0.01f) dst.h = static_cast<float>(src.h);
+    SDL_Rect part = src;
+    if (!CutToView(part, dst, flip)) return;
     const SDL_BlendMode blend = SetTextureState(t, color_, true);
     if (record_) {
         test::DrawRecord r;
@@ -955,15 +1057,15 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
         r.texture = gpu;
         r.blend = blend;
         r.color = color_;
-        r.src = src;
+        r.src = part;
         r.dst = dst;
         r.flip = flip;
         record_->push_back(r);
     }
     if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, gpu, &src, &dst);
+        SDL_RenderCopyF(renderer_, gpu, &part, &dst);
     else
-        SDL_RenderCopyExF(renderer_, gpu, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, gpu, &part, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     CountDraw(4, 2);
 }
 

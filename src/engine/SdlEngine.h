@@ -160,6 +160,7 @@ private:
         bool modKnown = false;
         // Changes with every upload of new pixels (unique across textures).
         uint64_t version = 0;
+        bool screenFormat = false;  // gpu holds the pixels in the screen's format (see InScreenFormat)
 
         Texture() = default;
         Texture(const Texture&) = delete;
@@ -192,6 +193,8 @@ private:
     // A large picture, or one held for its first draw, not decoded yet,
     // decoded into a new texture of its own; false when it can't be.
     bool DecodeIntoGpu(Texture& t);
+    // A new texture of these RGBA pixels in the screen's format, or null.
+    SDL_Texture* InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access);
     int AddTexture(std::shared_ptr<Texture> t);
     // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
     // Sets what differs from the texture's known state; returns the blend handed to SDL.
@@ -202,6 +205,8 @@ private:
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
+    // A scaled copy cut to the screen and the clip; false when nothing of it shows.
+    bool CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const;
     void DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
     // Draws a turned quad as a copy of its picture turned once before; false
     // when it is to be drawn as triangles (see turned_).
@@ -266,7 +271,8 @@ private:
     };
     std::vector<TurnedPicture> turned_;
     bool keepTurned_ = true;
-    bool softwareTargets_ = false;  // the software renderer, which can draw into textures
+    Uint32 screenFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // opaque pictures' format in the software renderer
+    bool softwareTargets_ = false;  // the software renderer (which can draw into textures)
     uint64_t uploads_ = 0;
     std::function<void(double)> observeFrames_;
 

@@ -511,6 +511,90 @@ TEST_F(Drawing, ATurnedPictureGoesWhenItsQuadOrItsPixelsChange) {
     }
 }
 
+// A scaled picture reaching past the screen or the clip reaches SDL cut to
+// what shows (SDL would scale the whole of it into a surface of its own
+// first), and each pixel shows the texel under it, or at most its neighbour.
+TEST_F(Drawing, AScaledPictureIsCutToWhatShows) {
+    // Columns and rows of 8 texels, each column a red and each row a green of its own.
+    const int w = 400, h = 240;
+    const int picture = engine->CreateTexture(w, h);
+    for (int x = 0; x < w; x += 8)
+        for (int y = 0; y < h; y += 8) engine->FillTextureRect(picture, x / 2, y, 255, 255, x, y, 8, 8);
+    struct Case {
+        const char* what;
+        float x, y, scale;
+        int flags;
+        EngineRect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"zoomed in over the top left corner", -130.3f, -77.6f, 2.5f, 0, {}},
+        {"zoomed out over the right and bottom", 820.7f, 600.2f, 0.9f, 0, {}},
+        {"larger than the screen", -100.5f, -60.5f, 3.2f, 0, {}},
+        {"mirrored over the left edge", -150.25f, 300, 1.3f, 1, {}},
+        {"mirrored both ways", -30.5f, -20.25f, 0.75f, 3, {}},
+        {"inside the screen, over the clip", 100.4f, 100.8f, 1.7f, 0, {200, 150, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        const auto frame = Render([&] {
+            if (c.clip.w > 0) engine->SetClipRect(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+            engine->DrawTextureEx(picture, c.x, c.y, 0, c.scale, c.scale, 0, 0, c.flags);
+            engine->SetClipRect(0, 0, 0, 0);
+        });
+        engine::test::RecordDraws(nullptr);
+        std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        const SDL_FRect& d = records[0].dst;
+        SDL_Rect view{0, 0, 1024, 768};
+        if (c.clip.w > 0) view = SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+        EXPECT_TRUE(d.x >= view.x && d.y >= view.y && d.x + d.w <= view.x + view.w && d.y + d.h <= view.y + view.h)
+            << c.what << ": " << d.x << "," << d.y << " " << d.w << "x" << d.h;
+        // Every visible pixel whose texel lies away from a column's or row's
+        // edge, where SDL puts the whole picture: on whole pixels towards zero.
+        const int left = static_cast<int>(c.x), top = static_cast<int>(c.y);
+        const float across = static_cast<int>(w * c.scale), down = static_cast<int>(h * c.scale);
+        int checked = 0, wrong = 0;
+        for (int py = view.y; py < view.y + view.h; py += 3)
+            for (int px = view.x; px < view.x + view.w; px += 3) {
+                float u = (px + 0.5f - left) * w / across, v = (py + 0.5f - top) * h / down;
+                if (u < 0 || v < 0 || u >= w || v >= h) continue;
+                if (c.flags & 1) u = w - u;
+                if (c.flags & 2) v = h - v;
+                const float inColumn = std::fmod(u, 8.0f), inRow = std::fmod(v, 8.0f);
+                if (inColumn < 1.5f || inColumn > 6.5f || inRow < 1.5f || inRow > 6.5f) continue;
+                ++checked;
+                wrong += !Near(frame, px, py, Rgb{static_cast<int>(u) / 8 * 4, static_cast<int>(v) / 8 * 8, 255}, 0);
+            }
+        EXPECT_GT(checked, 1000) << c.what;
+        EXPECT_EQ(wrong, 0) << c.what << " (of " << checked << ")";
+    }
+}
+
+// A picture drawn opaque that is given translucent pixels blends them.
+TEST_F(Drawing, APictureThatTurnsTranslucentBlends) {
+    const int back = Solid(100, 100, 0, 0, 255);
+    const int picture = Solid(40, 40, 255, 0, 0);
+    const auto draw = [&] {
+        return Render([&] {
+            engine->DrawTexture(back, 0, 0, 0);
+            engine->DrawTexture(picture, 10, 10, 0);
+            engine->DrawTextureEx(picture, 50, 10, 0, 1.5f, 1.5f, 0, 0, 0);
+        });
+    };
+    auto frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kRed, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kRed, 0));
+    engine->FillTextureRect(picture, 255, 0, 0, 0, 0, 0, 40, 40);
+    frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kBlue, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kBlue, 0));
+    engine->FillTextureRect(picture, 0, 255, 0, 255, 0, 0, 40, 40);
+    frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kGreen, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kGreen, 0));
+}
+
 class Textures : public support::EngineFixture {};
 
 TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
