@@ -92,18 +92,23 @@ std::string UserDir() {
     return dir.string() + "/";
 }
 
+// The first city with three computer players, drawn in frames of 60 Hz.
+autoplay::Options FirstCity() {
+    autoplay::Options options;
+    options.level = 0;
+    options.seats = 3;
+    options.seed = 2026;
+    options.dt = kDt;
+    options.draw = true;
+    options.userDir = UserDir();
+    return options;
+}
+
 // The game as the autoplay tool enters it, kept for every benchmark of the run.
 autoplay::Runner& Game() {
     static std::unique_ptr<autoplay::Runner> runner;
     if (!runner) {
-        autoplay::Options options;
-        options.level = 0;
-        options.seats = 3;
-        options.seed = 2026;
-        options.dt = kDt;
-        options.draw = true;
-        options.userDir = UserDir();
-        runner = std::make_unique<autoplay::Runner>(options);
+        runner = std::make_unique<autoplay::Runner>(FirstCity());
         if (!runner->Enter()) std::fprintf(stderr, "could not enter the first city\n");
     }
     return *runner;
@@ -114,6 +119,17 @@ void SaveShot(const std::string& name) {
     if (!dir || !*dir) return;
     engine::test::RunFrames(1, kDt);
     engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+}
+
+// One whole frame of the game, its draws recorded into `drawn`; its CPU time.
+CpuClock::duration RecordedFrame(std::vector<DrawRecord>& drawn) {
+    drawn.clear();
+    engine::test::RecordDraws(&drawn);
+    const CpuClock::time_point t0 = CpuClock::now();
+    engine::test::DrawFrames(1, kDt);
+    const CpuClock::duration spent = CpuClock::now() - t0;
+    engine::test::RecordDraws(nullptr);
+    return spent;
 }
 
 void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
@@ -150,15 +166,7 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
             return r.kind != DrawRecord::CLIP && r.kind != DrawRecord::CLEAR;
         });
     };
-    const auto gameFrame = [&] {
-        drawn.clear();
-        engine::test::RecordDraws(&drawn);
-        const CpuClock::time_point t0 = CpuClock::now();
-        engine::test::DrawFrames(1, kDt);
-        const CpuClock::duration spent = CpuClock::now() - t0;
-        engine::test::RecordDraws(nullptr);
-        return spent;
-    };
+    const auto gameFrame = [&] { return RecordedFrame(drawn); };
     gameFrame();
     takeFloor();
     // Both ways once more with everything in place before timing.
@@ -239,12 +247,7 @@ void BM_WheelAtRest(benchmark::State& state) {
     RawFrame floor;
     long long turnedQuads = 0;
     const auto gameFrame = [&] {
-        drawn.clear();
-        engine::test::RecordDraws(&drawn);
-        const CpuClock::time_point t0 = CpuClock::now();
-        engine::test::DrawFrames(1, kDt);
-        const CpuClock::duration spent = CpuClock::now() - t0;
-        engine::test::RecordDraws(nullptr);
+        const CpuClock::duration spent = RecordedFrame(drawn);
         for (const DrawRecord& r : drawn) turnedQuads += r.kind == DrawRecord::GEOMETRY && r.texture == turned;
         return spent;
     };
@@ -430,52 +433,57 @@ int LoadingChild() {
     std::_Exit(0);
 }
 
+// Runs this program as `child` and adds the four figures it prints to
+// `into`; false when it did not print four.
+bool FourFigures(const char* child, std::vector<double> (&into)[4]) {
+    const Child c = Spawn({Self(), child});
+    double v[4] = {};
+    if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    for (int i = 0; i < 4; ++i) into[i].push_back(v[i]);
+    return true;
+}
+
+// Calls `frame` after each frame outside the loading steps with its wall and
+// this thread's CPU milliseconds; a frame that ends a loading step belongs to
+// the loading.
+void ObservePlay(std::function<void(double wall, double cpu)> frame) {
+    CpuClock::time_point last = CpuClock::now();
+    bool wasLoading = true;
+    engine::test::ObserveFrames([frame = std::move(frame), last, wasLoading](double ms) mutable {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        const GameWorld* world = g_gameWorld;
+        const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
+        if (!loading && !wasLoading) frame(ms, cpu);
+        wasLoading = loading;
+    });
+}
+
 void BM_FirstShows(benchmark::State& state) {
-    std::vector<double> menu, city, menuCpu, cityCpu;
+    std::vector<double> figures[4];
     for (auto _ : state) {
-        const Child c = Spawn({Self(), "--child=firstshows"});
-        double m = 0.0, k = 0.0, mc = 0.0, kc = 0.0;
-        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &m, &k, &mc, &kc) != 4) {
+        if (!FourFigures("--child=firstshows", figures)) {
             state.SkipWithError("the first shows did not run");
             return;
         }
-        menu.push_back(m), city.push_back(k), menuCpu.push_back(mc), cityCpu.push_back(kc);
     }
-    state.counters["menu_max_ms"] = Median(menu);
-    state.counters["city_max_ms"] = Median(city);
-    state.counters["menu_max_cpu_ms"] = Median(menuCpu);
-    state.counters["city_max_cpu_ms"] = Median(cityCpu);
+    state.counters["menu_max_ms"] = Median(figures[0]);
+    state.counters["city_max_ms"] = Median(figures[1]);
+    state.counters["menu_max_cpu_ms"] = Median(figures[2]);
+    state.counters["city_max_cpu_ms"] = Median(figures[3]);
 }
 
 int FirstShowsChild() {
     if (!engine::test::EnsureInitialized()) return 1;
     // Wall and this thread's CPU milliseconds, for the menu and the city.
     double worst[2][2] = {};
-    bool wasLoading = true, citySeen = false;
-    CpuClock::time_point last = CpuClock::now();
-    engine::test::ObserveFrames([&](double ms) {
-        const CpuClock::time_point now = CpuClock::now();
-        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
-        last = now;
-        const GameWorld* world = g_gameWorld;
-        const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
-        // A frame that ends a loading step belongs to the loading.
-        if (!loading && !wasLoading) {
-            double* w = worst[citySeen ? 1 : 0];
-            w[0] = std::max(w[0], ms);
-            w[1] = std::max(w[1], cpu);
-        }
-        if (world) citySeen = true;
-        wasLoading = loading;
+    ObservePlay([&](double ms, double cpu) {
+        double* w = worst[g_gameWorld ? 1 : 0];
+        w[0] = std::max(w[0], ms);
+        w[1] = std::max(w[1], cpu);
     });
-    autoplay::Options options;
-    options.level = 0;
-    options.seats = 3;
-    options.seed = 2026;
-    options.dt = kDt;
-    options.draw = true;
-    options.userDir = UserDir();
-    autoplay::Runner runner(options);
+    autoplay::Runner runner(FirstCity());
     if (!runner.Enter()) return 1;
     engine::test::DrawFrames(120, kDt);
     engine::test::ObserveFrames({});
@@ -604,22 +612,21 @@ int MenuShowsChild() {
 // a program of its own; medians of the runs. The computers play on and their
 // questions are answered at once, so the dialogs' first shows land here too.
 void BM_CityFirstSeconds(benchmark::State& state) {
-    std::vector<double> first, steady, firstCpu, steadyCpu;
+    std::vector<double> figures[4];
     for (auto _ : state) {
-        const Child c = Spawn({Self(), "--child=cityseconds"});
-        double f = 0.0, s = 0.0, fc = 0.0, sc = 0.0;
-        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &f, &s, &fc, &sc) != 4) {
+        if (!FourFigures("--child=cityseconds", figures)) {
             state.SkipWithError("the city did not open");
             return;
         }
-        first.push_back(f), steady.push_back(s), firstCpu.push_back(fc), steadyCpu.push_back(sc);
     }
-    state.counters["first_max_ms"] = Median(first);
-    state.counters["steady_ms"] = Median(steady);
-    state.counters["first_max_cpu_ms"] = Median(firstCpu);
-    state.counters["steady_cpu_ms"] = Median(steadyCpu);
-    state.counters["ratio"] = Median(first) / Median(steady);
-    state.counters["ratio_cpu"] = Median(firstCpu) / Median(steadyCpu);
+    const double first = Median(figures[0]), steady = Median(figures[1]);
+    const double firstCpu = Median(figures[2]), steadyCpu = Median(figures[3]);
+    state.counters["first_max_ms"] = first;
+    state.counters["steady_ms"] = steady;
+    state.counters["first_max_cpu_ms"] = firstCpu;
+    state.counters["steady_cpu_ms"] = steadyCpu;
+    state.counters["ratio"] = first / steady;
+    state.counters["ratio_cpu"] = firstCpu / steadyCpu;
 }
 
 int CitySecondsChild() {
@@ -628,30 +635,13 @@ int CitySecondsChild() {
         double wall, cpu, at;
     };
     std::vector<Spent> frames;
-    bool opened = false, wasLoading = true;
     double seconds = 0.0;
-    CpuClock::time_point last = CpuClock::now();
-    engine::test::ObserveFrames([&](double ms) {
-        const CpuClock::time_point now = CpuClock::now();
-        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
-        last = now;
-        const GameWorld* world = g_gameWorld;
-        const bool loading = !g_myApp || g_myApp->IsLoading() || !world || world->loading || world->notReady;
-        // A frame that ends a loading step belongs to the loading.
-        if (!loading && !wasLoading) opened = true;
-        wasLoading = loading;
-        if (!opened) return;
+    ObservePlay([&](double ms, double cpu) {
+        if (!g_gameWorld) return;
         seconds += g_engine->GetFrameTime();
         frames.push_back({ms, cpu, seconds});
     });
-    autoplay::Options options;
-    options.level = 0;
-    options.seats = 3;
-    options.seed = 2026;
-    options.dt = kDt;
-    options.draw = true;
-    options.userDir = UserDir();
-    autoplay::Runner runner(options);
+    autoplay::Runner runner(FirstCity());
     if (!runner.Enter()) return 1;
     while (seconds < 7.0)
         if (!runner.Frame()) return 1;
