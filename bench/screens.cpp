@@ -38,7 +38,21 @@
 // half a second, in wall and in this thread's CPU milliseconds, beside the
 // longest frame of the idle menu before ("idle"); medians of the runs.
 //
-// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
+// wheel_at_rest: the first city with the wheel up and still on a turned
+// section and the turn held there: the game's frames ("game_ms", the wheel
+// turned once and copied) beside their floor ("ratio"), and frames of the same
+// moment with the wheel turned as triangles every frame ("turning_ms";
+// "turning_ratio" is those over the game's). "turned_quads" counts the wheel's
+// turned quads a timed frame sends SDL (none).
+//
+// city_first_seconds: the game program into the first city, the computers
+// playing on: the longest frame of the first 7 s after the city opens (the
+// fade in and the opening flight; the loading steps left out) against the
+// median frame of 10 s after a minute of play, in wall and in this thread's
+// CPU milliseconds; medians of the runs. VELMORA_BENCH_FRAMES=1 prints every
+// frame of the first 7 s to stderr (index, second, wall, CPU).
+//
+// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png, DIR/wheel.png and DIR/menu.png of the game's frame.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
