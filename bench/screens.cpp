@@ -32,7 +32,21 @@
 // half a second, in wall and in this thread's CPU milliseconds, beside the
 // longest frame of the idle menu before ("idle"); medians of the runs.
 //
-// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png and DIR/menu.png of the game's frame.
+// wheel_at_rest: the first city with the wheel up and still on a turned
+// section and the turn held there: the game's frames ("game_ms", the wheel
+// turned once and copied) beside their floor ("ratio"), and frames of the same
+// moment with the wheel turned as triangles every frame ("turning_ms";
+// "turning_ratio" is those over the game's). "turned_quads" counts the wheel's
+// turned quads a timed frame sends SDL (none).
+//
+// city_first_seconds: the game program into the first city, the computers
+// playing on: the longest frame of the first 7 s after the city opens (the
+// fade in and the opening flight; the loading steps left out) against the
+// median frame of 10 s after a minute of play, in wall and in this thread's
+// CPU milliseconds; medians of the runs. VELMORA_BENCH_FRAMES=1 prints every
+// frame of the first 7 s to stderr (index, second, wall, CPU).
+//
+// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png, DIR/wheel.png and DIR/menu.png of the game's frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -50,15 +64,19 @@
 #include "CpuClock.h"
 #include "RawFrame.h"
 #include "Spawn.h"
+#include "board/ComandManager.h"
 #include "board/ProfileFile.h"
 #include "engine/EngineTest.h"
 #include "frontend/FrontEndHooks.h"
 #include "frontend/StartLayout.h"
 #include "layout/AppServices.h"
+#include "layout/Image.h"
+#include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "world/BlackoutScreen.h"
 #include "media/MySound.h"
 #include "media/MySoundManager.h"
+#include "screens/Wheel.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
@@ -77,18 +95,23 @@ std::string UserDir() {
     return dir.string() + "/";
 }
 
+// The first city with three computer players, drawn in frames of 60 Hz.
+autoplay::Options FirstCity() {
+    autoplay::Options options;
+    options.level = 0;
+    options.seats = 3;
+    options.seed = 2026;
+    options.dt = kDt;
+    options.draw = true;
+    options.userDir = UserDir();
+    return options;
+}
+
 // The game as the autoplay tool enters it, kept for every benchmark of the run.
 autoplay::Runner& Game() {
     static std::unique_ptr<autoplay::Runner> runner;
     if (!runner) {
-        autoplay::Options options;
-        options.level = 0;
-        options.seats = 3;
-        options.seed = 2026;
-        options.dt = kDt;
-        options.draw = true;
-        options.userDir = UserDir();
-        runner = std::make_unique<autoplay::Runner>(options);
+        runner = std::make_unique<autoplay::Runner>(FirstCity());
         if (!runner->Enter()) std::fprintf(stderr, "could not enter the first city\n");
     }
     return *runner;
@@ -99,6 +122,17 @@ void SaveShot(const std::string& name) {
     if (!dir || !*dir) return;
     engine::test::RunFrames(1, kDt);
     engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+}
+
+// One whole frame of the game, its draws recorded into `drawn`; its CPU time.
+CpuClock::duration RecordedFrame(std::vector<DrawRecord>& drawn) {
+    drawn.clear();
+    engine::test::RecordDraws(&drawn);
+    const CpuClock::time_point t0 = CpuClock::now();
+    engine::test::DrawFrames(1, kDt);
+    const CpuClock::duration spent = CpuClock::now() - t0;
+    engine::test::RecordDraws(nullptr);
+    return spent;
 }
 
 void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
@@ -135,15 +169,7 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
             return r.kind != DrawRecord::CLIP && r.kind != DrawRecord::CLEAR;
         });
     };
-    const auto gameFrame = [&] {
-        drawn.clear();
-        engine::test::RecordDraws(&drawn);
-        const CpuClock::time_point t0 = CpuClock::now();
-        engine::test::DrawFrames(1, kDt);
-        const CpuClock::duration spent = CpuClock::now() - t0;
-        engine::test::RecordDraws(nullptr);
-        return spent;
-    };
+    const auto gameFrame = [&] { return RecordedFrame(drawn); };
     gameFrame();
     takeFloor();
     // Both ways once more with everything in place before timing.
@@ -179,6 +205,102 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
     state.counters["game_ms"] = g;
     state.counters["floor_ms"] = f;
     state.counters["ratio"] = g / f;
+}
+
+// ------------------------------------------------------------ the wheel at rest
+
+// The city with the wheel up and still on a turned section, the turn held
+// there: its frames drawn as the game draws them (the wheel turned once and
+// copied), against their floor and against the same frames with the wheel
+// turned as triangles every frame (the engine keeping no turned pictures).
+void BM_WheelAtRest(benchmark::State& state) {
+    autoplay::Runner& game = Game();
+    GameWorld* world = game.World();
+    if (!world || !world->wheel) {
+        state.SkipWithError("no game");
+        return;
+    }
+    Wheel* wheel = world->wheel;
+    ScreenManager* screens = ScreenManager::Instance();
+    const auto atRest = [&] {
+        if (wheel->flIsDown || wheel->flMoving || wheel->flRotating || !wheel->animations.Animations().empty() ||
+            wheel->curSection % 4 == 0 || screens->IsShown(ScreenName::kNewspaper))
+            return false;
+        for (const std::string& dialog : world->dialogNames)
+            if (screens->IsShown(dialog.c_str())) return false;
+        return true;
+    };
+    // The computers play on (their questions answered) until the wheel rests turned.
+    for (int i = 0; i < 60 * 600 && !atRest(); ++i)
+        if (!game.Frame()) break;
+    if (!atRest()) {
+        state.SkipWithError("the wheel never came to rest on a turned section");
+        return;
+    }
+    ComandManager::Instance()->paused = true;
+    engine::test::DrawFrames(750, kDt);
+    SaveShot("wheel");
+
+    SDL_Renderer* renderer = engine::test::GetRenderer();
+    SDL_Texture* turned = nullptr;
+    if (auto* image = dynamic_cast<engLayoutImageHolder*>(wheel->GetLayout()->FindObject("img_wheel")))
+        if (engImage* picture = image->GetImage(0)) turned = engine::test::TextureOf(picture->GetTexture());
+    bench::PixelAnswers answers;
+    std::vector<DrawRecord> drawn;
+    RawFrame floor;
+    long long turnedQuads = 0;
+    const auto gameFrame = [&] {
+        const CpuClock::duration spent = RecordedFrame(drawn);
+        for (const DrawRecord& r : drawn) turnedQuads += r.kind == DrawRecord::GEOMETRY && r.texture == turned;
+        return spent;
+    };
+    // Per round: frames as the game draws them, each beside the floor of its
+    // picture (every other time the floor first), then frames with the wheel
+    // turned every frame. A round's first frames of each kind are not timed:
+    // they turn the wheel again, or stop keeping it.
+    constexpr int kWarm = 2, kTimed = 8;
+    CpuClock::duration spentGame{}, spentFloor{}, spentTurning{};
+    long long n = 0, counted = 0;
+    for (auto _ : state) {
+        engine::test::KeepTurnedPictures(true);
+        for (int i = 0; i < kWarm; ++i) gameFrame();
+        turnedQuads = 0;
+        for (int i = 0; i < kTimed; ++i) {
+            const bool floorFirst = ((n + i) & 1) != 0;
+            if (floorFirst) {
+                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
+                floor.Prepare();
+                const CpuClock::time_point t0 = CpuClock::now();
+                floor.Draw(renderer);
+                spentFloor += CpuClock::now() - t0;
+                spentGame += gameFrame();
+            } else {
+                spentGame += gameFrame();
+                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
+                floor.Prepare();
+                const CpuClock::time_point t0 = CpuClock::now();
+                floor.Draw(renderer);
+                spentFloor += CpuClock::now() - t0;
+            }
+        }
+        counted += turnedQuads;
+        engine::test::KeepTurnedPictures(false);
+        for (int i = 0; i < kWarm; ++i) gameFrame();
+        for (int i = 0; i < kTimed; ++i) spentTurning += gameFrame();
+        ++n;
+    }
+    engine::test::KeepTurnedPictures(true);
+    ComandManager::Instance()->paused = false;
+    const auto ms = [&](CpuClock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(n * kTimed);
+    };
+    state.counters["game_ms"] = ms(spentGame);
+    state.counters["floor_ms"] = ms(spentFloor);
+    state.counters["turning_ms"] = ms(spentTurning);
+    state.counters["ratio"] = ms(spentGame) / ms(spentFloor);
+    state.counters["turning_ratio"] = ms(spentTurning) / ms(spentGame);
+    state.counters["turned_quads"] = static_cast<double>(counted) / static_cast<double>(n * kTimed);
+    state.counters["section"] = wheel->curSection;
 }
 
 void BM_MusicResume(benchmark::State& state) {
@@ -222,52 +344,57 @@ using bench::Spawn;
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
+// Runs this program as `child` and adds the four figures it prints to
+// `into`; false when it did not print four.
+bool FourFigures(const char* child, std::vector<double> (&into)[4]) {
+    const Child c = Spawn({Self(), child});
+    double v[4] = {};
+    if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
+    for (int i = 0; i < 4; ++i) into[i].push_back(v[i]);
+    return true;
+}
+
+// Calls `frame` after each frame outside the loading steps with its wall and
+// this thread's CPU milliseconds; a frame that ends a loading step belongs to
+// the loading.
+void ObservePlay(std::function<void(double wall, double cpu)> frame) {
+    CpuClock::time_point last = CpuClock::now();
+    bool wasLoading = true;
+    engine::test::ObserveFrames([frame = std::move(frame), last, wasLoading](double ms) mutable {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        const GameWorld* world = g_gameWorld;
+        const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
+        if (!loading && !wasLoading) frame(ms, cpu);
+        wasLoading = loading;
+    });
+}
+
 void BM_FirstShows(benchmark::State& state) {
-    std::vector<double> menu, city, menuCpu, cityCpu;
+    std::vector<double> figures[4];
     for (auto _ : state) {
-        const Child c = Spawn({Self(), "--child=firstshows"});
-        double m = 0.0, k = 0.0, mc = 0.0, kc = 0.0;
-        if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &m, &k, &mc, &kc) != 4) {
+        if (!FourFigures("--child=firstshows", figures)) {
             state.SkipWithError("the first shows did not run");
             return;
         }
-        menu.push_back(m), city.push_back(k), menuCpu.push_back(mc), cityCpu.push_back(kc);
     }
-    state.counters["menu_max_ms"] = Median(menu);
-    state.counters["city_max_ms"] = Median(city);
-    state.counters["menu_max_cpu_ms"] = Median(menuCpu);
-    state.counters["city_max_cpu_ms"] = Median(cityCpu);
+    state.counters["menu_max_ms"] = Median(figures[0]);
+    state.counters["city_max_ms"] = Median(figures[1]);
+    state.counters["menu_max_cpu_ms"] = Median(figures[2]);
+    state.counters["city_max_cpu_ms"] = Median(figures[3]);
 }
 
 int FirstShowsChild() {
     if (!engine::test::EnsureInitialized()) return 1;
     // Wall and this thread's CPU milliseconds, for the menu and the city.
     double worst[2][2] = {};
-    bool wasLoading = true, citySeen = false;
-    CpuClock::time_point last = CpuClock::now();
-    engine::test::ObserveFrames([&](double ms) {
-        const CpuClock::time_point now = CpuClock::now();
-        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
-        last = now;
-        const GameWorld* world = g_gameWorld;
-        const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
-        // A frame that ends a loading step belongs to the loading.
-        if (!loading && !wasLoading) {
-            double* w = worst[citySeen ? 1 : 0];
-            w[0] = std::max(w[0], ms);
-            w[1] = std::max(w[1], cpu);
-        }
-        if (world) citySeen = true;
-        wasLoading = loading;
+    ObservePlay([&](double ms, double cpu) {
+        double* w = worst[g_gameWorld ? 1 : 0];
+        w[0] = std::max(w[0], ms);
+        w[1] = std::max(w[1], cpu);
     });
-    autoplay::Options options;
-    options.level = 0;
-    options.seats = 3;
-    options.seed = 2026;
-    options.dt = kDt;
-    options.draw = true;
-    options.userDir = UserDir();
-    autoplay::Runner runner(options);
+    autoplay::Runner runner(FirstCity());
     if (!runner.Enter()) return 1;
     engine::test::DrawFrames(120, kDt);
     engine::test::ObserveFrames({});
@@ -277,6 +404,7 @@ int FirstShowsChild() {
 }
 
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, city, false)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
+BENCHMARK(BM_WheelAtRest)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK_CAPTURE(BM_ScreenOverFloor, menu, true)->Unit(benchmark::kMillisecond)->MinTime(3.0)->Repetitions(3);
 BENCHMARK(BM_MusicResume)->Unit(benchmark::kMillisecond)->Iterations(10);
 // The screens behind the main menu's buttons, each opened once by its button.
@@ -387,8 +515,71 @@ int MenuShowsChild() {
     std::_Exit(0);
 }
 
+// ------------------------------------------------- the first seconds of a city
+
+// The longest frame of a city's first 7 s (from the fade into it, its loading
+// steps left out) against the city's steady frame (the median frame after a
+// minute of play), in this thread's CPU and in wall milliseconds, each run in
+// a program of its own; medians of the runs. The computers play on and their
+// questions are answered at once, so the dialogs' first shows land here too.
+void BM_CityFirstSeconds(benchmark::State& state) {
+    std::vector<double> figures[4];
+    for (auto _ : state) {
+        if (!FourFigures("--child=cityseconds", figures)) {
+            state.SkipWithError("the city did not open");
+            return;
+        }
+    }
+    const double first = Median(figures[0]), steady = Median(figures[1]);
+    const double firstCpu = Median(figures[2]), steadyCpu = Median(figures[3]);
+    state.counters["first_max_ms"] = first;
+    state.counters["steady_ms"] = steady;
+    state.counters["first_max_cpu_ms"] = firstCpu;
+    state.counters["steady_cpu_ms"] = steadyCpu;
+    state.counters["ratio"] = first / steady;
+    state.counters["ratio_cpu"] = firstCpu / steadyCpu;
+}
+
+int CitySecondsChild() {
+    if (!engine::test::EnsureInitialized()) return 1;
+    struct Spent {
+        double wall, cpu, at;
+    };
+    std::vector<Spent> frames;
+    double seconds = 0.0;
+    ObservePlay([&](double ms, double cpu) {
+        if (!g_gameWorld) return;
+        seconds += g_engine->GetFrameTime();
+        frames.push_back({ms, cpu, seconds});
+    });
+    autoplay::Runner runner(FirstCity());
+    if (!runner.Enter()) return 1;
+    while (seconds < 7.0)
+        if (!runner.Frame()) return 1;
+    const size_t firstFrames = frames.size();
+    while (seconds < 67.0)
+        if (!runner.Frame()) return 1;
+    const size_t steadyFrom = frames.size();
+    while (seconds < 77.0)
+        if (!runner.Frame()) return 1;
+    engine::test::ObserveFrames({});
+    double firstWall = 0.0, firstCpu = 0.0;
+    for (size_t i = 0; i < firstFrames; ++i) {
+        firstWall = std::max(firstWall, frames[i].wall);
+        firstCpu = std::max(firstCpu, frames[i].cpu);
+        if (std::getenv("VELMORA_BENCH_FRAMES"))
+            std::fprintf(stderr, "%zu %.3f %.2f %.2f\n", i, frames[i].at, frames[i].wall, frames[i].cpu);
+    }
+    std::vector<double> wall, cpu;
+    for (size_t i = steadyFrom; i < frames.size(); ++i) wall.push_back(frames[i].wall), cpu.push_back(frames[i].cpu);
+    std::printf("%.3f %.3f %.3f %.3f\n", firstWall, Median(wall), firstCpu, Median(cpu));
+    std::fflush(stdout);
+    std::_Exit(0);
+}
+
 BENCHMARK(BM_FirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_MenuFirstShows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CityFirstSeconds)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
@@ -397,6 +588,7 @@ int main(int argc, char** argv) {
     setenv("VELMORA_TEST_USERDIR", UserDir().c_str(), 1);
     if (argc > 1 && std::strcmp(argv[1], "--child=firstshows") == 0) return FirstShowsChild();
     if (argc > 1 && std::strcmp(argv[1], "--child=menushows") == 0) return MenuShowsChild();
+    if (argc > 1 && std::strcmp(argv[1], "--child=cityseconds") == 0) return CitySecondsChild();
     if (!engine::test::EnsureInitialized()) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,6 +50,10 @@ void RecordDraws(std::vector<DrawRecord>* into) { SdlEngine::Instance().TestReco
 
 void ForgetDrawState() { SdlEngine::Instance().TestForgetDrawState(); }
 
+void KeepTurnedPictures(bool on) { SdlEngine::Instance().TestKeepTurnedPictures(on); }
+
+SDL_Texture* TextureOf(int tex) { return SdlEngine::Instance().TestTextureOf(tex); }
+
 void ObserveFrames(std::function<void(double)> observe) { SdlEngine::Instance().TestObserveFrames(std::move(observe)); }
 
 SDL_Renderer* GetRenderer() { return SdlEngine::Instance().TestRenderer(); }

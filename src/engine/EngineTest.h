@@ -73,6 +73,12 @@ void RecordDraws(std::vector<DrawRecord>* into);
 // engine sets every texture's blend and modulation, and its draw colour, afresh.
 void ForgetDrawState();
 
+// Whether a large quad drawn turned the same way frame after frame is turned
+// once into a picture and copied from then on (on by default, and after Reset).
+void KeepTurnedPictures(bool on);
+// The SDL texture a handle draws with, as the records name it (null for none).
+SDL_Texture* TextureOf(int tex);
+
 // Calls `observe` after every frame with that frame's wall-clock milliseconds,
 // update and draw; an empty function stops it. For benchmarks of hitches.
 void ObserveFrames(std::function<void(double)> observe);

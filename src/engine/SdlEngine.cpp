@@ -185,6 +185,15 @@ bool SdlEngine::Initialize() {
     // Everything the game sees is 1024x768; SDL letterboxes and maps the mouse.
     SDL_RenderSetLogicalSize(renderer_, kLogicalW, kLogicalH);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info{};
+    softwareTargets_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                       (info.flags & SDL_RENDERER_TARGETTEXTURE);
+    if (info.flags & SDL_RENDERER_SOFTWARE) {
+        // The surface it draws on; only a 32-bit one without alpha takes opaque pictures as they are.
+        const SDL_Surface* screen = SDL_GetWindowSurface(window_);
+        const Uint32 format = screen ? screen->format->format : SDL_PIXELFORMAT_UNKNOWN;
+        if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_BGR888) screenFormat_ = format;
+    }
     SDL_StartTextInput();
 
     fixedDt_ = std::max(0.0f, static_cast<float>(std::atof(EnvString("VELMORA_FIXED_DT").c_str())));
@@ -265,6 +274,7 @@ void SdlEngine::PumpSdlEvents() {
                 t->dirty = true;
             }
             ForgetDrawState();
+            DropTurnedPictures(true);
             continue;
         }
         if (translator_.Translate(e, queue_)) closeRequested_ = true;
@@ -313,6 +323,7 @@ void SdlEngine::Frame(float dt, bool capture, const std::function<void()>* extra
         }
         if (capture) Capture();
         SDL_RenderPresent(renderer_);
+        DropTurnedPictures(false);
     }
     if (holdingPictures_) firstFrameShown_ = true;
 
@@ -774,7 +785,17 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
         auto* rows = static_cast<uint8_t*>(pixels);
         ok = PictureDecoder::FinishInto(*t.decoding, rows, static_cast<size_t>(pitch));
         if (ok) ScanAlpha(rows, static_cast<size_t>(t.w) * 4, static_cast<size_t>(pitch), t.h, t.clear, t.opaque);
-        SDL_UnlockTexture(gpu);
+        t.screenFormat = false;
+        if (ok && t.opaque) {
+            if (SDL_Texture* screenLike = InScreenFormat(rows, pitch, t.w, t.h, SDL_TEXTUREACCESS_STREAMING)) {
+                t.screenFormat = true;
+                SDL_UnlockTexture(gpu);
+                SDL_DestroyTexture(gpu);
+                gpu = screenLike;
+                pixels = nullptr;
+            }
+        }
+        if (pixels) SDL_UnlockTexture(gpu);
     }
     if (!ok) {
         SDL_DestroyTexture(gpu);
@@ -784,6 +805,7 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
     t.decoding.reset();
     t.gpu = gpu;
     t.dirty = false;
+    t.version = ++uploads_;
     t.blend = -1;
     t.modKnown = false;
     t.onlyInGpu = true;
@@ -800,20 +822,56 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     // upload, and reading them from its file again for every draw would undo that.
     if (t.gpu && !t.dirty) return t.gpu;
     Ready(t);
-    if (!t.gpu) {
-        t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
-        if (!t.gpu) return nullptr;
+    if (!t.gpu || t.dirty) {
+        ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
+        SDL_Texture* screenLike = t.opaque ? InScreenFormat(t.px.data(), t.w * 4, t.w, t.h, SDL_TEXTUREACCESS_STATIC) : nullptr;
+        if (t.gpu && (screenLike || t.screenFormat)) {
+            // Into a texture of the other format, or a new one of the screen's.
+            SDL_DestroyTexture(t.gpu);
+            t.gpu = nullptr;
+        }
+        t.screenFormat = screenLike != nullptr;
+        if (screenLike) {
+            t.gpu = screenLike;
+        } else {
+            if (!t.gpu) t.gpu = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+            if (!t.gpu) return nullptr;
+            SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
+        }
         SDL_SetTextureScaleMode(t.gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-        t.dirty = true;
         t.blend = -1;
         t.modKnown = false;
-    }
-    if (t.dirty) {
-        SDL_UpdateTexture(t.gpu, nullptr, t.px.data(), t.w * 4);
         t.dirty = false;
-        ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
+        t.version = ++uploads_;
     }
     return t.gpu;
+}
+
+// An opaque picture in the software renderer is kept in the screen's own
+// format: SDL then copies it row by row and scales it without converting
+// every pixel (the map is most of every frame, scaled all through a flight).
+SDL_Texture* SdlEngine::InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access) {
+    if (screenFormat_ == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
+    SDL_Texture* gpu = SDL_CreateTexture(renderer_, screenFormat_, access, w, h);
+    if (!gpu) return nullptr;
+    bool ok = false;
+    if (access == SDL_TEXTUREACCESS_STREAMING) {
+        void* pixels = nullptr;
+        int rowBytes = 0;
+        ok = SDL_LockTexture(gpu, nullptr, &pixels, &rowBytes) == 0 &&
+             SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, pixels, rowBytes) == 0;
+        if (pixels) SDL_UnlockTexture(gpu);
+    } else {
+        std::vector<uint8_t> converted(static_cast<size_t>(w) * h * 4);
+        ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, converted.data(), w * 4) == 0 &&
+             SDL_UpdateTexture(gpu, nullptr, converted.data(), w * 4) == 0;
+    }
+    if (!ok) {
+        SDL_DestroyTexture(gpu);
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(gpu, bools_[ENG_BOOL_HIGHRES] ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    return gpu;
 }
 
 // -------------------------------------------------------------------- drawing
@@ -935,6 +993,55 @@ void SdlEngine::DrawLine(float x1, float y1, float x2, float y2) {
     CountDraw(2, 0);
 }
 
+namespace {
+
+// One axis of a scaled copy cut to the pixels [lo, hi): the source texels
+// from `s` (n of them) go onto the pixels from `d` (dn of them; SDL takes
+// both as whole pixels towards zero). Keeps the texels under the visible
+// pixels and those pixels; the scale may change by less than a texel over
+// the whole span. False when no pixel of the span is visible.
+bool CutAxis(int& s, int& n, float& d, float& dn, int lo, int hi, bool mirrored) {
+    const int from = static_cast<int>(d), count = static_cast<int>(dn);
+    const int first = std::max(from, lo), last = std::min(from + count, hi);
+    if (first >= last || count <= 0) return false;
+    if (first == from && last == from + count) return true;
+    const double perPixel = static_cast<double>(n) / count;
+    double a = (first - from) * perPixel, b = (last - from) * perPixel;
+    if (mirrored) {
+        const double keep = a;
+        a = n - b;
+        b = n - keep;
+    }
+    const int t0 = std::clamp(static_cast<int>(std::floor(a)), 0, n - 1);
+    const int t1 = std::clamp(static_cast<int>(std::ceil(b)), t0 + 1, n);
+    s += t0;
+    n = t1 - t0;
+    d = static_cast<float>(first);
+    dn = static_cast<float>(last - first);
+    return true;
+}
+
+}  // namespace
+
+// A scaled copy reaching past the screen (or the clip) is cut to what shows:
+// SDL's software renderer would otherwise scale the whole picture into a
+// surface of its own first, every time (a map at a zoom: megabytes a frame).
+bool SdlEngine::CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const {
+    if (static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h) return true;
+    int left = 0, top = 0, right = kLogicalW, bottom = kLogicalH;
+    if (clipOn_) {
+        left = std::max(left, clip_.x), top = std::max(top, clip_.y);
+        right = std::min(right, clip_.x + clip_.w), bottom = std::min(bottom, clip_.y + clip_.h);
+    }
+    // Only there, and where the pixels are the game's own (no window scale).
+    if (!softwareTargets_) return true;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return true;
+    return CutAxis(src.x, src.w, dst.x, dst.w, left, right, (flip & SDL_FLIP_HORIZONTAL) != 0) &&
+           CutAxis(src.y, src.h, dst.y, dst.h, top, bottom, (flip & SDL_FLIP_VERTICAL) != 0);
+}
+
 void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& at, int flip) {
     if (t.clear || color_.a == 0 || !MayShow(at)) return;
     // A copy within a hundredth of a pixel of the picture's own size is drawn
@@ -942,6 +1049,8 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
     SDL_FRect dst = at;
     if (std::fabs(dst.w - static_cast<float>(src.w)) < 0.01f) dst.w = static_cast<float>(src.w);
     if (std::fabs(dst.h - static_cast<float>(src.h)) < 0.01f) dst.h = static_cast<float>(src.h);
+    SDL_Rect part = src;
+    if (!CutToView(part, dst, flip)) return;
     const SDL_BlendMode blend = SetTextureState(t, color_, true);
     if (record_) {
         test::DrawRecord r;
@@ -949,15 +1058,15 @@ void SdlEngine::DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, cons
         r.texture = gpu;
         r.blend = blend;
         r.color = color_;
-        r.src = src;
+        r.src = part;
         r.dst = dst;
         r.flip = flip;
         record_->push_back(r);
     }
     if (flip == SDL_FLIP_NONE)
-        SDL_RenderCopyF(renderer_, gpu, &src, &dst);
+        SDL_RenderCopyF(renderer_, gpu, &part, &dst);
     else
-        SDL_RenderCopyExF(renderer_, gpu, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(renderer_, gpu, &part, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     CountDraw(4, 2);
 }
 
@@ -1089,6 +1198,7 @@ void SdlEngine::DrawQuad(const float xs[4], const float ys[4]) {
 void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
     static const int indices[6] = {0, 1, 2, 0, 2, 3};
     if (t.clear || !MayShow(verts)) return;
+    if (DrawTurnedPicture(t, gpu, verts)) return;
     if (record_) {
         test::DrawRecord rec;
         rec.kind = test::DrawRecord::GEOMETRY;
@@ -1100,6 +1210,121 @@ void SdlEngine::DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex vert
     SetTextureState(t, SDL_Color{255, 255, 255, 255}, false);
     SDL_RenderGeometry(renderer_, gpu, verts, 4, indices, 6);
     CountDraw(4, 2);
+}
+
+bool SdlEngine::DrawTurnedPicture(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]) {
+    // Smaller quads cost little as triangles and would only fill the list.
+    constexpr float kLeastArea = 64.0f * 64.0f;
+    constexpr int kMostSide = 2048;
+    constexpr size_t kMostPictures = 16;
+    if (!keepTurned_ || !softwareTargets_) return false;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    float minX = verts[0].position.x, maxX = minX, minY = verts[0].position.y, maxY = minY;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, verts[i].position.x), maxX = std::max(maxX, verts[i].position.x);
+        minY = std::min(minY, verts[i].position.y), maxY = std::max(maxY, verts[i].position.y);
+    }
+    // SDL cuts corners to whole pixels towards zero: the same as towards the
+    // top left, which the picture's corners go by, only right of and below 0.
+    if (!(minX >= 0.0f && minY >= 0.0f && maxX < 16384.0f && maxY < 16384.0f)) return false;
+    if ((maxX - minX) * (maxY - minY) < kLeastArea) return false;
+    const int left = static_cast<int>(minX), top = static_cast<int>(minY);
+    TurnedPicture key;
+    key.source = gpu;
+    key.version = t.version;
+    for (int i = 0; i < 4; ++i) {
+        key.verts[i] = verts[i];
+        key.verts[i].position.x -= static_cast<float>(left);
+        key.verts[i].position.y -= static_cast<float>(top);
+    }
+    key.w = static_cast<int>(maxX) - left + 2;
+    key.h = static_cast<int>(maxY) - top + 2;
+    if (key.w > kMostSide || key.h > kMostSide) return false;
+    const auto same = [&](const TurnedPicture& p) {
+        if (p.source != key.source || p.version != key.version) return false;
+        for (int i = 0; i < 4; ++i) {
+            const SDL_Vertex &a = p.verts[i], &b = key.verts[i];
+            if (a.position.x != b.position.x || a.position.y != b.position.y || a.tex_coord.x != b.tex_coord.x ||
+                a.tex_coord.y != b.tex_coord.y || a.color.r != b.color.r || a.color.g != b.color.g ||
+                a.color.b != b.color.b || a.color.a != b.color.a)
+                return false;
+        }
+        return true;
+    };
+    auto it = std::find_if(turned_.begin(), turned_.end(), same);
+    if (it == turned_.end()) {
+        // First seen: drawn as triangles; the next frame tells whether it stays.
+        if (turned_.size() < kMostPictures) {
+            key.frame = frames_;
+            turned_.push_back(key);
+        }
+        return false;
+    }
+    if (!it->picture) {
+        if (it->frame != frames_ - 1) {
+            it->frame = frames_;
+            return false;
+        }
+        // Turned once, into a clear picture, the quad's own pixels without blending.
+        SDL_Texture* picture =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, it->w, it->h);
+        if (!picture) return false;
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        bool ok = SDL_SetRenderTarget(renderer_, picture) == 0;
+        if (ok) {
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+            SDL_RenderClear(renderer_);
+            drawStateKnown_ = false;
+            SDL_SetTextureBlendMode(gpu, SDL_BLENDMODE_NONE);
+            SDL_SetTextureColorMod(gpu, 255, 255, 255);
+            SDL_SetTextureAlphaMod(gpu, 255);
+            t.blend = -1;
+            t.modKnown = false;
+            ok = SDL_RenderGeometry(renderer_, gpu, it->verts, 4, indices, 6) == 0;
+            ok = SDL_SetRenderTarget(renderer_, nullptr) == 0 && ok;
+        }
+        if (!ok) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_DestroyTexture(picture);
+            turned_.erase(it);
+            return false;
+        }
+        if (clipOn_) SDL_RenderSetClipRect(renderer_, &clip_);
+        it->picture = picture;
+    }
+    it->frame = frames_;
+    const SDL_Rect src{0, 0, it->w, it->h};
+    const SDL_FRect dst{static_cast<float>(left), static_cast<float>(top), static_cast<float>(it->w),
+                        static_cast<float>(it->h)};
+    const SDL_BlendMode blend = Blend();
+    if (record_) {
+        test::DrawRecord r;
+        r.kind = test::DrawRecord::COPY;
+        r.texture = it->picture;
+        r.blend = blend;
+        r.src = src;
+        r.dst = dst;
+        record_->push_back(r);
+    }
+    // Its state is set every time: it is one draw a frame.
+    SDL_SetTextureBlendMode(it->picture, blend);
+    SDL_SetTextureColorMod(it->picture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(it->picture, 255);
+    SDL_RenderCopyF(renderer_, it->picture, &src, &dst);
+    CountDraw(4, 2);
+    return true;
+}
+
+void SdlEngine::DropTurnedPictures(bool all) {
+    auto gone = std::remove_if(turned_.begin(), turned_.end(), [&](TurnedPicture& p) {
+        if (!all && p.frame == frames_) return false;
+        if (p.picture) SDL_DestroyTexture(p.picture);
+        return true;
+    });
+    turned_.erase(gone, turned_.end());
 }
 
 void SdlEngine::DrawTexturedQuad(const float xs[4], const float ys[4], int tex, const float us[4], const float vs[4]) {
@@ -1288,6 +1513,8 @@ void SdlEngine::TestReset() {
     clock::Release();
     Platform::rand_seed(1);
     lastFrame_ = test::Frame();
+    DropTurnedPictures(true);
+    keepTurned_ = true;
     // As the program starts: pictures wait for their first draw.
     decoder_.Hold(true);
     holdingPictures_ = true;

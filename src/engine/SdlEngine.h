@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -117,6 +118,14 @@ public:
     void TestRunFrames(int frames, float dt, const std::function<void()>* extraDraw, bool capture);
     void TestRecordDraws(std::vector<test::DrawRecord>* into) { record_ = into; }
     void TestForgetDrawState();
+    void TestKeepTurnedPictures(bool on) {
+        keepTurned_ = on;
+        if (!on) DropTurnedPictures(true);
+    }
+    SDL_Texture* TestTextureOf(int tex) {
+        Texture* t = Tex(tex);
+        return t ? Upload(*t) : nullptr;
+    }
     void TestObserveFrames(std::function<void(double)> observe) { observeFrames_ = std::move(observe); }
     SDL_Renderer* TestRenderer() const { return renderer_; }
     void TestRunLoop(int frames, float dt);
@@ -149,6 +158,9 @@ private:
         int blend = -1;
         SDL_Color mod{0, 0, 0, 0};
         bool modKnown = false;
+        // Changes with every upload of new pixels (unique across textures).
+        uint64_t version = 0;
+        bool screenFormat = false;  // gpu holds the pixels in the screen's format (see InScreenFormat)
 
         Texture() = default;
         Texture(const Texture&) = delete;
@@ -181,6 +193,8 @@ private:
     // A large picture, or one held for its first draw, not decoded yet,
     // decoded into a new texture of its own; false when it can't be.
     bool DecodeIntoGpu(Texture& t);
+    // A new texture of these RGBA pixels in the screen's format, or null.
+    SDL_Texture* InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access);
     int AddTexture(std::shared_ptr<Texture> t);
     // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
     // Sets what differs from the texture's known state; returns the blend handed to SDL.
@@ -191,7 +205,14 @@ private:
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
+    // A scaled copy cut to the screen and the clip; false when nothing of it shows.
+    bool CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const;
     void DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
+    // Draws a turned quad as a copy of its picture turned once before; false
+    // when it is to be drawn as triangles (see turned_).
+    bool DrawTurnedPicture(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
+    // The pictures not drawn in this frame go (all of them with `all`).
+    void DropTurnedPictures(bool all);
     void CountDraw(int vertices, int triangles);
     // False when nothing drawn inside these bounds can reach the screen (or the clip).
     bool MayShow(float minX, float minY, float maxX, float maxY) const;
@@ -233,6 +254,26 @@ private:
     SDL_Color drawColor_{0, 0, 0, 0};
     SDL_BlendMode drawBlend_ = SDL_BLENDMODE_NONE;
     std::vector<test::DrawRecord>* record_ = nullptr;
+
+    // A large textured quad drawn turned the same way in two frames running
+    // (the wheel at rest) is turned once into a picture of its own, copied
+    // from then on: SDL's software renderer spends on a turned quad many
+    // times what a copy of the same pixels costs. Only there, at scale 1:
+    // it places a quad's corners on whole pixels, so the quad turned into
+    // the picture covers the same pixels the screen's would.
+    struct TurnedPicture {
+        SDL_Texture* source = nullptr;
+        uint64_t version = 0;
+        SDL_Vertex verts[4]{};  // from the whole pixel at the top left of the quad's bounds
+        int w = 0, h = 0;
+        SDL_Texture* picture = nullptr;  // made when the quad comes back in the next frame
+        long frame = -1;                 // last drawn
+    };
+    std::vector<TurnedPicture> turned_;
+    bool keepTurned_ = true;
+    Uint32 screenFormat_ = SDL_PIXELFORMAT_UNKNOWN;  // opaque pictures' format in the software renderer
+    bool softwareTargets_ = false;  // the software renderer (which can draw into textures)
+    uint64_t uploads_ = 0;
     std::function<void(double)> observeFrames_;
 
     SDL_Color color_{255, 255, 255, 255};

@@ -1,6 +1,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -389,6 +390,209 @@ TEST_F(Drawing, ACopyWithinAHundredthOfAPixelOfItsSizeIsNotScaled) {
     EXPECT_TRUE(Near(frame, 101, 110, kRed));
     EXPECT_TRUE(Near(frame, 139, 110, kBlue));
     EXPECT_TRUE(Near(frame, 141, 110, kBlack));
+}
+
+// The largest difference of one colour channel between two frames, and how
+// many pixels differ at all.
+struct Difference {
+    int most = 0;
+    int pixels = 0;
+};
+Difference Compare(const engine::test::Frame& a, const engine::test::Frame& b) {
+    Difference d;
+    if (a.rgba.size() != b.rgba.size()) return Difference{256, -1};
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])));
+        d.most = std::max(d.most, most);
+        d.pixels += most > 0;
+    }
+    return d;
+}
+
+// A large quad drawn turned the same way frame after frame is turned once and
+// copied from then on; the picture stays what the triangles drew, up to the
+// rounding of SDL's two ways of blending (a level or two in a channel, where
+// a pixel is translucent).
+TEST_F(Drawing, ATurnedQuadThatStaysIsTurnedOnceAndLooksTheSame) {
+    // Stripes of every opacity, and a background of colours to blend over.
+    const int picture = engine->CreateTexture(160, 120);
+    for (int x = 0; x < 160; x += 8)
+        engine->FillTextureRect(picture, 255 - x, x, (x * 7) % 256, (x * 13) % 256, x, 0, 8, 120);
+    engine->FillTextureRect(picture, 250, 240, 10, 255, 40, 40, 30, 30);
+    const int back = engine->CreateTexture(64, 64);
+    for (int y = 0; y < 64; y += 4)
+        engine->FillTextureRect(back, y * 4, 255 - y * 4, 128, 255, 0, y, 64, 4);
+    const float us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    const float quadX[4] = {420.5f, 560.25f, 540.0f, 410.75f}, quadY[4] = {300.3f, 330.0f, 450.5f, 420.0f};
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"an eighth of a turn", [&] { engine->DrawTextureRotated(picture, 512, 384, 45, 1, 1, 0); }},
+        {"a quarter turn, off the pixel grid", [&] { engine->DrawTextureRotated(picture, 300.4f, 200.7f, 90, 1, 1, 0); }},
+        {"turned, scaled and mirrored", [&] { engine->DrawTextureRotated(picture, 600.5f, 400, 315, 1.5f, 0.75f, 1); }},
+        {"tinted and translucent", [&] { engine->SetColor(200, 120, 255, 160); engine->DrawTextureRotated(picture, 512, 384, 135, 1, 1, 0); }},
+        {"additive", [&] { engine->SetAdditiveBlend(true); engine->DrawTextureRotated(picture, 512, 384, 30, 1, 1, 0); }},
+        {"clipped", [&] { engine->SetClipRect(450, 330, 100, 70); engine->DrawTextureRotated(picture, 512, 384, 225, 1, 1, 0); }},
+        {"over the right and bottom edges", [&] { engine->DrawTextureRotated(picture, 1000, 740, 60, 1, 1, 0); }},
+        {"a textured quad", [&] { engine->DrawTexturedQuad(quadX, quadY, picture, us, vs); }},
+    };
+    const auto frame = [&](const Case& c) {
+        return Render([&] {
+            for (int y = 0; y < 768; y += 64)
+                for (int x = 0; x < 1024; x += 64) engine->DrawTexture(back, float(x), float(y), 0);
+            c.draw();
+            engine->SetColor(255, 255, 255, 255);
+            engine->SetAdditiveBlend(false);
+            engine->SetClipRect(0, 0, 0, 0);
+        });
+    };
+    SDL_Texture* const turned = engine::test::TextureOf(picture);
+    const auto count = [&](const std::vector<engine::test::DrawRecord>& records, engine::test::DrawRecord::Kind kind) {
+        return std::count_if(records.begin(), records.end(), [&](const engine::test::DrawRecord& r) {
+            return r.kind == kind && (kind != engine::test::DrawRecord::GEOMETRY || r.texture == turned);
+        });
+    };
+    for (const Case& c : cases) {
+        engine::test::KeepTurnedPictures(false);
+        const engine::test::Frame triangles = frame(c);
+        engine::test::KeepTurnedPictures(true);
+        for (int i = 0; i < 3; ++i) {
+            std::vector<engine::test::DrawRecord> records;
+            engine::test::RecordDraws(&records);
+            const engine::test::Frame kept = frame(c);
+            engine::test::RecordDraws(nullptr);
+            // The first frame draws triangles; the quad comes back unchanged in
+            // the second, which turns it once and copies it, as the third does.
+            EXPECT_EQ(count(records, engine::test::DrawRecord::GEOMETRY), i == 0 ? 1 : 0) << c.what << ", frame " << i;
+            const Difference d = Compare(kept, triangles);
+            EXPECT_LE(d.most, 2) << c.what << ", frame " << i << ": " << d.pixels << " pixels differ";
+        }
+    }
+}
+
+// A kept picture goes with what it was made of: the quad turned further, or
+// its pixels changed, is drawn as triangles again and shows the change.
+TEST_F(Drawing, ATurnedPictureGoesWhenItsQuadOrItsPixelsChange) {
+    const int picture = Solid(120, 120, 255, 0, 0);
+    SDL_Texture* turned = engine::test::TextureOf(picture);
+    struct Step {
+        const char* what;
+        float angle;
+        std::function<void()> before;
+        int geometry;  // triangles drawn
+        Rgb centre;
+    };
+    const Step steps[] = {
+        {"first drawn", 45, [] {}, 1, kRed},
+        {"again", 45, [] {}, 0, kRed},
+        {"turned further", 135, [] {}, 1, kRed},
+        {"at rest again", 135, [] {}, 0, kRed},
+        {"repainted", 135, [&] { engine->FillTextureRect(picture, 0, 0, 255, 255, 0, 0, 120, 120); }, 1, kBlue},
+        {"at rest repainted", 135, [] {}, 0, kBlue},
+        {"one frame away", 135, [&] { engine::test::DrawOnce([] {}); }, 1, kBlue},
+    };
+    for (const Step& s : steps) {
+        s.before();
+        turned = engine::test::TextureOf(picture);
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        const auto f = Render([&] { engine->DrawTextureRotated(picture, 512, 384, s.angle, 1, 1, 0); });
+        engine::test::RecordDraws(nullptr);
+        const auto geometry = std::count_if(records.begin(), records.end(), [&](const engine::test::DrawRecord& r) {
+            return r.kind == engine::test::DrawRecord::GEOMETRY && r.texture == turned;
+        });
+        EXPECT_EQ(geometry, s.geometry) << s.what;
+        EXPECT_TRUE(Near(f, 512, 384, s.centre, 0)) << s.what;
+        EXPECT_TRUE(Near(f, 512, 384 - 80, s.centre, 0)) << s.what;  // a corner turned into view
+        EXPECT_TRUE(Near(f, 512 - 80, 384 - 80, kBlack, 0)) << s.what;
+    }
+}
+
+// A scaled picture reaching past the screen or the clip reaches SDL cut to
+// what shows (SDL would scale the whole of it into a surface of its own
+// first), and each pixel shows the texel under it, or at most its neighbour.
+TEST_F(Drawing, AScaledPictureIsCutToWhatShows) {
+    // Columns and rows of 8 texels, each column a red and each row a green of its own.
+    const int w = 400, h = 240;
+    const int picture = engine->CreateTexture(w, h);
+    for (int x = 0; x < w; x += 8)
+        for (int y = 0; y < h; y += 8) engine->FillTextureRect(picture, x / 2, y, 255, 255, x, y, 8, 8);
+    struct Case {
+        const char* what;
+        float x, y, scale;
+        int flags;
+        EngineRect clip;  // w 0: none
+    };
+    const Case cases[] = {
+        {"zoomed in over the top left corner", -130.3f, -77.6f, 2.5f, 0, {}},
+        {"zoomed out over the right and bottom", 820.7f, 600.2f, 0.9f, 0, {}},
+        {"larger than the screen", -100.5f, -60.5f, 3.2f, 0, {}},
+        {"mirrored over the left edge", -150.25f, 300, 1.3f, 1, {}},
+        {"mirrored both ways", -30.5f, -20.25f, 0.75f, 3, {}},
+        {"inside the screen, over the clip", 100.4f, 100.8f, 1.7f, 0, {200, 150, 300, 200}},
+    };
+    for (const Case& c : cases) {
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        const auto frame = Render([&] {
+            if (c.clip.w > 0) engine->SetClipRect(c.clip.x, c.clip.y, c.clip.w, c.clip.h);
+            engine->DrawTextureEx(picture, c.x, c.y, 0, c.scale, c.scale, 0, 0, c.flags);
+            engine->SetClipRect(0, 0, 0, 0);
+        });
+        engine::test::RecordDraws(nullptr);
+        std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
+        ASSERT_EQ(records.size(), 1u) << c.what;
+        const SDL_FRect& d = records[0].dst;
+        SDL_Rect view{0, 0, 1024, 768};
+        if (c.clip.w > 0) view = SDL_Rect{c.clip.x, c.clip.y, c.clip.w, c.clip.h};
+        EXPECT_TRUE(d.x >= view.x && d.y >= view.y && d.x + d.w <= view.x + view.w && d.y + d.h <= view.y + view.h)
+            << c.what << ": " << d.x << "," << d.y << " " << d.w << "x" << d.h;
+        // Every visible pixel whose texel lies away from a column's or row's
+        // edge, where SDL puts the whole picture: on whole pixels towards zero.
+        const int left = static_cast<int>(c.x), top = static_cast<int>(c.y);
+        const float across = static_cast<int>(w * c.scale), down = static_cast<int>(h * c.scale);
+        int checked = 0, wrong = 0;
+        for (int py = view.y; py < view.y + view.h; py += 3)
+            for (int px = view.x; px < view.x + view.w; px += 3) {
+                float u = (px + 0.5f - left) * w / across, v = (py + 0.5f - top) * h / down;
+                if (u < 0 || v < 0 || u >= w || v >= h) continue;
+                if (c.flags & 1) u = w - u;
+                if (c.flags & 2) v = h - v;
+                const float inColumn = std::fmod(u, 8.0f), inRow = std::fmod(v, 8.0f);
+                if (inColumn < 1.5f || inColumn > 6.5f || inRow < 1.5f || inRow > 6.5f) continue;
+                ++checked;
+                wrong += !Near(frame, px, py, Rgb{static_cast<int>(u) / 8 * 4, static_cast<int>(v) / 8 * 8, 255}, 0);
+            }
+        EXPECT_GT(checked, 1000) << c.what;
+        EXPECT_EQ(wrong, 0) << c.what << " (of " << checked << ")";
+    }
+}
+
+// A picture drawn opaque that is given translucent pixels blends them.
+TEST_F(Drawing, APictureThatTurnsTranslucentBlends) {
+    const int back = Solid(100, 100, 0, 0, 255);
+    const int picture = Solid(40, 40, 255, 0, 0);
+    const auto draw = [&] {
+        return Render([&] {
+            engine->DrawTexture(back, 0, 0, 0);
+            engine->DrawTexture(picture, 10, 10, 0);
+            engine->DrawTextureEx(picture, 50, 10, 0, 1.5f, 1.5f, 0, 0, 0);
+        });
+    };
+    auto frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kRed, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kRed, 0));
+    engine->FillTextureRect(picture, 255, 0, 0, 0, 0, 0, 40, 40);
+    frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kBlue, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kBlue, 0));
+    engine->FillTextureRect(picture, 0, 255, 0, 255, 0, 0, 40, 40);
+    frame = draw();
+    EXPECT_TRUE(Near(frame, 20, 20, kGreen, 0));
+    EXPECT_TRUE(Near(frame, 70, 30, kGreen, 0));
 }
 
 class Textures : public support::EngineFixture {};

@@ -4,10 +4,16 @@
 // the player who made it and the display telling whose turn comes next.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "PlayFixture.h"
 #include "app/StringUtil.h"
 #include "board/Level.h"
 #include "board/Stop.h"
+#include "layout/Image.h"
+#include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
 #include "media/ParticleEmitterRef.h"
@@ -151,6 +157,65 @@ TEST_F(PlayTest, TheSpinClickedRightAfterTheMorningPaperIsPutAwaySpinsTheWheel) 
     const int day = world->days;
     ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"));
     ASSERT_TRUE(RunUntil([&] { return world->days > day && world->curPlayer == 0; }, 6000)) << State();
+}
+
+// The wheel stops on a section and rests there while the result shows: it is
+// turned once then, and each frame of the rest copies it, with the picture a
+// player sees the same as the triangles drew it (up to a level or two of a
+// colour channel where its edges blend into the map).
+TEST_F(PlayTest, TheWheelAtRestIsTurnedOnceAndLooksAsItDidTurnedEveryFrame) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 200)) << State();
+    Wheel* wheel = world->wheel;
+    auto* image = dynamic_cast<engLayoutImageHolder*>(wheel->GetLayout()->FindObject("img_wheel"));
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetImage(0), nullptr);
+    SDL_Texture* const turned = engine::test::TextureOf(image->GetImage(0)->GetTexture());
+    ASSERT_NE(turned, nullptr);
+    using engine::test::DrawRecord;
+    // The wheel's quads drawn turned (as triangles) in `frames` frames of `dt`.
+    const engPointF middle = image->GetOBB().GetCenter();
+    const auto turnedQuads = [&](int frames, float dt) {
+        std::vector<DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        RunFrames(frames, dt);
+        engine::test::RecordDraws(nullptr);
+        return std::count_if(records.begin(), records.end(),
+                             [&](const DrawRecord& r) { return r.kind == DrawRecord::GEOMETRY && r.texture == turned; });
+    };
+
+    ASSERT_TRUE(ClickObject(wheel, "but_rotate_wheel"));
+    EXPECT_EQ(turnedQuads(1, kDt), 1) << "the turning wheel is drawn as it turns";
+    const auto pausing = [&] {
+        for (const auto& a : wheel->animations.Animations())
+            if (a->name == "paused") return true;
+        return false;
+    };
+    ASSERT_TRUE(RunUntil(pausing, 400)) << State();
+    ASSERT_NE(wheel->curSection % 4, 0) << "the wheel rests upright or upside down, which needs no turning";
+    RunFrames(1, kDt);
+    EXPECT_EQ(turnedQuads(20, kDt), 0);
+    ASSERT_TRUE(pausing()) << "the wheel went on before the frames were counted";
+
+    // The same moment drawn both ways: nothing moves in a frame of no time.
+    engine::test::KeepTurnedPictures(false);
+    RunFrames(1, 0.0f);
+    const engine::test::Frame triangles = engine::test::LastFrame();
+    engine::test::KeepTurnedPictures(true);
+    RunFrames(2, 0.0f);
+    const engine::test::Frame& kept = engine::test::LastFrame();
+    ASSERT_EQ(kept.rgba.size(), triangles.rgba.size());
+    int most = 0, differ = 0, inWheel = 0;
+    for (int y = 0; y < kept.height; ++y)
+        for (int x = 0; x < kept.width; ++x) {
+            const EngineColor a = kept.At(x, y), b = triangles.At(x, y);
+            const int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            most = std::max(most, d);
+            differ += d > 0;
+            inWheel += d > 0 && std::hypot(x - middle.x, y - middle.y) < 240.0f;
+        }
+    EXPECT_LE(most, 2);
+    EXPECT_EQ(inWheel, differ) << "pixels away from the wheel differ";
 }
 
 }  // namespace
