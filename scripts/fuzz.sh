@@ -5,14 +5,49 @@
 # hang or runaway input found is copied to fuzz/crashes/<harness>/, which
 # ./test.sh replays in the ordinary build (test FuzzCrashesReplay).
 #   scripts/fuzz.sh [seconds] [harness...]      e.g. scripts/fuzz.sh 60 xml ogg
+# With --check <dir> it only configures the fuzz build in <dir> and compiles
+# one library and one harness: the test FuzzBuildCompiles runs it, so that a
+# change to the build's shortcuts (shared precompiled headers, unity batches)
+# cannot break the fuzz build unnoticed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
+
+have_clang() {
+  command -v clang++ >/dev/null && dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "ok installed"
+}
+# The flags scripts/fuzz.sh builds with, in build directory $1.
+configure() {
+  local generator=()
+  if [ ! -e "$1/CMakeCache.txt" ] && command -v ninja >/dev/null; then generator=(-G Ninja); fi
+  CC=clang CXX=clang++ cmake "${generator[@]}" -S . -B "$1" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
+    -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+}
+
+if [ "${1:-}" = --check ]; then
+  check=${2:?usage: scripts/fuzz.sh --check <build-dir>}
+  if ! have_clang; then
+    echo "fuzz.sh --check: clang or its fuzzer runtime (libclang-rt-dev) is missing; scripts/install-deps.sh installs them" >&2
+    exit 1
+  fi
+  configure "$check"
+  harness=$(cd fuzz && ls fuzz_*.cpp | head -n 1)
+  # The engine library compiles against the shared precompiled headers (when
+  # the build shares them); the harness object is built as fuzz.sh builds it.
+  target=fuzz/CMakeFiles/${harness%.cpp}.dir/$harness.o
+  if ! grep -q Ninja "$check/CMakeCache.txt"; then
+    target=${harness%.cpp}
+  fi
+  cmake --build "$check" -j"${FUZZ_JOBS:-2}" --target velmora_engine "$target"
+  echo "fuzz.sh --check: the fuzz build configures; velmora_engine and $harness compile"
+  exit 0
+fi
+
 seconds=${1:-60}
 shift || true
 
 # clang and its fuzzer runtime (a machine may have the one without the other).
-if ! command -v clang++ >/dev/null || ! dpkg-query -W -f='${Status}' libclang-rt-dev 2>/dev/null | grep -q "ok installed"; then
+if ! have_clang; then
   echo "Installing clang"
   sudo_cmd=""
   [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
@@ -23,8 +58,7 @@ fi
 ./scripts/install-deps.sh
 
 build=$root/build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_FUZZ=ON \
-  -DVELMORA_SANITIZE=ON -DVELMORA_TESTS=OFF -DVELMORA_BENCH=OFF >/dev/null
+configure "$build"
 cmake --build "$build" -j"${FUZZ_JOBS:-4}"
 
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0

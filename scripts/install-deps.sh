@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only those that are missing.
+# Installs the Debian packages the build needs, only those that are missing
+# (clang and its fuzzer runtime for the fuzz build, which a test compiles).
 set -euo pipefail
 pkgs=(build-essential cmake pkg-config ninja-build lld
       libsdl2-dev libsdl2-image-dev libphysfs-dev libtinyxml-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       libfreetype-dev fonts-dejavu-core librsvg2-bin
-      sox libsox-fmt-all libvorbis-dev libogg-dev zip python3)
+      sox libsox-fmt-all libvorbis-dev libogg-dev zip python3
+      clang libclang-rt-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

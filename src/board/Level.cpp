@@ -377,7 +377,7 @@ void Level::LoadMap(const std::string& path) {
 
     Trace("Level::LoadMap6 ()");
     LogDuplicateNames();
-    routeSound = CheckRoute();
+    routeSound = backdrop || CheckRoute();
     PlaceLayers();
 }
 
@@ -511,12 +511,16 @@ Stop* Level::StopAhead(int stopIndex, int n) const {
 
 bool Level::CheckRoute() const {
     const int count = static_cast<int>(stops.size());
-    if (count == 0) return true;
     bool ok = true;
     auto fault = [this, &ok](const std::string& text) {
         LogError(engStringUtil::Instance()->ToWide("Level map '" + mapPath + "': " + text));
         ok = false;
     };
+    // Nothing to play on: the players would stand still from the first day.
+    if (count == 0) {
+        fault("the map has no stops");
+        return false;
+    }
     auto names = [this, count](bool isStop, int index) {
         return index >= 0 && index < (isStop ? count : static_cast<int>(waypoints.size()));
     };

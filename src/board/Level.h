@@ -128,8 +128,8 @@ public:
     void SortMapObjects();
     // Bubble sort of the stops by y; successor indices follow their stops.
     void SortStops();
-    // Whether the route is one closed ring through every stop; the faults go
-    // to the log.
+    // Whether the route is one closed ring through every stop (a map without
+    // stops has none); the faults go to the log.
     bool CheckRoute() const;
     // "stop 3 'Mill'" or "waypoint 7", for the log.
     std::string NodeName(bool isStop, int index) const;
@@ -183,6 +183,9 @@ public:
     // What CheckRoute said of the map last loaded: a game can only be
     // played on a sound route.
     bool routeSound = true;
+    // A map that is only looked at (the menu's backdrop) has no stops and no
+    // route to check.
+    bool backdrop = false;
     float winPercent = 0;
     std::string name;
     float bottomBorder = 0;

@@ -357,11 +357,18 @@ struct Stream {
                 }
                 pos = std::fmod(pos - double(end), double(end));
                 if (pos < 0.0) pos = 0.0;
-                if (!SeekFrame(int64_t(pos)) || !Reach(int64_t(pos))) {
+                if (!SeekFrame(int64_t(pos))) {
                     Finish();
                     return;
                 }
+                // A damaged stream's first page may start past the frame
+                // asked for: the loop goes on from there.
+                if (pos < double(winStart)) pos = double(winStart);
                 idx = int64_t(pos);
+                if (!Reach(idx)) {
+                    Finish();
+                    return;
+                }
             }
             const float* a = &window[2 * (idx - winStart)];
             const float* b = idx + 1 < winStart + winCount ? a + 2 : a;

@@ -64,6 +64,8 @@ bool QuitRequested() { return SdlEngine::Instance().QuitRequested(); }
 
 int CloseCount() { return SdlEngine::Instance().CloseCount(); }
 
+int PictureDecodes() { return PicturesDecoded(); }
+
 void FixClock(long long seconds) { clock::Fix(seconds); }
 
 void ReleaseClock() { clock::Release(); }

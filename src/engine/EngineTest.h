@@ -93,6 +93,8 @@ bool QuitRequested();
 
 // Number of times the close callback ran.
 int CloseCount();
+// Number of picture bodies decoded since the start.
+int PictureDecodes();
 
 // Fixes the wall clock (GetLocalTime, Platform::time_seconds) at `seconds`
 // since 1970, read as the local time of day; from then on it moves only with

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <atomic>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -72,7 +73,11 @@ void ReadPalette(png_structp png, png_infop info, int width, int height, std::ve
     }
 }
 
+std::atomic<int> g_decodes{0};
+
 }  // namespace
+
+int PicturesDecoded() { return g_decodes.load(); }
 
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
     static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
@@ -93,6 +98,7 @@ bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::ve
 
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
                std::string& error) {
+    ++g_decodes;
     Reader reader{bytes.data(), bytes.size(), 0, {0}};
     // Everything that allocates is set up before the jump point.
     std::vector<png_bytep> rows(static_cast<size_t>(height));
@@ -198,10 +204,12 @@ bool PictureDecoder::Done(Job& job) {
 bool PictureDecoder::FinishInto(Job& job, uint8_t* out, size_t pitch) {
     std::lock_guard lock(job.mutex);
     if (job.done) return false;
-    if (!DecodePng(job.bytes, job.width, job.height, out, pitch, job.error)) return false;
-    job.done = job.ok = true;
+    // Done either way: a damaged body is not decoded a second time to learn
+    // that again.
+    job.ok = DecodePng(job.bytes, job.width, job.height, out, pitch, job.error);
+    job.done = true;
     job.bytes = std::vector<uint8_t>();
-    return true;
+    return job.ok;
 }
 
 bool PictureDecoder::Finish(Job& job) {

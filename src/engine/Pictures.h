@@ -28,6 +28,9 @@ bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::ve
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
                std::string& error);
 
+// How many picture bodies were decoded since the start, by either decoder.
+int PicturesDecoded();
+
 class PictureDecoder {
 public:
     struct Job {

@@ -65,6 +65,7 @@ void StartLayout::Init() {
 
     GlobalData::Instance()->gameType = GlobalData::kGameNone;
 
+    startMap.backdrop = true;
     startMap.LoadMap("start.xml");
     for (std::vector<EffectData*>& group : startMap.effectLayers)
         for (EffectData* effect : group) {

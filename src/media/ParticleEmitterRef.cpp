@@ -961,6 +961,8 @@ void engParticleEmitterRef::BuildQuads() {
 
 void engParticleEmitterRef::Draw() {
     if (!acquired || !g_engine) return;
+    // What is left of the frame's drawing allowance, in pixels.
+    double allowance = static_cast<double>(kMaxScreensDrawn) * kScreenW * kScreenH;
     for (auto& rtp : runtimes) {
         EmitterRuntime& rt = *rtp;
         const bool intense = rt.system->intense != 0;
@@ -976,6 +978,9 @@ void engParticleEmitterRef::Draw() {
             if (maxX < 0.0f || maxY < 0.0f || minX > kScreenW || minY > kScreenH || !(maxX - minX > 0.0f) ||
                 !(maxY - minY > 0.0f))
                 continue;
+            allowance -= static_cast<double>(std::min(maxX, kScreenW) - std::max(minX, 0.0f)) *
+                         static_cast<double>(std::min(maxY, kScreenH) - std::max(minY, 0.0f));
+            if (allowance < 0.0) break;
             const int r = Clamp255(p->color.r), g = Clamp255(p->color.g), b = Clamp255(p->color.b);
             if (r != lastR || g != lastG || b != lastB || p->alpha != lastA) {
                 g_engine->SetColor(r, g, b, p->alpha);

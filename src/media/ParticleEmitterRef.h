@@ -38,6 +38,13 @@ public:
     // a damaged or hand-made one, say an area emitted at 256 x 256 points each
     // step, stops here instead of taking seconds and hundreds of megabytes.
     static constexpr int kMaxParticles = 20000;
+    // The most one playing effect draws in a frame: its quads, each clipped
+    // to the screen, cover at most this many screens. The renderer's work
+    // grows with that area (a turned quad is its slowest kind): a hand-made
+    // effect of thousands of turned pieces 500 pixels wide took it seconds,
+    // where the game's own effects cover two screens at the most. Beyond it
+    // the newest particles are not drawn that frame.
+    static constexpr float kMaxScreensDrawn = 4.0f;
 
     engParticleEmitterRef(const engParticleEmitterRef&) = delete;
     engParticleEmitterRef& operator=(const engParticleEmitterRef&) = delete;

@@ -317,6 +317,7 @@ TEST_F(LevelTest, BrokenRoutesAreReportedAndStopAheadStaysBounded) {
         int from, n;
         const char* expected;
     } cases[] = {
+        {"no stops at all", map("", waypoint(0, 0)), "the map has no stops", 0, 1, "<none>"},
         {"a stop names no stop", map(station("A", 0, 1, 1) + station("B", 10, 5, 1), ""), "stop 1 names no node", 0, 2,
          "<none>"},
         {"a waypoint names no waypoint", map(station("A", 0, 0, 0), waypoint(3, 0)), "waypoint 0 names no node", 0, 1,

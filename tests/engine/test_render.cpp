@@ -939,4 +939,54 @@ TEST_F(Textures, APictureCutShortKeepsItsSizeAndDrawsNothing) {
     EXPECT_EQ(c.a, 0);
 }
 
+// A picture whose header reads but whose body is cut short is decoded once,
+// told once and drawn as nothing, whichever decoder meets it first: its first
+// draw (a large one, or any before the first frame) or the thread.
+TEST_F(Textures, APictureWithADamagedBodyIsDecodedOnce) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    const struct {
+        const char* name;
+        int w, h;
+        bool afterAFrame;
+    } cases[] = {
+        {"large", 1024, 512, false},
+        {"small", 64, 32, false},
+        {"large_later", 1024, 512, true},
+        {"small_later", 64, 32, true},
+    };
+    for (const auto& c : cases) {
+        const int made = engine->CreateTexture(c.w, c.h);
+        // Noise, so that the compressed body is long enough to cut.
+        for (int y = 0; y < c.h; y += 4)
+            for (int x = 0; x < c.w; x += 4)
+                engine->FillTextureRect(made, (x * 7 + y) & 255, (y * 13) & 255, (x ^ y) & 255, 255, x, y, 4, 4);
+        const std::string file = dir + "gfx/" + c.name + ".png";
+        ASSERT_TRUE(engine->SaveTexture(made, engine::Utf8ToWide(file).c_str()));
+        engine->ReleaseTexture(made);
+        std::ifstream in(file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        support::WriteFile(file, bytes.substr(0, bytes.size() / 2));
+    }
+    g_messages.clear();
+    engine::SetMessageSink([](const wchar_t* text) { g_messages.push_back(engine::WideToUtf8(text)); });
+    for (const auto& c : cases) {
+        if (c.afterAFrame) Render([] {});
+        const int before = engine::test::PictureDecodes();
+        const size_t told = g_messages.size();
+        const int picture = engine->LoadTexture(engine::Utf8ToWide(std::string("gfx/") + c.name).c_str());
+        ASSERT_GE(picture, 0) << c.name;
+        engine::test::Frame frame;
+        for (int i = 0; i < 3; ++i) frame = Render([&] { engine->DrawTexture(picture, 0, 100, 0); });
+        EXPECT_EQ(engine::test::PictureDecodes() - before, 1) << c.name;
+        EXPECT_TRUE(Near(frame, 10, 110, kBlack, 0)) << c.name;
+        ASSERT_EQ(g_messages.size(), told + 1) << c.name;
+        EXPECT_NE(g_messages.back().find(std::string("can't decode picture 'gfx/") + c.name), std::string::npos)
+            << g_messages.back();
+        engine->ReleaseTexture(picture);
+    }
+    engine::SetMessageSink(nullptr);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -396,6 +398,104 @@ TEST_F(ParticleManagerTest, CloudsCoverLessThanAScreenAndAreDrawnAsTheyAre) {
     }
     EXPECT_GT(seen, 0);
     EXPECT_LT(2.0 * most, 1024.0 * 768.0);
+}
+
+// How much of the screen the quads of an effect cover, each clipped to it, in
+// screens; and how many quads show there.
+struct Cover {
+    double screens = 0.0;
+    int quads = 0;
+};
+
+double ClippedArea(float x0, float y0, float x1, float y1) {
+    const float w = std::min(x1, 1024.0f) - std::max(x0, 0.0f), h = std::min(y1, 768.0f) - std::max(y0, 0.0f);
+    return w > 0.0f && h > 0.0f ? double(w) * double(h) : 0.0;
+}
+
+Cover CoverOf(const engParticleEmitterRef& ref) {
+    Cover cover;
+    for (const auto& rt : ref.GetRuntimes()) {
+        for (const Particle* p : rt->particles) {
+            if (p->alpha <= 0 || p->texture < 0) continue;
+            const auto [x0, x1] = std::minmax({p->qx[0], p->qx[1], p->qx[2], p->qx[3]});
+            const auto [y0, y1] = std::minmax({p->qy[0], p->qy[1], p->qy[2], p->qy[3]});
+            const double area = ClippedArea(x0, y0, x1, y1);
+            if (area <= 0.0) continue;
+            cover.screens += area / (1024.0 * 768.0);
+            ++cover.quads;
+        }
+    }
+    return cover;
+}
+
+// What the renderer was handed: the same measure of the quads drawn.
+Cover CoverOf(const std::vector<engine::test::DrawRecord>& records) {
+    Cover cover;
+    for (const auto& r : records) {
+        double area = 0.0;
+        if (r.kind == engine::test::DrawRecord::GEOMETRY) {
+            const auto [x0, x1] = std::minmax({r.verts[0].position.x, r.verts[1].position.x, r.verts[2].position.x,
+                                               r.verts[3].position.x});
+            const auto [y0, y1] = std::minmax({r.verts[0].position.y, r.verts[1].position.y, r.verts[2].position.y,
+                                               r.verts[3].position.y});
+            area = ClippedArea(x0, y0, x1, y1);
+        } else if (r.kind == engine::test::DrawRecord::COPY) {
+            area = ClippedArea(r.dst.x, r.dst.y, r.dst.x + r.dst.w, r.dst.y + r.dst.h);
+        } else {
+            continue;
+        }
+        cover.screens += area / (1024.0 * 768.0);
+        ++cover.quads;
+    }
+    return cover;
+}
+
+// Confetti of pieces 500 pixels wide, turned every way, asks the renderer
+// for a dozen screens a frame after four seconds: the effect draws no more than its allowance,
+// its oldest pieces first, and the newest wait.
+TEST_F(ParticleManagerTest, AnEffectOfHugeTurnedPiecesDrawsNoMoreThanItsAllowance) {
+    std::ifstream in(ResourceDir() + "gfx/particles/confetti.xml");
+    std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string size = "<Size><Point x=\"0\" y=\"60\"/></Size>";
+    ASSERT_NE(xml.find(size), std::string::npos);
+    xml.replace(xml.find(size), size.size(), "<Size><Point x=\"0\" y=\"500\"/></Size>");
+    ASSERT_NE(xml.find("Type=\"Random\" Range=\"360\""), std::string::npos);
+    auto emitter = particle_test::MakeEmitter(xml, "huge");
+    std::unique_ptr<engParticleEmitterRef> ref(emitter->CreateRef());
+    ASSERT_GT(ref->PlayAt({512, 384}), 0);
+    for (int i = 0; i < 120; ++i) ref->Update(1.0f / 30.0f);
+    const Cover asked = CoverOf(*ref);
+    ASSERT_GT(asked.screens, 2.0 * engParticleEmitterRef::kMaxScreensDrawn);
+
+    std::vector<engine::test::DrawRecord> records;
+    engine::test::RecordDraws(&records);
+    Render([&] { ref->Draw(); });
+    engine::test::RecordDraws(nullptr);
+    const Cover drawn = CoverOf(records);
+    EXPECT_LE(drawn.screens, engParticleEmitterRef::kMaxScreensDrawn + 1e-3);
+    EXPECT_GT(drawn.screens, engParticleEmitterRef::kMaxScreensDrawn - 1.0);
+    EXPECT_LT(drawn.quads, asked.quads);
+}
+
+// The game's own effects stay well inside that allowance all their lives, so
+// every piece of them is drawn, as before.
+TEST_F(ParticleManagerTest, TheGamesEffectsAreDrawnWhole) {
+    int effects = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(ResourceDir() + "gfx/particles")) {
+        if (entry.path().extension() != ".xml") continue;
+        const std::string name = entry.path().stem().string();
+        std::unique_ptr<engParticleEmitterRef> ref(manager->CreateEmitterRef(name));
+        ASSERT_TRUE(ref) << name;
+        ref->PlayAt({512, 384});
+        double most = 0.0;
+        for (int i = 0; i < 300; ++i) {  // ten seconds
+            ref->Update(1.0f / 30.0f);
+            most = std::max(most, CoverOf(*ref).screens);
+        }
+        EXPECT_LT(most, engParticleEmitterRef::kMaxScreensDrawn / 1.5) << name;
+        ++effects;
+    }
+    EXPECT_GE(effects, 20);
 }
 
 // A game nobody watches starts and steps no effects; effects draw from a

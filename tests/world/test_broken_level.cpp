@@ -41,10 +41,41 @@ void ExpectTheNoticeReads(MessageDialog* message, const char* file) {
         engine::test::LastFrame().SavePng(std::string(dir) + "/" + file);
 }
 
+// A broken copy of the real second city: how it is broken and what the log
+// says of it.
+struct BrokenMap {
+    const char* name;
+    void (*damage)(std::string& map);
+    const char* logged;
+};
+
+const BrokenMap kBrokenMaps[] = {
+    {"AStopLeadsNowhere",
+     [](std::string& map) {
+         // The first stop leads to a waypoint that does not exist.
+         const size_t at = map.find("<station ");
+         const size_t next = map.find("nextid=\"", at) + 8;
+         map.replace(next, map.find('"', next) - next, "9999");
+         const size_t isStop = map.find("nextIsStop=\"", at) + 12;
+         map[isStop] = '0';
+     },
+     "the successor of stop 0 names no node"},
+    {"NoStops",
+     [](std::string& map) {
+         const size_t from = map.find("<stations>") + 10;
+         map.erase(from, map.find("</stations>") - from);
+     },
+     "the map has no stops"},
+};
+
+void PrintTo(const BrokenMap& map, std::ostream* out) { *out << map.name; }
+
 class BrokenLevelTest : public PlayFixture {
 protected:
+    virtual const BrokenMap& Broken() const { return kBrokenMaps[0]; }
+
     // The game's resources with a level list of the test's own: the second
-    // city is a broken copy of the real second city.
+    // city is the broken copy.
     void BeforeTheApp() override {
         const fs::path real = ResourceDir();
         resources = fs::path(dir) / "res";
@@ -53,12 +84,7 @@ protected:
             if (entry.path().filename() != "levelcfg.xml")
                 fs::create_directory_symlink(entry.path(), resources / entry.path().filename());
         std::string map = boardtest::ReadText((real / "levels" / "level2.xml").string());
-        // The first stop leads to a waypoint that does not exist.
-        const size_t at = map.find("<station ");
-        const size_t next = map.find("nextid=\"", at) + 8;
-        map.replace(next, map.find('"', next) - next, "9999");
-        const size_t isStop = map.find("nextIsStop=\"", at) + 12;
-        map[isStop] = '0';
+        Broken().damage(map);
         support::WriteFile(dir + "broken.xml", map);
         support::WriteFile((resources / "levelcfg.xml").string(),
                            "<levels><level name=\"levels/level1.xml\"/><level name=\"" + dir +
@@ -77,7 +103,12 @@ protected:
     ErrorLog errors;
 };
 
-TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity) {
+class BrokenMapTest : public BrokenLevelTest, public testing::WithParamInterface<BrokenMap> {
+protected:
+    const BrokenMap& Broken() const override { return GetParam(); }
+};
+
+TEST_P(BrokenMapTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity) {
     StandIn choice(ScreenName::kChooseLevel);
     choice.Init();
     EnterCampaign(1);
@@ -90,11 +121,7 @@ TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity
     auto* question = dynamic_cast<engLayoutText*>(message->GetLayout()->FindObject("question"));
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->GetText(), L"This city's map is damaged and can't be played. Choose another city.");
-
-    bool named = false;
-    for (const std::string& line : errors.lines)
-        named = named || line.find("the successor of stop 0 names no node") != std::string::npos;
-    EXPECT_TRUE(named) << "the log does not name the stop";
+    EXPECT_GE(errors.Count(GetParam().logged), 1) << "the log does not name the fault";
 
     // Frames go by: the world stays behind its message.
     RunFrames(60, kDt);
@@ -102,7 +129,7 @@ TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity
     EXPECT_TRUE(world->players.empty());
 
     RunFrames(15, kDt);
-    ExpectTheNoticeReads(message, "broken_level.png");
+    ExpectTheNoticeReads(message, (std::string("broken_level_") + GetParam().name + ".png").c_str());
     ASSERT_TRUE(ClickObject(message, "yes"));
     // The screen fade leaves the world for the city choice.
     BlackoutScreen* fade = BlackoutScreen::Instance();
@@ -111,6 +138,9 @@ TEST_F(BrokenLevelTest, TheLevelIsNotEnteredThePlayerIsToldAndChoosesAnotherCity
     ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 200)) << State();
     EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
 }
+
+INSTANTIATE_TEST_SUITE_P(Maps, BrokenMapTest, testing::ValuesIn(kBrokenMaps),
+                         [](const testing::TestParamInfo<BrokenMap>& info) { return std::string(info.param.name); });
 
 // A city entered without the city choice (a developer key in the menu) has
 // none to go back to: the answer leads to the main menu.
