@@ -237,11 +237,12 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
         const std::wstring loaded = data->profiles[0].name;
         EXPECT_EQ(loaded, ProfileFile::StoredName(name));
         EXPECT_LE(loaded.size(), static_cast<size_t>(kMaxProfileNameLength));
-        // Found under the name typed and under the name read back.
+        // Found under the name typed (when it was stored whole) and under the
+        // name read back; a longer name is another name.
         file->SetTipState(name, 0, 5);
         file->SetVisitedFirstLevel(loaded);
         data->LoadProfiles();
-        EXPECT_EQ(data->profiles[0].curTip, 5);
+        EXPECT_EQ(data->profiles[0].curTip, name == tooLong ? 0 : 5);
         EXPECT_EQ(data->profiles[0].visitedFirstLevel, 1);
     }
     // Stored as UTF-8 text.
@@ -387,11 +388,15 @@ TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
               "compaign[](saves_data[laps=6]()),custom[](saves_data[curLevel=1,laps=2]())),"
               "level2[state=0,required=0.5,stars=1](compaign[](),custom[]()))");
 
-    // A profile deleted on disk is not brought back.
+    // A profile gone from the file (another file put in its place) comes
+    // back whole from the copy, its save with it; the others stay.
     EXPECT_TRUE(file->DeleteProfile(L"Bob"));
-    const std::string before = ProfilesText();
-    EXPECT_FALSE(file->MergeSavedGame(document, 1, 0, L"Bob"));
-    EXPECT_EQ(ProfilesText(), before);
+    EXPECT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob"));
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Anna,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Dan,", 0), 0u);
+    EXPECT_NE(DumpProfileAt(2).find("level0[state=1,numComp=3,playTime=21,property=44,"), std::string::npos)
+        << DumpProfileAt(2);
+    EXPECT_NE(DumpProfileAt(2).find("compaign[](saves_data[laps=5]())"), std::string::npos) << DumpProfileAt(2);
 }
 
 TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {

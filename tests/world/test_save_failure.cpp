@@ -46,7 +46,7 @@ protected:
     // A folder where the save writes first: the write fails as on a full or
     // read-only disk (a test run as root writes into read-only folders).
     void BlockTheSave(const char* file) {
-        const fs::path blocker = fs::path(dir) / (std::string(file) + ".tmp");
+        const fs::path blocker = engXml::TempPathOf((fs::path(dir) / file).string().c_str());
         fs::create_directories(blocker);
         support::WriteFile((blocker / "keep").string(), "not empty, so not taken for a stale save");
     }
