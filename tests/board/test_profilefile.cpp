@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -397,6 +400,55 @@ TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
     EXPECT_NE(DumpProfileAt(2).find("level0[state=1,numComp=3,playTime=21,property=44,"), std::string::npos)
         << DumpProfileAt(2);
     EXPECT_NE(DumpProfileAt(2).find("compaign[](saves_data[laps=5]())"), std::string::npos) << DumpProfileAt(2);
+}
+
+// Two copies of the game on one user directory, each saving its own player's
+// game turn after turn while reading the file as the menus do: every save of
+// each stays on disk until that copy's next one, and none fails.
+TEST_F(ProfileFileTest, TwoProcessesSavingAtOnceLoseNothing) {
+    WriteProfiles(ThreeProfiles());
+    constexpr int kTurns = 40;
+    // The laps of the player's campaign save on disk, -1 when there is none.
+    auto lapsOnDisk = [&](const std::wstring& name) {
+        engXml disk;
+        int laps = -1;
+        if (disk.Load(ProfileFile::GetPath()))
+            profiles::FindProfile(disk, name).FirstChildNamed("level0").FirstChildNamed("compaign")
+                .FirstChildNamed("saves_data").GetInt("laps", laps);
+        return laps;
+    };
+    // One copy's game: exit code 0 when nothing went missing.
+    auto play = [&](const std::wstring& name) {
+        engXml document;
+        if (!document.Load(ProfileFile::GetPath())) return 2;
+        for (int turn = 1; turn <= kTurns; ++turn) {
+            if (turn > 1 && lapsOnDisk(name) != turn - 1) return 3;
+            engXmlElement slot = profiles::FindProfile(document, name).FirstChildNamed("level0").FirstChildNamed("compaign");
+            slot.Clear();
+            slot.AddChild("saves_data").SetInt("laps", turn);
+            if (!file->MergeSavedGame(document, 1, 0, name)) return 4;
+            file->HasSavedGame(1, 2, L"Cid");
+        }
+        return 0;
+    };
+    std::vector<pid_t> copies;
+    for (const wchar_t* name : {L"Ann", L"Bob"}) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) _exit(play(name));
+        copies.push_back(child);
+    }
+    for (pid_t child : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: a save was written over, 4: a save failed";
+    }
+    EXPECT_EQ(lapsOnDisk(L"Ann"), kTurns);
+    EXPECT_EQ(lapsOnDisk(L"Bob"), kTurns);
+    EXPECT_EQ(lapsOnDisk(L"Cid"), 4);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
 }
 
 TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {
