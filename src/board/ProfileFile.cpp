@@ -269,7 +269,7 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
     // list the front end edits).
     std::vector<Profile> others;
     for (const Profile& p : GlobalData::Instance()->profiles)
-        if (StoredName(p.name) != StoredName(name)) others.push_back(p);
+        if (p.name != name) others.push_back(p);
     engXml xml;
     if (!OpenForEdit(xml, others, L"ProfileFile::WriteNewProfile()", true)) return;
     engXmlElement root = xml.GetRoot();
