@@ -1,6 +1,7 @@
 #include "app/Xml.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <locale.h>
 #include <unistd.h>
 
@@ -11,6 +12,9 @@
 #include <cstring>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "app/FileSystem.h"
 #include "app/Log.h"
@@ -27,6 +31,9 @@ std::vector<wchar_t> s_attrWide;
 
 // Number of the next parse report of this run.
 int s_reportCount = 0;
+// The reports of this run by the text they show (and the directory they went
+// to): a damaged file read again and again is reported once.
+std::unordered_map<size_t, std::wstring> s_reportedTexts;
 
 // No real file nests deeper than a few dozen levels; TinyXML's parser and the
 // loaders above it recurse once a level and would run out of stack.
@@ -130,14 +137,47 @@ std::string WriteTarget(const char* path) {
     return engStringUtil::Instance()->ToNarrow(user.c_str()) + path;
 }
 
-// A save killed between writing and renaming leaves this behind.
+// Each process writes its own temporary file, so that a second copy of the
+// game on the same user directory never takes this one's write in progress
+// for a leftover: "<target>.<pid>.tmp".
+std::string TempFileOf(const std::string& target) { return target + "." + std::to_string(getpid()) + ".tmp"; }
+
+// A process that no longer runs: its temporary files are leftovers.
+bool ProcessGone(long pid) { return pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH; }
+
+// The writer's process of a temporary file of the file named `target`, or 0
+// for the plain "<target>.tmp" of older saves; -1 when `file` is no such name.
+long TempOwner(const std::string& target, const std::string& file) {
+    const std::string prefix = target + ".";
+    if (file == target + ".tmp") return 0;
+    if (file.size() <= prefix.size() + 4 || file.compare(0, prefix.size(), prefix) != 0 ||
+        file.compare(file.size() - 4, 4, ".tmp") != 0)
+        return -1;
+    const std::string digits = file.substr(prefix.size(), file.size() - prefix.size() - 4);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) return -1;
+    return std::stol(digits);
+}
+
+// A save killed between writing and renaming leaves its temporary file
+// behind; those of processes still running are theirs and stay.
 void RemoveStaleTemp(const std::string& target) {
     if (target.empty()) return;
-    const std::string temp = target + ".tmp";
+    namespace fs = std::filesystem;
+    const fs::path targetPath(target);
+    const fs::path parent = targetPath.parent_path().empty() ? fs::path(".") : targetPath.parent_path();
+    const std::string name = targetPath.filename().string();
+    std::vector<std::string> stale;
     std::error_code ec;
-    if (std::filesystem::remove(temp, ec)) {
-        engine::FilesWritten();
-        engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engXml: removed the unfinished save '" + temp + "'"));
+    for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
+        const long owner = TempOwner(name, it->path().filename().string());
+        if (owner == 0 || (owner > 0 && owner != getpid() && ProcessGone(owner)))
+            stale.push_back((targetPath.parent_path() / it->path().filename()).string());
+    }
+    for (const std::string& temp : stale) {
+        if (std::filesystem::remove(temp, ec)) {
+            engine::FilesWritten();
+            engLog::Instance()->Write(engLogRecord(LOG_WARNING, "engXml: removed the unfinished save '" + temp + "'"));
+        }
     }
 }
 
@@ -197,6 +237,11 @@ bool engXml::Save(const wchar_t* path) {
     return Save(engStringUtil::Instance()->ToNarrow(path).c_str());
 }
 
+std::string engXml::TempPathOf(const char* path) {
+    const std::string target = path && *path ? WriteTarget(path) : std::string();
+    return target.empty() ? target : TempFileOf(target);
+}
+
 bool engXml::Save(const char* path) {
     if (!path || !*path) return false;
     // Written beside the target and renamed over it only when complete, so a
@@ -204,7 +249,7 @@ bool engXml::Save(const char* path) {
     const std::string target = WriteTarget(path);
     if (target.empty()) return false;
     RemoveStaleTemp(target);
-    const std::string temp = target + ".tmp";
+    const std::string temp = TempFileOf(target);
     FILE* fp = std::fopen(temp.c_str(), "w");
     if (!fp) return false;
     document.SaveFile(fp);
@@ -244,14 +289,21 @@ void engXml::WriteParseReport(const char* text) {
     std::string shown(text, strnlen(text, kMaxReportText + 1));
     const bool cut = shown.size() > kMaxReportText;
     if (cut) shown.resize(kMaxReportText);
+    const std::wstring userDir = engFileSystem::Instance()->GetUserDir();
+    const size_t key = std::hash<std::string_view>()(std::string_view(text)) ^ std::hash<std::wstring>()(userDir);
+    if (auto earlier = s_reportedTexts.find(key); earlier != s_reportedTexts.end()) {
+        LogError(L"engXml::Parse() Parse error '" + engStringUtil::Instance()->ToWide(document.ErrorDesc()) +
+                 L"'. Details stored at '" + earlier->second + L"'");
+        return;
+    }
     std::vector<std::string> lines;
     SplitString(shown, '\n', lines);
 
     const int number = s_reportCount++;
-    const std::wstring userDir = engFileSystem::Instance()->GetUserDir();
     std::string name = "_temp/pe%1.dump";
     StringArgFormatInt(name, "%03d", number);
     const std::wstring path = userDir + engStringUtil::Instance()->ToWide(name);
+    s_reportedTexts[key] = path;
 
     // The folder is made on the first report.
     if (!userDir.empty()) {

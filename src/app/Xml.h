@@ -112,12 +112,15 @@ public:
     // To the real file system. The document goes to a temporary file beside
     // the target, which then replaces the target, so a failed write never
     // leaves a damaged file in place of a good one. A relative path is taken
-    // from the user directory. A ".tmp" left by a killed save is removed here
-    // and on Load.
+    // from the user directory. Each process writes its own temporary file
+    // (TempPathOf); one left by a killed save is removed here and on Load,
+    // never one of a process still running.
     virtual bool Save(const wchar_t* path);
     virtual bool Save(const char* path);
     bool Save(const std::wstring& path) { return Save(path.c_str()); }
     bool Save(const std::string& path) { return Save(path.c_str()); }
+    // Where this process writes a save of `path` before it replaces the file.
+    static std::string TempPathOf(const char* path);
     // On failure writes a report to the user directory's "_temp/" (when the
     // log takes errors) and logs where it went.
     virtual bool Parse(const char* text);

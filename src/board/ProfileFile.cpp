@@ -1,5 +1,9 @@
 #include "board/ProfileFile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -54,6 +58,60 @@ bool SaveFile(engXml& xml) {
     return false;
 }
 
+// Held while an operation reads the file, edits it and writes it back, so
+// that a second copy of the game on the same user directory waits instead of
+// writing over the edit. The lock is on the user directory itself; the
+// system lets it go when a process ends, however it ends. Nested holds of
+// one process lock once.
+class FileLock {
+public:
+    FileLock() {
+        if (depth++ > 0) return;
+        const std::wstring dir = engFileSystem::Instance()->GetUserDir();
+        if (dir.empty()) return;
+        fd = open(NarrowPath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~FileLock() {
+        if (--depth > 0 || fd < 0) return;
+        flock(fd, LOCK_UN);
+        close(fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    static inline int depth = 0;
+    static inline int fd = -1;
+};
+
+// The file to edit in `xml`. A file that is gone or cannot be read is
+// replaced by the profiles the program holds (`held`), the unreadable one
+// kept as the backup first: what the program holds is then the only copy.
+// False when there is nothing to edit: no file and nothing held (unless
+// `orEmpty`, which starts an empty file), or no copy of an unreadable file
+// could be kept, which the player is told.
+bool OpenForEdit(engXml& xml, const std::vector<Profile>& held, const wchar_t* who, bool orEmpty = false) {
+    const FileState state = LoadFile(xml);
+    if (state == FileState::Loaded) return true;
+    if (held.empty() && !orEmpty) return false;
+    if (state == FileState::Broken) {
+        LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() + L"' can't be read and is replaced");
+        if (!ProfileFile::BackUpFile()) {
+            GlobalData::Instance()->ReportWriteFailure();
+            return false;
+        }
+    } else if (!held.empty()) {
+        LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() +
+                                 L"' is gone; the profiles in memory are written back");
+    }
+    profiles::WriteDocument(xml, held);
+    return true;
+}
+
 // Copies the attribute from one element to another; removes it from the
 // target when the source has none and `removeWhenAbsent` is set.
 void CopyAttribute(const engXmlElement& from, engXmlElement& to, const char* name, bool removeWhenAbsent) {
@@ -79,10 +137,11 @@ engXmlElement EnsureLevel(engXmlElement profile, int level) {
     return found;
 }
 
-// A profile element with the attributes and levels of a new profile.
-void AppendNewProfile(engXmlElement root, const std::wstring& name, int color, int face, int isEmpty) {
+// A profile element with the attributes and levels of a new profile, under
+// the name as given.
+engXmlElement AppendNewProfile(engXmlElement root, const std::wstring& name, int color, int face, int isEmpty) {
     engXmlElement profile = root.AddChild("profile");
-    profile.SetString("name", Narrow(ProfileFile::StoredName(name)));
+    profile.SetString("name", Narrow(name));
     profile.SetInt("color", color);
     profile.SetInt("face", face);
     profile.SetInt("isEmpty", isEmpty);
@@ -96,18 +155,27 @@ void AppendNewProfile(engXmlElement root, const std::wstring& name, int color, i
         level.AddChild("compaign");
         level.AddChild("custom");
     }
+    return profile;
 }
 
-// Loads the file, finds the first profile of that name, edits it and saves.
-// False when the file did not load or no such profile exists.
+// Loads the file (or what replaces it, see OpenForEdit), finds the first
+// profile of that name, edits it and saves. False when there is no such
+// profile to edit.
 template <typename Edit>
-bool EditProfile(const std::wstring& name, Edit edit) {
+bool EditProfile(const std::wstring& name, const wchar_t* who, Edit edit) {
+    FileLock lock;
     engXml xml;
-    if (LoadFile(xml) != FileState::Loaded) return false;
+    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, who)) return false;
     engXmlElement profile = profiles::FindProfile(xml, name);
     if (profile.IsNull()) return false;
     if (edit(profile)) SaveFile(xml);
     return true;
+}
+
+// Whether a name read from the file is `name`: the whole of it, as the file
+// stores it (typed names that the conversion changes) or as it reads back.
+bool SameName(const std::string& stored, const std::wstring& name) {
+    return stored == Narrow(name) || Wide(stored.c_str()) == name;
 }
 
 }  // namespace
@@ -119,16 +187,43 @@ std::string LevelElementName(int level) { return "level" + std::to_string(level)
 const char* SlotName(int gameType) { return gameType == 1 ? "compaign" : "custom"; }
 
 engXmlElement FindProfile(engXml& xml, const std::wstring& name) {
-    const std::string stored = Narrow(ProfileFile::StoredName(name));
     std::string previous;
     for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
         // An element without a name goes under the name before it.
         if (const char* text = e.GetAttributeText("name")) previous = text;
-        // Names typed now are compared as the file stores them; names read
-        // from the file come back as their conversion gave them.
-        if (previous == stored || Wide(previous.c_str()) == name) return e;
+        if (SameName(previous, name)) return e;
     }
     return {};
+}
+
+engXmlElement AppendProfile(engXmlElement root, const Profile& from) {
+    engXmlElement profile = AppendNewProfile(root, from.name, from.color, from.face, from.isEmpty);
+    profile.SetInt("visitedFirstLevel", from.visitedFirstLevel);
+    profile.SetInt("tutCustGameWasShowed", from.tutCustGameWasShowed);
+    profile.SetInt("bShowTip", from.bShowTip);
+    profile.SetInt("curTip", from.curTip);
+    for (size_t i = 0; i < from.levels.size(); ++i) {
+        const ProfileLevel& level = from.levels[i];
+        if (level.state != 2) continue;
+        engXmlElement to = EnsureLevel(profile, static_cast<int>(i));
+        to.SetInt("state", 2);
+        to.SetInt("numComp", level.numComp);
+        to.SetInt("playTime", level.playTime);
+        to.SetFloat("property", level.property);
+        to.SetFloat("required", level.required);
+        if (!level.stars.empty()) to.SetString("stars", level.stars);
+        for (size_t n = 0; n < level.competitorNames.size(); ++n)
+            to.SetString(("name" + std::to_string(n)).c_str(), Narrow(level.competitorNames[n]));
+    }
+    return profile;
+}
+
+void WriteDocument(engXml& xml, const std::vector<Profile>& held) {
+    xml.Clear();
+    engXmlElement root = xml.SetRoot("profiles");
+    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
+    root.SetInt("version", 1);
+    for (const Profile& from : held) AppendProfile(root, from);
 }
 
 }  // namespace profiles
@@ -168,69 +263,38 @@ bool ProfileFile::BackUpFile() {
 }
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
+    FileLock lock;
+    // A file gone or unreadable gets the profiles the program still holds
+    // back before the new one joins them (the new one may already be in the
+    // list the front end edits).
+    std::vector<Profile> others;
+    for (const Profile& p : GlobalData::Instance()->profiles)
+        if (p.name != name) others.push_back(p);
     engXml xml;
-    FileState state = LoadFile(xml);
-    // A file gone while the game ran gets the profiles the program still
-    // holds back before the new one joins them (the new one may already be
-    // in the list the front end edits).
-    if (state == FileState::Missing) {
-        std::vector<Profile> others;
-        for (const Profile& p : GlobalData::Instance()->profiles)
-            if (StoredName(p.name) != StoredName(name)) others.push_back(p);
-        if (RestoreProfiles(others)) state = LoadFile(xml);
-    }
-    if (state != FileState::Loaded) {
-        if (state == FileState::Broken) {
-            LogLine(LOG_WARNING, L"ProfileFile::WriteNewProfile() '" + GetPath() + L"' can't be read and is replaced");
-            // Without a copy the unreadable file is not replaced.
-            if (!BackUpFile()) return;
-        }
-        xml.Clear();
-        engXmlElement root = xml.SetRoot("profiles");
-        root.SetInt("curProfileId", 0);
-        root.SetInt("version", 1);
-    }
+    if (!OpenForEdit(xml, others, L"ProfileFile::WriteNewProfile()", true)) return;
     engXmlElement root = xml.GetRoot();
     root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
-    AppendNewProfile(root, name, color, face, isEmpty);
+    AppendNewProfile(root, StoredName(name), color, face, isEmpty);
     SaveFile(xml);
 }
 
 bool ProfileFile::RestoreProfiles(const std::vector<Profile>& profiles) {
+    FileLock lock;
     engXml xml;
     if (profiles.empty() || LoadFile(xml) != FileState::Missing) return false;
     LogLine(LOG_WARNING, L"ProfileFile::RestoreProfiles() '" + GetPath() + L"' is gone; the profiles in memory are written back");
-    engXmlElement root = xml.SetRoot("profiles");
-    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
-    root.SetInt("version", 1);
-    for (const Profile& from : profiles) {
-        AppendNewProfile(root, from.name, from.color, from.face, from.isEmpty);
-        engXmlElement profile;
-        for (engXmlElement e = root.FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) profile = e;
-        profile.SetInt("visitedFirstLevel", from.visitedFirstLevel);
-        profile.SetInt("tutCustGameWasShowed", from.tutCustGameWasShowed);
-        profile.SetInt("bShowTip", from.bShowTip);
-        profile.SetInt("curTip", from.curTip);
-        for (size_t i = 0; i < from.levels.size(); ++i) {
-            const ProfileLevel& level = from.levels[i];
-            if (level.state != 2) continue;
-            engXmlElement to = EnsureLevel(profile, static_cast<int>(i));
-            to.SetInt("state", 2);
-            to.SetInt("numComp", level.numComp);
-            to.SetInt("playTime", level.playTime);
-            to.SetFloat("property", level.property);
-            to.SetFloat("required", level.required);
-            if (!level.stars.empty()) to.SetString("stars", level.stars);
-            for (size_t n = 0; n < level.competitorNames.size(); ++n)
-                to.SetString(("name" + std::to_string(n)).c_str(), Narrow(level.competitorNames[n]));
-        }
-    }
+    profiles::WriteDocument(xml, profiles);
     return SaveFile(xml);
 }
 
+bool ProfileFile::EditProfile(const std::wstring& name, const std::function<bool(engXmlElement& profile)>& edit) {
+    return ::EditProfile(name, L"ProfileFile::EditProfile()", edit);
+}
+
 bool ProfileFile::DeleteProfile(const std::wstring& name) {
+    FileLock lock;
     engXml xml;
-    if (LoadFile(xml) != FileState::Loaded) return false;
+    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::DeleteProfile()")) return false;
     engXmlElement profile = profiles::FindProfile(xml, name);
     if (profile.IsNull()) return false;
     xml.GetRoot().RemoveChild(profile);
@@ -238,15 +302,16 @@ bool ProfileFile::DeleteProfile(const std::wstring& name) {
 }
 
 void ProfileFile::RenameProfile(const std::wstring& oldName, const std::wstring& newName) {
-    EditProfile(oldName, [&](engXmlElement& profile) {
+    ::EditProfile(oldName, L"ProfileFile::RenameProfile()", [&](engXmlElement& profile) {
         profile.SetString("name", Narrow(StoredName(newName)));
         return true;
     });
 }
 
 void ProfileFile::SetCurProfileId() {
+    FileLock lock;
     engXml xml;
-    if (LoadFile(xml) != FileState::Loaded) return;
+    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::SetCurProfileId()")) return;
     xml.GetRoot().SetInt("curProfileId", GlobalData::Instance()->curProfileId);
     SaveFile(xml);
 }
@@ -255,12 +320,11 @@ bool ProfileFile::HasSavedGame(int gameType, int level, const std::wstring& name
     engXml xml;
     if (LoadFile(xml) != FileState::Loaded) return false;
     const std::string levelName = profiles::LevelElementName(level);
-    const std::string stored = Narrow(StoredName(name));
     std::string previous;
     // Every profile of that name, not only the first.
     for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
         if (const char* text = e.GetAttributeText("name")) previous = text;
-        if (previous != stored && Wide(previous.c_str()) != name) continue;
+        if (!SameName(previous, name)) continue;
         engXmlElement save =
             e.FirstChildNamed(levelName.c_str()).FirstChildNamed(profiles::SlotName(gameType)).FirstChildNamed("saves_data");
         if (save.IsValid()) return true;
@@ -269,7 +333,7 @@ bool ProfileFile::HasSavedGame(int gameType, int level, const std::wstring& name
 }
 
 bool ProfileFile::ClearSavedGame(int gameType, int level, const std::wstring& name) {
-    return EditProfile(name, [&](engXmlElement& profile) {
+    return ::EditProfile(name, L"ProfileFile::ClearSavedGame()", [&](engXmlElement& profile) {
         engXmlElement levelElement = profile.FirstChildNamed(profiles::LevelElementName(level).c_str());
         if (levelElement.IsNull()) return false;
         int state = 0;
@@ -288,21 +352,21 @@ bool ProfileFile::ClearSavedGame(int gameType, int level, const std::wstring& na
 }
 
 void ProfileFile::SetVisitedFirstLevel(const std::wstring& name) {
-    EditProfile(name, [](engXmlElement& profile) {
+    ::EditProfile(name, L"ProfileFile::SetVisitedFirstLevel()", [](engXmlElement& profile) {
         profile.SetInt("visitedFirstLevel", 1);
         return true;
     });
 }
 
 void ProfileFile::SetTutCustGameShowed(const std::wstring& name) {
-    EditProfile(name, [](engXmlElement& profile) {
+    ::EditProfile(name, L"ProfileFile::SetTutCustGameShowed()", [](engXmlElement& profile) {
         profile.SetInt("tutCustGameWasShowed", 1);
         return true;
     });
 }
 
 void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip) {
-    EditProfile(name, [&](engXmlElement& profile) {
+    ::EditProfile(name, L"ProfileFile::SetTipState()", [&](engXmlElement& profile) {
         profile.SetInt("bShowTip", bShowTip);
         profile.SetInt("curTip", curTip);
         return true;
@@ -317,8 +381,9 @@ void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip
 // Everything else on disk stays: profiles made, renamed or deleted since the
 // document was taken, other levels and slots, level results and the tip
 // state (the tips write it to the file themselves on every change).
-// A profile missing on disk is not brought back. A missing file is written
-// from the document; an unreadable one is kept as the backup first.
+// A profile missing on disk (a file put in its place while the game ran) is
+// put back whole from `document`. A missing file is written from the
+// document; an unreadable one is kept as the backup first.
 bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip,
                                  int curTip) {
     if (!document.IsParsed()) return false;
@@ -332,19 +397,40 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
     engXmlElement fromSlot = fromLevel.FirstChildNamed(profiles::SlotName(gameType));
     if (fromSlot.IsNull()) return false;
 
+    FileLock lock;
     engXml disk;
     const FileState state = LoadFile(disk);
     if (state != FileState::Loaded) {
         if (state == FileState::Broken) {
             LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() '" + GetPath() + L"' can't be read and is replaced");
-            if (!BackUpFile()) return false;
+            if (!BackUpFile()) {
+                GlobalData::Instance()->ReportWriteFailure();
+                return false;
+            }
         }
         setTips(fromProfile);
         return SaveFile(document);
     }
 
     engXmlElement toProfile = profiles::FindProfile(disk, name);
-    if (toProfile.IsNull()) return false;
+    if (toProfile.IsNull()) {
+        LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() the current profile is missing from '" + GetPath() +
+                                 L"' and is put back");
+        TiXmlNode* copy = disk.GetRoot().GetElement() ? disk.GetRoot().GetElement()->InsertEndChild(*fromProfile.GetElement())
+                                                      : nullptr;
+        if (!copy || !copy->ToElement()) {
+            // A file without a root: kept, and the document takes its place.
+            if (!BackUpFile()) {
+                GlobalData::Instance()->ReportWriteFailure();
+                return false;
+            }
+            setTips(fromProfile);
+            return SaveFile(document);
+        }
+        engXmlElement restored(copy->ToElement(), &disk);
+        setTips(restored);
+        return SaveFile(disk);
+    }
     engXmlElement toLevel = EnsureLevel(toProfile, level);
 
     int diskState = 0;

@@ -1,10 +1,14 @@
 // "profiles.xml" in the user directory: every player profile with its
 // options, its progress per level and one saved game per level and game type.
 // Each operation loads the file, edits it and saves it at once (atomically);
-// nothing is kept between calls. Profiles are found by name, compared in the
-// form the file stores.
+// nothing is kept between calls. Profiles are found by their whole name.
+// A writer that finds the file gone or unreadable writes the profiles the
+// program holds back first (an unreadable file is kept as the backup), so an
+// edit is never dropped because the file went; a write that cannot be made
+// is told to the player once.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +30,8 @@ public:
     static std::wstring GetPath();
     static std::wstring GetBackupPath();
 
-    // Appends a profile (creating the file when it is missing or unreadable;
-    // an unreadable one is kept as the backup first).
+    // Appends a profile (with the profiles in memory when the file is missing
+    // or unreadable; an unreadable one is kept as the backup first).
     void WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty);
     // The first profile of that name; false when none was removed.
     bool DeleteProfile(const std::wstring& name);
@@ -37,6 +41,9 @@ public:
     // so a level under way starts again as a cleared save leaves it. False
     // when there was a file (readable or not) or it could not be written.
     bool RestoreProfiles(const std::vector<Profile>& profiles);
+    // Finds the first profile of that name and saves what `edit` changed in
+    // it (nothing when it returns false). False when there is no such profile.
+    bool EditProfile(const std::wstring& name, const std::function<bool(engXmlElement& profile)>& edit);
     // Writes GlobalData's current profile index.
     void SetCurProfileId();
     // Any profile of that name with a saved game in the slot (1 campaign, else custom) of that level.
@@ -52,7 +59,8 @@ public:
     // Writes the game world's in-memory copy of the file to disk without
     // losing what was edited on disk since the copy was taken: the file is
     // read again and only what a saved game owns is taken from `document`
-    // (see the definition). False when nothing was written. A tip state
+    // (see the definition); a profile missing from the file is put back.
+    // False when nothing was written. A tip state
     // (bShowTip 0 or 1) goes into the same write.
     bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip = -1,
                         int curTip = 0);
@@ -72,7 +80,12 @@ namespace profiles {
 // The "level" + index element name and the slot element name of a game type.
 std::string LevelElementName(int level);
 const char* SlotName(int gameType);
-// The first "profile" (or following element) whose name, as stored, equals `name`.
+// The first "profile" (or following element) whose whole name is `name`.
 engXmlElement FindProfile(engXml& xml, const std::wstring& name);
+// Appends the profile as the program holds it: its options and its won
+// levels (games under way were only in the file). Its element.
+engXmlElement AppendProfile(engXmlElement root, const Profile& profile);
+// Makes `xml` a profiles file holding these profiles.
+void WriteDocument(engXml& xml, const std::vector<Profile>& profiles);
 
 }  // namespace profiles

@@ -183,12 +183,16 @@ void OptionsMenu::ExitToMainMenu() {
     fade->endAtSwitch = false;
     fade->Start();
     if (!world) return;
-    if (world->document.IsParsed() && world->savePending) {
+    if (world->document.IsParsed()) {
         // The same merging write as the world's own: only this game's slot
-        // comes from the copy, so nothing written since is lost.
+        // comes from the copy, so nothing written since is lost. It is made
+        // even when no turn passed since the last one, which may have failed.
         world->savePending = false;
-        world->WriteProfiles();
+        const bool written = world->WriteProfiles();
         GlobalData::Instance()->LoadProfiles();
+        // The game is left: the copy has nothing more to give, and a profile
+        // the menus delete from now on must not come back from it on exit.
+        if (written) world->document.Clear();
     }
     if (world->level) world->level->StopMusic();
 }

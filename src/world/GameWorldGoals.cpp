@@ -253,39 +253,39 @@ void GameWorld::RecordWonLevel(int share) {
 
     // The saved game of the won level goes; the next save reads the file again.
     document.Clear();
-    engXml file;
-    if (!file.Load(ProfileFile::GetPath())) return;
-    engXmlElement element = file.GetRoot().FirstChildNamed("profile");
-    for (int i = 0; i < data->curProfileId && element.IsValid(); ++i) element = element.NextSibling();
-    if (!element.IsValid()) return;
-    const std::string levelName = profiles::LevelElementName(curLevel);
-    engXmlElement levelElement = element.FirstChildNamed(levelName.c_str());
-    if (!levelElement.IsValid()) levelElement = element.AddChild(levelName.c_str());
-
-    RemoveAllAttributes(levelElement);
+    if (!profile) return;
     numComp = static_cast<int>(players.size()) - 1;
-    levelElement.SetInt("state", 2);
-    levelElement.SetInt("numComp", numComp);
-    levelElement.SetFloat("playTime", g_timeDuration);
-    levelElement.SetInt("property", share);
-    levelElement.SetFloat("required", required);
-    levelElement.SetString("stars", stars);
     if (record) {
         record->property = static_cast<float>(share);
         record->required = required;
         record->numComp = numComp;
         record->competitorNames.clear();
+        for (int i = 0; i < numComp && i + 1 < static_cast<int>(players.size()); ++i)
+            record->competitorNames.push_back(players[static_cast<size_t>(i) + 1]->GetName());
     }
-    for (int i = 0; i < numComp && i + 1 < static_cast<int>(players.size()); ++i) {
-        const std::wstring rival = players[static_cast<size_t>(i) + 1]->GetName();
-        levelElement.SetWString(("name" + std::to_string(i)).c_str(), rival);
-        if (record) record->competitorNames.push_back(rival);
-    }
-    engXmlElement slot = levelElement.FirstChildNamed("compaign");
-    if (!slot.IsValid()) slot = levelElement.AddChild("compaign");
-    if (TiXmlElement* e = slot.GetElement()) e->Clear();
-    RemoveAllAttributes(slot);
-    if (!file.Save(ProfileFile::GetPath())) {
+    // A file gone or unreadable is written back from memory first (the won
+    // level is already there); only a player missing from both loses it, and
+    // is told.
+    const bool found = ProfileFile::Instance()->EditProfile(profile->name, [&](engXmlElement& element) {
+        const std::string levelName = profiles::LevelElementName(curLevel);
+        engXmlElement levelElement = element.FirstChildNamed(levelName.c_str());
+        if (!levelElement.IsValid()) levelElement = element.AddChild(levelName.c_str());
+        RemoveAllAttributes(levelElement);
+        levelElement.SetInt("state", 2);
+        levelElement.SetInt("numComp", numComp);
+        levelElement.SetFloat("playTime", g_timeDuration);
+        levelElement.SetInt("property", share);
+        levelElement.SetFloat("required", required);
+        levelElement.SetString("stars", stars);
+        for (int i = 0; i < numComp && i + 1 < static_cast<int>(players.size()); ++i)
+            levelElement.SetWString(("name" + std::to_string(i)).c_str(), players[static_cast<size_t>(i) + 1]->GetName());
+        engXmlElement slot = levelElement.FirstChildNamed("compaign");
+        if (!slot.IsValid()) slot = levelElement.AddChild("compaign");
+        if (TiXmlElement* e = slot.GetElement()) e->Clear();
+        RemoveAllAttributes(slot);
+        return true;
+    });
+    if (!found) {
         engLog::Instance()->Write(engLogRecord(LOG_ERROR, "GameWorld: the won level could not be written to the profile"));
         GlobalData::Instance()->ReportWriteFailure();
     }

@@ -84,11 +84,21 @@ void GameWorld::SaveGameWorld() {
     if (BlackoutScreen::Instance()->active) return;
     savePending = true;
     GlobalData* data = GlobalData::Instance();
-    if (!document.IsParsed()) document.Load(ProfileFile::GetPath());
     Profile* profile = data->GetCurrentProfile();
     if (!profile) return;
+    // A file gone or unreadable (or without this player) is no reason to lose
+    // the game: the profiles held in memory stand in for it, and the disk
+    // gets them with this save at once, the damaged file kept aside.
+    bool writeNow = false;
+    if (!document.IsParsed() && !document.Load(ProfileFile::GetPath())) {
+        profiles::WriteDocument(document, data->profiles);
+        writeNow = true;
+    }
     engXmlElement profileElement = profiles::FindProfile(document, profile->name);
-    if (profileElement.IsNull()) return;
+    if (profileElement.IsNull()) {
+        profileElement = profiles::AppendProfile(document.GetRoot(), *profile);
+        writeNow = true;
+    }
     profileElement.SetInt("bShowTip", profile->bShowTip);
     profileElement.SetInt("curTip", profile->curTip);
 
@@ -222,6 +232,10 @@ void GameWorld::SaveGameWorld() {
     else
         save.AddChild("Tutorial");
     data->SaveTriggers(save);
+    if (writeNow) {
+        savePending = false;
+        WriteProfiles();
+    }
 }
 
 void GameWorld::LoadGameWorld() {

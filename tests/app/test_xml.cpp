@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -562,6 +563,67 @@ TEST_F(XmlTest, SavePathsAndLeftoverTemporaries) {
     EXPECT_FALSE(fs::exists(dir / "profiles.xml.tmp"));
     EXPECT_FALSE(fs::exists(dir / "x.xml.tmp"));
     EXPECT_TRUE(Logged(L"engXml: removed the unfinished save '" + dir.wstring() + L"/x.xml.tmp'"));
+}
+
+// Two copies of the game on one user directory: a temporary file of a process
+// that still runs is its save in progress and stays; one of a process that
+// has ended is a leftover and goes.
+TEST_F(XmlTest, TheSaveInProgressOfAnotherProcessIsLeftAlone) {
+    int gate[2];
+    ASSERT_EQ(pipe(gate), 0);
+    const pid_t other = fork();
+    ASSERT_GE(other, 0);
+    if (other == 0) {
+        close(gate[1]);
+        char c;
+        (void)!read(gate[0], &c, 1);
+        _exit(0);
+    }
+    close(gate[0]);
+    const pid_t ended = fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) _exit(0);
+    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
+
+    const fs::path running = dir / ("options.xml." + std::to_string(other) + ".tmp");
+    const fs::path leftover = dir / ("options.xml." + std::to_string(ended) + ".tmp");
+    WriteFile(running, "<options v=\"being written");
+    WriteFile(leftover, "<options v=\"half");
+    engXml xml;
+    xml.SetRoot("options").SetInt("v", 1);
+    ASSERT_TRUE(xml.Save("options.xml"));
+    engine.files[(dir / "options.xml").wstring()] = "<options v='1'/>";
+    EXPECT_TRUE(xml.Load((dir / "options.xml").string()));
+    EXPECT_EQ(ReadFile(running), "<options v=\"being written");
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(engXml::TempPathOf("options.xml"), (dir / ("options.xml." + std::to_string(getpid()) + ".tmp")).string());
+    EXPECT_FALSE(fs::exists(engXml::TempPathOf("options.xml"))) << "this process's own went with its rename";
+
+    close(gate[1]);
+    ASSERT_EQ(waitpid(other, nullptr, 0), other);
+    ASSERT_TRUE(xml.Save("options.xml"));
+    EXPECT_FALSE(fs::exists(running)) << "left behind once its process ended";
+}
+
+// A damaged file read again and again is reported once; another text gets a
+// report of its own.
+TEST_F(XmlTest, TheSameBrokenTextIsReportedOnce) {
+    auto reports = [&] {
+        std::vector<std::wstring> found;
+        for (const auto& [path, bytes] : engine.files)
+            if (path.find(L"_temp/pe") != std::wstring::npos) found.push_back(path);
+        return found;
+    };
+    const size_t before = reports().size();
+    engXml xml;
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(xml.Parse("<profiles><profile name='Ann'"));
+    ASSERT_EQ(reports().size(), before + 1);
+    const std::wstring first = reports().back();
+    int pointing = 0;
+    for (const auto& line : engine.debugLines) pointing += line.find(L"Details stored at '" + first + L"'") != std::wstring::npos;
+    EXPECT_EQ(pointing, 3) << "every failure still says where its report is";
+    EXPECT_FALSE(xml.Parse("<profiles><profile name='Bob'"));
+    EXPECT_EQ(reports().size(), before + 2);
 }
 
 // A path cut by the 512-unit conversion buffers would name another file.

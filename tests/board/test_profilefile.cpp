@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -104,6 +109,48 @@ TEST_F(ProfileFileTest, AFileGoneWhileTheGameRunsIsWrittenBackFromMemory) {
     data->LoadProfiles();
     EXPECT_EQ(ProfilesText(), broken);
     EXPECT_EQ(data->profiles.size(), 3u);
+}
+
+// Every writer that edits the file in place meets it gone or unreadable: the
+// profiles the program holds go back first (an unreadable file kept as the
+// backup), then the edit; nothing is dropped without a word.
+TEST_F(ProfileFileTest, EditsOfAFileGoneOrUnreadableLandOnTheProfilesHeld) {
+    struct Writer {
+        const char* name;
+        std::function<void(ProfileFile*)> write;
+        const char* bobAfter;  // the start of Bob's element after the edit
+    } writers[] = {
+        {"tips", [](ProfileFile* f) { f->SetTipState(L"Bob", 0, 8); },
+         "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=0,curTip=8]"},
+        {"rename", [](ProfileFile* f) { f->RenameProfile(L"Bob", L"Bert"); }, "profile[name=Bert,"},
+        {"tutorial", [](ProfileFile* f) { f->SetTutCustGameShowed(L"Bob"); },
+         "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=1,"},
+        {"clear", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 1, L"Bob")); },
+         "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=1,curTip=3]("
+         "level0[state=0](compaign[](),custom[]()),level1[state=2,numComp=1,playTime=40,property=62,required=0.6,"
+         "stars=15,name0=Rex](compaign[](),custom[]())"},
+        {"current", [](ProfileFile* f) { f->SetCurProfileId(); }, "profile[name=Bob,"},
+    };
+    const std::string broken = "<profiles curProfileId='0' version='1'><profile name='Ann'";
+    for (const Writer& w : writers) {
+        for (bool gone : {true, false}) {
+            SCOPED_TRACE(std::string(w.name) + (gone ? " gone" : " unreadable"));
+            std::filesystem::remove(ProfilesPath() + ".bak");
+            WriteProfiles(ThreeProfiles());
+            GlobalData::Instance()->LoadProfiles();
+            if (gone)
+                std::filesystem::remove(ProfilesPath());
+            else
+                WriteProfiles(broken);
+            w.write(file);
+            EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Ann,", 0), 0u) << DumpProfiles();
+            EXPECT_EQ(DumpProfileAt(1).rfind(w.bobAfter, 0), 0u) << DumpProfileAt(1);
+            EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,", 0), 0u);
+            EXPECT_EQ(DumpProfiles().rfind("profiles[curProfileId=1,version=1]", 0), 0u);
+            EXPECT_EQ(std::filesystem::exists(ProfilesPath() + ".bak"), !gone);
+            if (!gone) EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), broken);
+        }
+    }
 }
 
 TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) {
@@ -237,11 +284,12 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
         const std::wstring loaded = data->profiles[0].name;
         EXPECT_EQ(loaded, ProfileFile::StoredName(name));
         EXPECT_LE(loaded.size(), static_cast<size_t>(kMaxProfileNameLength));
-        // Found under the name typed and under the name read back.
+        // Found under the name typed (when it was stored whole) and under the
+        // name read back; a longer name is another name.
         file->SetTipState(name, 0, 5);
         file->SetVisitedFirstLevel(loaded);
         data->LoadProfiles();
-        EXPECT_EQ(data->profiles[0].curTip, 5);
+        EXPECT_EQ(data->profiles[0].curTip, name == tooLong ? 0 : 5);
         EXPECT_EQ(data->profiles[0].visitedFirstLevel, 1);
     }
     // Stored as UTF-8 text.
@@ -387,11 +435,90 @@ TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
               "compaign[](saves_data[laps=6]()),custom[](saves_data[curLevel=1,laps=2]())),"
               "level2[state=0,required=0.5,stars=1](compaign[](),custom[]()))");
 
-    // A profile deleted on disk is not brought back.
+    // A profile gone from the file (another file put in its place) comes
+    // back whole from the copy, its save with it; the others stay.
     EXPECT_TRUE(file->DeleteProfile(L"Bob"));
-    const std::string before = ProfilesText();
-    EXPECT_FALSE(file->MergeSavedGame(document, 1, 0, L"Bob"));
-    EXPECT_EQ(ProfilesText(), before);
+    EXPECT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob"));
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Anna,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Dan,", 0), 0u);
+    EXPECT_NE(DumpProfileAt(2).find("level0[state=1,numComp=3,playTime=21,property=44,"), std::string::npos)
+        << DumpProfileAt(2);
+    EXPECT_NE(DumpProfileAt(2).find("compaign[](saves_data[laps=5]())"), std::string::npos) << DumpProfileAt(2);
+}
+
+// Two copies of the game on one user directory, each saving its own player's
+// game turn after turn while reading the file as the menus do.
+constexpr int kCopyTurns = 40;
+const char kCopyRole[] = "VELMORA_PROFILE_COPY";
+
+// The laps of the player's campaign save on level 0, -1 when there is none.
+int LapsOnDisk(const std::wstring& name) {
+    engXml disk;
+    int laps = -1;
+    if (disk.Load(ProfileFile::GetPath()))
+        profiles::FindProfile(disk, name).FirstChildNamed("level0").FirstChildNamed("compaign")
+            .FirstChildNamed("saves_data").GetInt("laps", laps);
+    return laps;
+}
+
+// One copy's part, in a process of its own (a forked test process would share
+// the locks its other threads held): "name|user directory" in the variable.
+// Exits 0 when nothing went missing, 3 when its last save was written over,
+// 4 when a save failed.
+TEST_F(ProfileFileTest, OneCopySavingTurnAfterTurn) {
+    const char* role = std::getenv(kCopyRole);
+    if (!role) GTEST_SKIP() << "a part of TwoProcessesSavingAtOnceLoseNothing";
+    const std::string text = role;
+    const std::wstring name = engine::Utf8ToWide(text.substr(0, text.find('|')));
+    engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(text.substr(text.find('|') + 1)).c_str());
+    engXml document;
+    if (!document.Load(ProfileFile::GetPath())) _exit(2);
+    for (int turn = 1; turn <= kCopyTurns; ++turn) {
+        if (turn > 1 && LapsOnDisk(name) != turn - 1) _exit(3);
+        engXmlElement slot = profiles::FindProfile(document, name).FirstChildNamed("level0").FirstChildNamed("compaign");
+        slot.Clear();
+        slot.AddChild("saves_data").SetInt("laps", turn);
+        if (!file->MergeSavedGame(document, 1, 0, name)) _exit(4);
+        file->HasSavedGame(1, 2, L"Cid");
+    }
+    _exit(0);
+}
+
+// Every save of each copy stays on disk until that copy's next one, none
+// fails, and no temporary file is left.
+TEST_F(ProfileFileTest, TwoProcessesSavingAtOnceLoseNothing) {
+    WriteProfiles(ThreeProfiles());
+    std::vector<pid_t> copies;
+    for (const char* name : {"Ann", "Bob"}) {
+        const std::string role = std::string(kCopyRole) + "=" + name + "|" + dir;
+        std::vector<std::string> env = {role};
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, kCopyRole, sizeof(kCopyRole) - 1) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+        std::string filter = "--gtest_filter=ProfileFileTest.OneCopySavingTurnAfterTurn";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            execve(self.c_str(), argv, envp.data());
+            _exit(127);
+        }
+        copies.push_back(child);
+    }
+    for (pid_t child : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: a save was written over, 4: a save failed";
+    }
+    EXPECT_EQ(LapsOnDisk(L"Ann"), kCopyTurns);
+    EXPECT_EQ(LapsOnDisk(L"Bob"), kCopyTurns);
+    EXPECT_EQ(LapsOnDisk(L"Cid"), 4);
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
 }
 
 TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {

@@ -98,8 +98,9 @@ protected:
 TEST_F(OptionsSaveFailureTest, AVolumeThatCannotBeSavedIsToldOnceAndOptionsXmlStaysAsItWas) {
     ProfileFile::Instance()->WriteNewProfile(L"Bo", 1, 2, 0);
     support::WriteFile(OptionsPath(), kOptions);
-    std::filesystem::create_directories(dir + "options.xml.tmp");
-    support::WriteFile(dir + "options.xml.tmp/keep", "not empty, so not taken for a stale save");
+    const std::string blocker = engXml::TempPathOf((dir + "options.xml").c_str());
+    std::filesystem::create_directories(blocker);
+    support::WriteFile(blocker + "/keep", "not empty, so not taken for a stale save");
 
     // Loading, the logos (a click skips each), the main menu, its Options.
     MyApp* app = new MyApp(FrontEndHooks());  // the screens it owns live on, as in the game

@@ -24,12 +24,15 @@
 #include "layout/OBB.h"
 #include "media/MySoundManager.h"
 #include "media/Sound.h"
+#include "screens/OptionsMenu.h"
+#include "screens/UserInterface.h"
 #include "screens/Wheel.h"
 #include "world/BlackoutScreen.h"
 #include "world/FadeTestUtil.h"
 #include "world/GameWorld.h"
 #include "world/MyApp.h"
 #include "world/ScreenManager.h"
+#include "world/ScreenNames.h"
 
 namespace playtest {
 
@@ -222,6 +225,28 @@ protected:
             << dialog->GetName();
         ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
+
+    // The heads-up display's menu asks whether to leave for the main menu.
+    void AskToLeaveForTheMenu() {
+        ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+        OptionsMenu* menu = g_userInterface->optionsMenu;
+        RunFrames(15, kDt);
+        ASSERT_TRUE(ClickObject(menu, "return_MM"));
+        ASSERT_NE(menu->GetDialog(), nullptr);
+        RunFrames(15, kDt);
+    }
+
+    // The fade leaves the world for the main menu.
+    void ReachTheMainMenu() {
+        BlackoutScreen* fade = BlackoutScreen::Instance();
+        ASSERT_TRUE(fade->active);
+        ASSERT_EQ(fade->to, dynamic_cast<BlackoutInterface*>(app->GetMainMenu()));
+        ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 300)) << State();
+        EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
+    }
+
+    // The notice that a save could not be made.
+    static bool SaveFailureShown() { return ScreenManager::Instance()->IsShown(ScreenName::kSaveFailed); }
 
     std::unique_ptr<MyApp> app;
     GameWorld* world = nullptr;

@@ -520,15 +520,18 @@ TEST_F(GameWorldSaveTest, ADamagedSaveStartsANewGameAndKeepsACopy) {
     }
 }
 
-TEST_F(GameWorldSaveTest, AnUnreadableFileIsNeitherLoadedNorOverwritten) {
+TEST_F(GameWorldSaveTest, AFileBrokenBeforeTheFirstSaveIsKeptAsideAndTheSaveWritesTheProfilesHeld) {
     UseProfiles(kTwoProfiles, GlobalData::kGameCampaign, 0);
+    auto world = Start(true);
+    EXPECT_EQ(world->players.size(), 3u);
     const std::string broken = "<profiles><profile name='Ann'><level0><compaign><saves_data";
     WriteProfiles(broken);
-    auto world = Start(false);
-    EXPECT_EQ(world->players.size(), 3u);
+    world->laps = 4;
     world->SaveGameWorld();
-    world->WriteProfiles();
-    EXPECT_EQ(ProfilesText(), broken);
+    EXPECT_FALSE(world->savePending) << "written at once";
+    EXPECT_EQ(boardtest::ReadText(dir + "profiles.xml.bak"), broken);
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Bob,", 0), 0u) << DumpProfiles();
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Ann"));
 }
 
 // The game is killed at random moments while it saves every turn and writes

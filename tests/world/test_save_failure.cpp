@@ -33,25 +33,15 @@ protected:
         PlayFixture::TearDown();
     }
 
-    // The heads-up display's menu asks whether to leave for the main menu.
-    void AskToLeaveForTheMenu() {
-        ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
-        OptionsMenu* menu = g_userInterface->optionsMenu;
-        RunFrames(15, kDt);
-        ASSERT_TRUE(ClickObject(menu, "return_MM"));
-        ASSERT_NE(menu->GetDialog(), nullptr);
-        RunFrames(15, kDt);
-    }
-
     // A folder where the save writes first: the write fails as on a full or
     // read-only disk (a test run as root writes into read-only folders).
     void BlockTheSave(const char* file) {
-        const fs::path blocker = fs::path(dir) / (std::string(file) + ".tmp");
+        const fs::path blocker = engXml::TempPathOf((fs::path(dir) / file).string().c_str());
         fs::create_directories(blocker);
         support::WriteFile((blocker / "keep").string(), "not empty, so not taken for a stale save");
     }
 
-    static bool NoticeShown() { return ScreenManager::Instance()->IsShown(ScreenName::kSaveFailed); }
+    static bool NoticeShown() { return SaveFailureShown(); }
     static MessageDialog* Notice() {
         return dynamic_cast<MessageDialog*>(ScreenManager::Instance()->Find(ScreenName::kSaveFailed));
     }
@@ -76,15 +66,6 @@ protected:
         EXPECT_TRUE(ok->IsVisible());
         const engine::test::Frame frame = RunFrames(1, kDt);
         if (const char* dir = std::getenv("VELMORA_SHOTS")) frame.SavePng(std::string(dir) + "/" + shot);
-    }
-
-    // The fade leaves the world for the main menu.
-    void ReachTheMainMenu() {
-        BlackoutScreen* fade = BlackoutScreen::Instance();
-        ASSERT_TRUE(fade->active);
-        ASSERT_EQ(fade->to, dynamic_cast<BlackoutInterface*>(app->GetMainMenu()));
-        ASSERT_TRUE(RunUntil([&] { return !fade->active; }, 300)) << State();
-        EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kGameWorld));
     }
 
     // OK closes the notice and hands the game back.

@@ -1,0 +1,323 @@
+// profiles.xml taken away, garbled or cut in half under a running game, met as
+// the player meets it: the game saves its turns and a won level all the same,
+// every profile stays, the damaged file is kept aside, and the player hears of
+// it only when a write truly cannot be made. Also a file swapped for one
+// without the player, and names that agree in their first characters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "PlayFixture.h"
+#include "app/Log.h"
+#include "board/Level.h"
+#include "screens/MessageDialog.h"
+#include "support/ErrorLog.h"
+
+namespace {
+
+using namespace playtest;
+namespace fs = std::filesystem;
+
+// Ann plays; she has won the first city, and so has Bob.
+const char* kProfiles =
+    "<profiles curProfileId='0' version='1'>"
+    "<profile name='Ann' color='0' face='0' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='0' "
+    "curTip='0'>"
+    "<level0 state='2' numComp='2' playTime='9' property='61' required='0.6' stars='15'>"
+    "<compaign/><custom/></level0>"
+    "<level1 state='0'><compaign/><custom/></level1><level2 state='0'><compaign/><custom/></level2></profile>"
+    "<profile name='Bob' color='1' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='1' "
+    "curTip='3'>"
+    "<level0 state='2' numComp='1' playTime='20' property='70' required='0.6' stars='1' name0='Rex'>"
+    "<compaign/><custom/></level0></profile>"
+    "<profile name='Cid' color='2' face='2' isEmpty='0' visitedFirstLevel='0' tutCustGameWasShowed='0' bShowTip='1' "
+    "curTip='0'><level0 state='0'><compaign/><custom/></level0></profile>"
+    "</profiles>";
+
+enum class Fault { Gone, Garbled, CutInHalf };
+
+std::string FaultName(const testing::TestParamInfo<Fault>& info) {
+    switch (info.param) {
+        case Fault::Gone: return "Gone";
+        case Fault::Garbled: return "Garbled";
+        case Fault::CutInHalf: return "CutInHalf";
+    }
+    return "Unknown";
+}
+
+class ProfileFaultTest : public PlayFixture {
+protected:
+    void BeforeTheApp() override {
+        engLog::Instance()->AddListener(&errors);
+        WriteProfiles(Profiles());
+    }
+    void TearDown() override {
+        engLog::Instance()->RemoveListener(&errors);
+        PlayFixture::TearDown();
+    }
+    virtual std::string Profiles() const { return kProfiles; }
+
+    // Does the damage; the damaged text, empty when the file is gone.
+    std::string Damage(Fault fault) {
+        std::string text;
+        switch (fault) {
+            case Fault::Gone: fs::remove(ProfilesPath()); return {};
+            case Fault::Garbled: text = "\x7f" "ELF garbage\x01\x02 where the profiles were\n"; break;
+            case Fault::CutInHalf: text = ProfilesText().substr(0, ProfilesText().size() / 2); break;
+        }
+        WriteProfiles(text);
+        return text;
+    }
+
+    // The parse reports of this run that show `text`'s first line.
+    int ReportsOf(const std::string& text) const {
+        if (text.empty()) return 0;
+        const std::string firstLine = text.substr(0, text.find('\n'));
+        int n = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::path(dir) / "_temp", ec))
+            n += boardtest::ReadText(entry.path().string()).find(firstLine.substr(0, 40)) != std::string::npos;
+        return n;
+    }
+
+    // Every profile of the fixture with its options and won levels, and
+    // Ann's game on the second city in its slot.
+    void ExpectEveryProfileAndAnnsSave() const {
+        const std::string ann = DumpProfileAt(0);
+        EXPECT_EQ(ann.rfind("profile[name=Ann,color=0,face=0,isEmpty=0,visitedFirstLevel=1,", 0), 0u) << ann;
+        EXPECT_NE(ann.find("level0[state=2,numComp=2,playTime=9,property=61,required=0.6,stars=15]"),
+                  std::string::npos)
+            << ann;
+        EXPECT_NE(ann.find("level1[state=1,"), std::string::npos) << ann;
+        EXPECT_NE(ann.find("compaign[](saves_data["), std::string::npos) << ann;
+        const std::string bob = DumpProfileAt(1);
+        EXPECT_EQ(bob.rfind("profile[name=Bob,color=1,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,"
+                            "bShowTip=1,curTip=3]",
+                            0),
+                  0u)
+            << bob;
+        EXPECT_NE(bob.find("level0[state=2,numComp=1,playTime=20,property=70,required=0.6,stars=1,name0=Rex]"),
+                  std::string::npos)
+            << bob;
+        EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,color=2,face=2,", 0), 0u) << DumpProfileAt(2);
+        EXPECT_EQ(DumpProfileAt(3), "<none>");
+    }
+
+    // The backup holds the damaged text; a file that went leaves none.
+    void ExpectTheDamagedFileKept(const std::string& damaged) const {
+        const std::string backup = ProfilesPath() + ".bak";
+        if (damaged.empty()) {
+            EXPECT_FALSE(fs::exists(backup));
+        } else {
+            EXPECT_EQ(boardtest::ReadText(backup), damaged);
+            EXPECT_FALSE(fs::exists(backup + ".1")) << "kept once";
+        }
+    }
+
+    // The player leaves the game for the main menu by the heads-up display's menu.
+    void LeaveForTheMenu() {
+        ASSERT_NO_FATAL_FAILURE(AskToLeaveForTheMenu());
+        ASSERT_TRUE(ClickObject(g_userInterface->optionsMenu->GetDialog(), "yes"));
+        ASSERT_TRUE(RunUntil([&] { return BlackoutScreen::Instance()->active; }, 100)) << State();
+        ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    }
+
+    // A newspaper, or the notice of a failed save, in the way of the game.
+    static LayoutWrapper* SomethingToRead() {
+        ScreenManager* screens = ScreenManager::Instance();
+        if (screens->IsShown("Newspaper")) return screens->Find("Newspaper");
+        if (screens->IsShown(ScreenName::kSaveFailed)) return screens->Find(ScreenName::kSaveFailed);
+        return nullptr;
+    }
+
+    // Frames until `done` holds; the newspapers that come meanwhile are read
+    // and put away, and so is the notice of a failed save (counted).
+    template <class F>
+    bool RunReadingNewspapers(F done, int limit) {
+        for (int papers = 0; papers < 10; ++papers) {
+            if (!RunUntil([&] { return done() || SomethingToRead(); }, limit)) return false;
+            if (done()) return true;
+            LayoutWrapper* paper = SomethingToRead();
+            RunFrames(90, kDt);  // it comes in
+            const bool notice = paper->GetName() != "Newspaper";
+            noticesRead += notice;
+            if (!ClickObject(paper, notice ? "yes" : "but_hide")) return false;
+            if (!RunUntil([&] { return SomethingToRead() != paper; }, 300)) return false;
+        }
+        return done();
+    }
+
+    // The human spins and answers the stop: buys it when `buy` and it can
+    // (`beforeBuying` runs first), else closes the dialog. Then the computers
+    // play until the wheel waits again or the level ends.
+    template <class F>
+    void PlayRound(bool buy, F beforeBuying) {
+        ASSERT_TRUE(RunReadingNewspapers([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        const int day = world->days;
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+        LayoutWrapper* dialog = nullptr;
+        ASSERT_TRUE(RunReadingNewspapers([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
+        RunFrames(40, kDt);
+        engLayoutObject* buyButton = dialog->GetLayout()->FindObject("but_buy_place");
+        if (buy && buyButton && buyButton->IsVisible() && buyButton->IsEnabled()) {
+            beforeBuying();
+            ASSERT_TRUE(ClickObject(dialog, "but_buy_place"));
+            ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kDialogBuyPlace); }, 50));
+            ASSERT_TRUE(AnswerScreen(ScreenName::kDialogBuyPlace, "but_buy"));
+        } else {
+            ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok") ||
+                        ClickObject(dialog, "but_hide"))
+                << dialog->GetName() << " " << State();
+        }
+        ASSERT_TRUE(RunReadingNewspapers(
+            [&] { return world->winner || (world->days > day && HumanWaitsForTheWheel()); }, 6000))
+            << State();
+    }
+    void PlayRound() {
+        PlayRound(false, [] {});
+    }
+
+    support::ErrorLog errors;
+    int noticesRead = 0;
+};
+
+class ProfileFaultBeforeTheFirstSave : public ProfileFaultTest, public testing::WithParamInterface<Fault> {};
+
+TEST_P(ProfileFaultBeforeTheFirstSave, TheTurnsAreSavedWithEveryProfileAndTheDamagedFileKept) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_FALSE(world->document.IsParsed()) << "the game saved before the fault";
+    const std::string damaged = Damage(GetParam());
+
+    // The first turn's save finds no file to read: the profiles the game
+    // holds go back to disk with it at once.
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ExpectEveryProfileAndAnnsSave();
+    ExpectTheDamagedFileKept(damaged);
+    EXPECT_LE(ReportsOf(damaged), 1);
+    const int reports = ReportsOf(damaged);
+
+    // Later turns and leaving for the menu write as ever, with nothing to tell.
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    ExpectEveryProfileAndAnnsSave();
+    ExpectTheDamagedFileKept(damaged);
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
+    EXPECT_EQ(ReportsOf(damaged), reports) << "the damaged file is reported once";
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+    EXPECT_EQ(errors.Count("the player is told once"), 0);
+}
+
+TEST_P(ProfileFaultBeforeTheFirstSave, AWonLevelIsRecordedWithEveryProfile) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    // The fault comes as Ann buys the stop that wins her the city.
+    std::string damaged;
+    for (int turn = 0; turn < 12 && !world->winner; ++turn) {
+        ASSERT_NO_FATAL_FAILURE(PlayRound(true, [&] {
+            world->level->winPercent = 0.001f;
+            world->document.Clear();
+            damaged = Damage(GetParam());
+        }));
+    }
+    ASSERT_NE(world->winner, nullptr) << "Ann never stood on a stop for sale";
+    ASSERT_EQ(world->winner, world->players[0]) << State();
+    RunFrames(30, kDt);
+
+    const std::string ann = DumpProfileAt(0);
+    EXPECT_NE(ann.find("level0[state=2,numComp=2,playTime=9,property=61,required=0.6,stars=15]"),
+              std::string::npos)
+        << ann;
+    const std::string level1 = ann.substr(std::min(ann.find("level1["), ann.size()));
+    EXPECT_EQ(level1.rfind("level1[state=2,numComp=", 0), 0u) << ann;
+    EXPECT_NE(level1.find(",stars=1"), std::string::npos) << ann;
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Bob,", 0), 0u);
+    EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,", 0), 0u);
+    ExpectTheDamagedFileKept(damaged);
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+    EXPECT_EQ(errors.Count("the player is told once"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ProfileFaultBeforeTheFirstSave,
+                         testing::Values(Fault::Gone, Fault::Garbled, Fault::CutInHalf), FaultName);
+
+// Where no new file can be written, the damaged file stays and the player
+// is told, once.
+TEST_F(ProfileFaultTest, AFileThatCannotBeReplacedIsToldOnce) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    const std::string damaged = Damage(Fault::CutInHalf);
+    // A folder where the save writes first (a test run as root writes into
+    // read-only folders).
+    const fs::path blocker = engXml::TempPathOf(ProfilesPath().c_str());
+    fs::create_directories(blocker);
+    support::WriteFile((blocker / "keep").string(), "not empty, so not taken for a stale save");
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    EXPECT_EQ(noticesRead, 1);
+    EXPECT_EQ(ProfilesText(), damaged);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    EXPECT_EQ(noticesRead, 1);
+    EXPECT_EQ(errors.Count("the player is told once"), 1);
+}
+
+// A valid file without the player put in place of the old one while she plays.
+TEST_F(ProfileFaultTest, APlayerMissingFromTheFileIsPutBackWithHerSave) {
+    const std::string others =
+        "<profiles curProfileId='0' version='1'>"
+        "<profile name='Dan' color='3' face='3'><level0 state='2' stars='1'><compaign/><custom/></level0></profile>"
+        "</profiles>";
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    WriteProfiles(others);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    EXPECT_EQ(DumpProfileAt(0), "profile[name=Dan,color=3,face=3](level0[state=2,stars=1](compaign[](),custom[]()))");
+    const std::string ann = DumpProfileAt(1);
+    EXPECT_EQ(ann.rfind("profile[name=Ann,", 0), 0u) << ann;
+    EXPECT_NE(ann.find("level1[state=1,"), std::string::npos) << ann;
+    EXPECT_NE(ann.find("compaign[](saves_data["), std::string::npos) << ann;
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+
+    // Once the game is left, a player the menus delete stays deleted.
+    ASSERT_TRUE(ProfileFile::Instance()->DeleteProfile(L"Ann"));
+    app->OnClose();
+    EXPECT_EQ(DumpProfileAt(1), "<none>");
+}
+
+// The current player's name is 600 letters; another's is its first 32.
+class LongNameTest : public ProfileFaultTest {
+protected:
+    std::string Profiles() const override {
+        const std::string shortName(32, 'N');
+        const std::string longName(600, 'N');
+        return "<profiles curProfileId='1' version='1'>"
+               "<profile name='" + shortName + "' color='1' face='1' bShowTip='0'>"
+               "<level0 state='2' stars='1'><compaign/><custom/></level0>"
+               "<level1 state='0'><compaign/><custom/></level1></profile>"
+               "<profile name='" + longName + "' color='0' face='0' bShowTip='0'>"
+               "<level0 state='2' stars='15'><compaign/><custom/></level0>"
+               "<level1 state='0'><compaign/><custom/></level1></profile>"
+               "</profiles>";
+    }
+};
+
+TEST_F(LongNameTest, NamesThatShareTheirFirstLettersStayApart) {
+    const std::wstring shortName(32, L'N');
+    const std::wstring longName(600, L'N');
+    ASSERT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, longName);
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    ProfileFile* file = ProfileFile::Instance();
+    EXPECT_TRUE(file->HasSavedGame(GlobalData::kGameCampaign, 1, longName));
+    EXPECT_FALSE(file->HasSavedGame(GlobalData::kGameCampaign, 1, shortName)) << "saved into the other's slot";
+    EXPECT_EQ(DumpProfileAt(0),
+              "profile[name=" + std::string(32, 'N') +
+                  ",color=1,face=1,bShowTip=0](level0[state=2,stars=1](compaign[](),custom[]()),"
+                  "level1[state=0](compaign[](),custom[]()))");
+    EXPECT_NE(DumpProfileAt(1).find("level1[state=1,"), std::string::npos);
+}
+
+}  // namespace
