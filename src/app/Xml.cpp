@@ -249,7 +249,7 @@ bool engXml::Save(const char* path) {
     const std::string target = WriteTarget(path);
     if (target.empty()) return false;
     RemoveStaleTemp(target);
-    const std::string temp = TempFileOf(target);
+    const std::string temp = TempPathOf(target.c_str());
     FILE* fp = std::fopen(temp.c_str(), "w");
     if (!fp) return false;
     document.SaveFile(fp);
