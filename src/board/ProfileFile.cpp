@@ -88,6 +88,14 @@ private:
     static inline int fd = -1;
 };
 
+// Keeps an unreadable file as the backup before it is replaced; without that
+// copy nothing replaces it, and the player is told the game is not saved.
+bool BackUpOrTell() {
+    if (ProfileFile::BackUpFile()) return true;
+    GlobalData::Instance()->ReportWriteFailure();
+    return false;
+}
+
 // The file to edit in `xml`. A file that is gone or cannot be read is
 // replaced by the profiles the program holds (`held`), the unreadable one
 // kept as the backup first: what the program holds is then the only copy.
@@ -100,10 +108,7 @@ bool OpenForEdit(engXml& xml, const std::vector<Profile>& held, const wchar_t* w
     if (held.empty() && !orEmpty) return false;
     if (state == FileState::Broken) {
         LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() + L"' can't be read and is replaced");
-        if (!ProfileFile::BackUpFile()) {
-            GlobalData::Instance()->ReportWriteFailure();
-            return false;
-        }
+        if (!BackUpOrTell()) return false;
     } else if (!held.empty()) {
         LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() +
                                  L"' is gone; the profiles in memory are written back");
@@ -403,10 +408,7 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
     if (state != FileState::Loaded) {
         if (state == FileState::Broken) {
             LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() '" + GetPath() + L"' can't be read and is replaced");
-            if (!BackUpFile()) {
-                GlobalData::Instance()->ReportWriteFailure();
-                return false;
-            }
+            if (!BackUpOrTell()) return false;
         }
         setTips(fromProfile);
         return SaveFile(document);
@@ -420,10 +422,7 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
                                                       : nullptr;
         if (!copy || !copy->ToElement()) {
             // A file without a root: kept, and the document takes its place.
-            if (!BackUpFile()) {
-                GlobalData::Instance()->ReportWriteFailure();
-                return false;
-            }
+            if (!BackUpOrTell()) return false;
             setTips(fromProfile);
             return SaveFile(document);
         }

@@ -1023,21 +1023,26 @@ bool CutAxis(int& s, int& n, float& d, float& dn, int lo, int hi, bool mirrored)
 
 }  // namespace
 
+// SDL's software renderer drawing the game's own pixels (no window scale):
+// where the copies below pay, and where they give the same picture.
+bool SdlEngine::SoftwareAtOwnScale() const {
+    if (!softwareTargets_) return false;
+    float scaleX = 0.0f, scaleY = 0.0f;
+    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
+    return scaleX == 1.0f && scaleY == 1.0f;
+}
+
 // A scaled copy reaching past the screen (or the clip) is cut to what shows:
 // SDL's software renderer would otherwise scale the whole picture into a
 // surface of its own first, every time (a map at a zoom: megabytes a frame).
 bool SdlEngine::CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const {
     if (static_cast<int>(dst.w) == src.w && static_cast<int>(dst.h) == src.h) return true;
+    if (!SoftwareAtOwnScale()) return true;
     int left = 0, top = 0, right = kLogicalW, bottom = kLogicalH;
     if (clipOn_) {
         left = std::max(left, clip_.x), top = std::max(top, clip_.y);
         right = std::min(right, clip_.x + clip_.w), bottom = std::min(bottom, clip_.y + clip_.h);
     }
-    // Only there, and where the pixels are the game's own (no window scale).
-    if (!softwareTargets_) return true;
-    float scaleX = 0.0f, scaleY = 0.0f;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    if (scaleX != 1.0f || scaleY != 1.0f) return true;
     return CutAxis(src.x, src.w, dst.x, dst.w, left, right, (flip & SDL_FLIP_HORIZONTAL) != 0) &&
            CutAxis(src.y, src.h, dst.y, dst.h, top, bottom, (flip & SDL_FLIP_VERTICAL) != 0);
 }
@@ -1217,10 +1222,7 @@ bool SdlEngine::DrawTurnedPicture(Texture& t, SDL_Texture* gpu, const SDL_Vertex
     constexpr float kLeastArea = 64.0f * 64.0f;
     constexpr int kMostSide = 2048;
     constexpr size_t kMostPictures = 16;
-    if (!keepTurned_ || !softwareTargets_) return false;
-    float scaleX = 0.0f, scaleY = 0.0f;
-    SDL_RenderGetScale(renderer_, &scaleX, &scaleY);
-    if (scaleX != 1.0f || scaleY != 1.0f) return false;
+    if (!keepTurned_ || !SoftwareAtOwnScale()) return false;
     float minX = verts[0].position.x, maxX = minX, minY = verts[0].position.y, maxY = minY;
     for (int i = 1; i < 4; ++i) {
         minX = std::min(minX, verts[i].position.x), maxX = std::max(maxX, verts[i].position.x);

@@ -205,6 +205,8 @@ private:
     void DrawTransformed(int tex, const EngineRect* src, float x, float y, float angle, float sx, float sy,
                          float pivotX, float pivotY, int flags);
     void DrawCopy(Texture& t, SDL_Texture* gpu, const SDL_Rect& src, const SDL_FRect& dst, int flip);
+    // SDL's software renderer at the window's own scale.
+    bool SoftwareAtOwnScale() const;
     // A scaled copy cut to the screen and the clip; false when nothing of it shows.
     bool CutToView(SDL_Rect& src, SDL_FRect& dst, int flip) const;
     void DrawGeometry(Texture& t, SDL_Texture* gpu, const SDL_Vertex verts[4]);
