@@ -142,11 +142,11 @@ void GlobalData::LoadCompetitorsData() {
 void GlobalData::LoadProfiles() {
     engXml xml;
     const std::wstring path = ProfileFile::GetPath();
-    if (!xml.Load(path)) {
-        // The file went while the game ran: the profiles in memory are the
-        // only copy left, so they are written back, not dropped. An unreadable
-        // file is left for the writers, which keep a copy before replacing it.
-        if (!ProfileFile::Instance()->RestoreProfiles(profiles) || !xml.Load(path)) return;
+    if (!ProfileFile::Load(xml)) {
+        // The file went while the game ran: it is written back, not dropped.
+        // An unreadable file is left for the writers, which keep a copy
+        // before replacing it.
+        if (!ProfileFile::Instance()->RestoreProfiles(profiles) || !ProfileFile::Load(xml)) return;
     }
     engXmlElement root = xml.GetRoot();
     root.GetInt("curProfileId", curProfileId);
@@ -247,7 +247,13 @@ void GlobalData::ReportWriteFailure() {
     writeFailureTold = true;
     engLog::Instance()->Write(engLogRecord(LOG_ERROR, "GlobalData: a file of the user directory could not be written; "
                                                       "the player is told once"));
-    if (tellWriteFailure) tellWriteFailure();
+    if (tellWriteFailure) tellWriteFailure(kTextSaveFailed);
+}
+
+void GlobalData::ReportFolderBusy() {
+    if (folderBusyTold) return;
+    folderBusyTold = true;
+    if (tellWriteFailure) tellWriteFailure(kTextFolderBusy);
 }
 
 void GlobalData::LoadOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup, bool hightResGroup) {

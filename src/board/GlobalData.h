@@ -84,10 +84,18 @@ public:
     void SaveOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
     void LoadOptions(bool volumes, bool fullscreen, bool vsync, bool hightRes);
     // A write of profiles.xml or options.xml failed (the writer logs which):
-    // the player is told once a run, by the teller the application sets.
+    // the player is told once a run, by the teller the application sets with
+    // the text to show (an entry of the string table).
     void ReportWriteFailure();
-    std::function<void()> tellWriteFailure;
+    std::function<void(int textEntry)> tellWriteFailure;
     bool writeFailureTold = false;
+    static constexpr int kTextSaveFailed = 223;
+    // Another copy of the game kept the user directory locked past the wait:
+    // that write was not made and the next one tries again. Told once until
+    // a write gets the directory again (which clears folderBusyTold).
+    void ReportFolderBusy();
+    bool folderBusyTold = false;
+    static constexpr int kTextFolderBusy = 224;
     void SaveTriggers(engXmlElement parent) const;
     void LoadTriggers(engXmlElement parent);
     void ResetTriggers();

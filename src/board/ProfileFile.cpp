@@ -4,8 +4,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "app/Engine.h"
@@ -17,6 +21,23 @@
 namespace {
 
 constexpr int kLevelsPerProfile = 3;
+
+// Copies of unreadable files kept: "profiles.xml.bak" and ".bak.1" up,
+// numbered oldest first, at most this many.
+constexpr size_t kBackupsKept = 10;
+constexpr int kMaxBackupNumber = 999999999;
+
+// The number of a kept copy from its file name: 0 for the backup name itself,
+// n for the name with "." and n; -1 for any other name.
+int BackupNumber(const std::string& file, const std::string& backup) {
+    if (file == backup) return 0;
+    if (file.size() <= backup.size() + 1 || file.compare(0, backup.size() + 1, backup + ".") != 0) return -1;
+    const std::string digits = file.substr(backup.size() + 1);
+    if (digits.size() > 9 || digits[0] == '0' ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return std::stoi(digits);
+}
 
 // Level attributes a saved game writes: the first four in the campaign only.
 // The held-back newspaper pair belongs to the save alone and goes with it.
@@ -44,15 +65,41 @@ std::string NarrowPath(const std::wstring& path) { return engStringUtil::Instanc
 
 enum class FileState { Missing, Broken, Loaded };
 
+// The file as it was last read or written whole, and where: a write-back in
+// place of a file gone or unreadable starts from it, so that it keeps what
+// only the file held (games under way, the saves of every profile).
+struct LastGoodCopy {
+    std::wstring path;
+    std::string text;
+};
+LastGoodCopy lastGood;
+
+void RememberWhole(engXml& xml) {
+    // A file that says it is older is emptied by its reader, never written back.
+    int version = 1;
+    xml.GetRoot().GetInt("version", version);
+    if (version < 1) return;
+    TiXmlPrinter printer;
+    xml.GetDocument().Accept(&printer);
+    lastGood = {ProfileFile::GetPath(), printer.CStr()};
+}
+
 FileState LoadFile(engXml& xml) {
     const std::wstring path = ProfileFile::GetPath();
     std::error_code ec;
     if (!std::filesystem::exists(NarrowPath(path), ec)) return FileState::Missing;
-    return xml.Load(path) ? FileState::Loaded : FileState::Broken;
+    // A declaration or a comment alone parses, but holds no profiles and
+    // nothing to add one to: unreadable, like a file that does not parse.
+    if (!xml.Load(path) || xml.GetRoot().IsNull()) return FileState::Broken;
+    RememberWhole(xml);
+    return FileState::Loaded;
 }
 
 bool SaveFile(engXml& xml) {
-    if (xml.Save(ProfileFile::GetPath())) return true;
+    if (xml.Save(ProfileFile::GetPath())) {
+        RememberWhole(xml);
+        return true;
+    }
     LogLine(LOG_ERROR, L"ProfileFile: can't write '" + ProfileFile::GetPath() + L"'");
     GlobalData::Instance()->ReportWriteFailure();
     return false;
@@ -63,29 +110,58 @@ bool SaveFile(engXml& xml) {
 // writing over the edit. The lock is on the user directory itself; the
 // system lets it go when a process ends, however it ends. Nested holds of
 // one process lock once.
+// A copy that is stopped while it holds the lock (suspended, in a debugger,
+// on a hung disk) would block this one for ever: the wait is bounded, and
+// when it runs out the write is not made and the player is told. Later
+// writes try again without waiting until one gets the lock, so a copy that
+// stays stopped costs one wait, not one per save.
 class FileLock {
 public:
     FileLock() {
         if (depth++ > 0) return;
+        held = true;
         const std::wstring dir = engFileSystem::Instance()->GetUserDir();
         if (dir.empty()) return;
         fd = open(NarrowPath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+        if (fd < 0) return;
+        const auto until = std::chrono::steady_clock::now() +
+                           std::chrono::duration<double>(gaveUp ? 0.0 : ProfileFile::lockWaitSeconds);
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            // Only another holder is waited for; a directory that cannot be
+            // locked at all is written unlocked, as a single copy would.
+            const bool taken = errno == EWOULDBLOCK || errno == EINTR;
+            if (taken && std::chrono::steady_clock::now() < until) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
             close(fd);
             fd = -1;
+            if (!taken) return;
+            held = false;
+            gaveUp = true;
+            LogLine(LOG_ERROR, L"ProfileFile: another copy of the game holds '" + dir + L"'; this write is not made");
+            GlobalData::Instance()->ReportFolderBusy();
+            return;
         }
+        if (gaveUp) GlobalData::Instance()->folderBusyTold = false;
+        gaveUp = false;
     }
     ~FileLock() {
         if (--depth > 0 || fd < 0) return;
         flock(fd, LOCK_UN);
         close(fd);
+        fd = -1;
     }
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
+    // False when another copy kept the directory past the wait: write nothing.
+    explicit operator bool() const { return held; }
 
 private:
     static inline int depth = 0;
     static inline int fd = -1;
+    static inline bool held = true;
+    static inline bool gaveUp = false;
 };
 
 // Keeps an unreadable file as the backup before it is replaced; without that
@@ -97,8 +173,9 @@ bool BackUpOrTell() {
 }
 
 // The file to edit in `xml`. A file that is gone or cannot be read is
-// replaced by the profiles the program holds (`held`), the unreadable one
-// kept as the backup first: what the program holds is then the only copy.
+// replaced by its last good copy with the profiles the program holds
+// (`held`, see ProfileFile::WriteBack), the unreadable one kept as the
+// backup first.
 // False when there is nothing to edit: no file and nothing held (unless
 // `orEmpty`, which starts an empty file), or no copy of an unreadable file
 // could be kept, which the player is told.
@@ -111,9 +188,9 @@ bool OpenForEdit(engXml& xml, const std::vector<Profile>& held, const wchar_t* w
         if (!BackUpOrTell()) return false;
     } else if (!held.empty()) {
         LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() +
-                                 L"' is gone; the profiles in memory are written back");
+                                 L"' is gone and is written back");
     }
-    profiles::WriteDocument(xml, held);
+    ProfileFile::WriteBack(xml, held);
     return true;
 }
 
@@ -170,7 +247,7 @@ template <typename Edit>
 bool EditProfile(const std::wstring& name, const wchar_t* who, Edit edit) {
     FileLock lock;
     engXml xml;
-    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, who)) return false;
+    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, who)) return false;
     engXmlElement profile = profiles::FindProfile(xml, name);
     if (profile.IsNull()) return false;
     if (edit(profile)) SaveFile(xml);
@@ -249,16 +326,49 @@ std::wstring ProfileFile::GetPath() { return engFileSystem::Instance()->GetUserD
 
 std::wstring ProfileFile::GetBackupPath() { return GetPath() + L".bak"; }
 
+bool ProfileFile::Load(engXml& xml) { return LoadFile(xml) == FileState::Loaded; }
+
+void ProfileFile::WriteBack(engXml& xml, const std::vector<Profile>& held) {
+    xml.Clear();
+    if (lastGood.path != GetPath() || !xml.Parse(lastGood.text.c_str()) || xml.GetRoot().IsNull()) {
+        profiles::WriteDocument(xml, held);
+        return;
+    }
+    engXmlElement root = xml.GetRoot();
+    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
+    // Profiles made since that copy, which a failed write may have kept from it.
+    for (const Profile& profile : held)
+        if (profiles::FindProfile(xml, profile.name).IsNull()) profiles::AppendProfile(root, profile);
+}
+
 bool ProfileFile::BackUpFile() {
     namespace fs = std::filesystem;
+    FileLock lock;
+    if (!lock) return false;
     const fs::path source = NarrowPath(GetPath());
     std::error_code ec;
     if (!fs::exists(source, ec)) return false;
     // An empty file holds nothing to keep.
     if (fs::file_size(source, ec) == 0 && !ec) return true;
-    // An earlier copy may hold the only good profiles: never overwrite it.
-    fs::path target = NarrowPath(GetBackupPath());
-    for (int n = 1; fs::exists(target, ec) && n < 1000; ++n) target = NarrowPath(GetBackupPath() + L"." + std::to_wstring(n));
+    const fs::path base = NarrowPath(GetBackupPath());
+    const auto copyNamed = [&](int n) { return n == 0 ? base : fs::path(base.string() + "." + std::to_string(n)); };
+    // The copies there are, oldest first. Only the newest stay: the oldest
+    // make room for this one, and the rest move down to the lowest numbers.
+    std::vector<int> copies;
+    for (const auto& entry : fs::directory_iterator(base.parent_path(), ec)) {
+        const int n = BackupNumber(entry.path().filename().string(), base.filename().string());
+        if (n >= 0) copies.push_back(n);
+    }
+    std::sort(copies.begin(), copies.end());
+    const size_t dropped = copies.size() >= kBackupsKept ? copies.size() - (kBackupsKept - 1) : 0;
+    for (size_t i = 0; i < dropped; ++i) fs::remove(copyNamed(copies[i]), ec);
+    copies.erase(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(dropped));
+    for (size_t i = 0; i < copies.size(); ++i)
+        if (copies[i] != static_cast<int>(i)) fs::rename(copyNamed(copies[i]), copyNamed(static_cast<int>(i)), ec);
+    // An earlier copy may hold the only good profiles: never overwrite one.
+    int next = static_cast<int>(copies.size());
+    while (fs::exists(copyNamed(next), ec) && next < kMaxBackupNumber) ++next;
+    const fs::path target = copyNamed(next);
     if (!fs::copy_file(source, target, fs::copy_options::none, ec)) {
         LogLine(LOG_ERROR, L"ProfileFile: can't keep a copy of '" + GetPath() + L"'");
         return false;
@@ -269,6 +379,7 @@ bool ProfileFile::BackUpFile() {
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
     FileLock lock;
+    if (!lock) return;
     // A file gone or unreadable gets the profiles the program still holds
     // back before the new one joins them (the new one may already be in the
     // list the front end edits).
@@ -286,9 +397,9 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
 bool ProfileFile::RestoreProfiles(const std::vector<Profile>& profiles) {
     FileLock lock;
     engXml xml;
-    if (profiles.empty() || LoadFile(xml) != FileState::Missing) return false;
-    LogLine(LOG_WARNING, L"ProfileFile::RestoreProfiles() '" + GetPath() + L"' is gone; the profiles in memory are written back");
-    profiles::WriteDocument(xml, profiles);
+    if (!lock || profiles.empty() || LoadFile(xml) != FileState::Missing) return false;
+    LogLine(LOG_WARNING, L"ProfileFile::RestoreProfiles() '" + GetPath() + L"' is gone and is written back");
+    WriteBack(xml, profiles);
     return SaveFile(xml);
 }
 
@@ -299,7 +410,7 @@ bool ProfileFile::EditProfile(const std::wstring& name, const std::function<bool
 bool ProfileFile::DeleteProfile(const std::wstring& name) {
     FileLock lock;
     engXml xml;
-    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::DeleteProfile()")) return false;
+    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::DeleteProfile()")) return false;
     engXmlElement profile = profiles::FindProfile(xml, name);
     if (profile.IsNull()) return false;
     xml.GetRoot().RemoveChild(profile);
@@ -316,7 +427,7 @@ void ProfileFile::RenameProfile(const std::wstring& oldName, const std::wstring&
 void ProfileFile::SetCurProfileId() {
     FileLock lock;
     engXml xml;
-    if (!OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::SetCurProfileId()")) return;
+    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::SetCurProfileId()")) return;
     xml.GetRoot().SetInt("curProfileId", GlobalData::Instance()->curProfileId);
     SaveFile(xml);
 }
@@ -403,6 +514,7 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
     if (fromSlot.IsNull()) return false;
 
     FileLock lock;
+    if (!lock) return false;
     engXml disk;
     const FileState state = LoadFile(disk);
     if (state != FileState::Loaded) {

@@ -2,10 +2,10 @@
 // options, its progress per level and one saved game per level and game type.
 // Each operation loads the file, edits it and saves it at once (atomically);
 // nothing is kept between calls. Profiles are found by their whole name.
-// A writer that finds the file gone or unreadable writes the profiles the
-// program holds back first (an unreadable file is kept as the backup), so an
-// edit is never dropped because the file went; a write that cannot be made
-// is told to the player once.
+// A writer that finds the file gone or unreadable writes back first what the
+// file last held whole with the profiles the program holds (an unreadable
+// file is kept as a backup), so an edit is never dropped because the file
+// went; a write that cannot be made is told to the player once.
 #pragma once
 
 #include <functional>
@@ -30,16 +30,28 @@ public:
     static std::wstring GetPath();
     static std::wstring GetBackupPath();
 
-    // Appends a profile (with the profiles in memory when the file is missing
-    // or unreadable; an unreadable one is kept as the backup first).
+    // Reads the file into `xml`. False when it is missing, does not parse or
+    // holds no root element (a declaration or a comment alone): the writers
+    // keep such a file aside and replace it. A whole read, like a write, is
+    // remembered as the file's last good copy for WriteBack.
+    static bool Load(engXml& xml);
+    // Makes `xml` what is written in place of a file gone or unreadable: its
+    // last good copy of this run with those of `held` it lacks, or only
+    // `held` when there is no such copy.
+    static void WriteBack(engXml& xml, const std::vector<Profile>& held);
+
+    // How long a write waits for another copy of the game to let go of the
+    // user directory before it gives up (and the player is told).
+    static inline double lockWaitSeconds = 2.0;
+
+    // Appends a profile (to the file written back when it is missing or
+    // unreadable; an unreadable one is kept as the backup first).
     void WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty);
     // The first profile of that name; false when none was removed.
     bool DeleteProfile(const std::wstring& name);
     void RenameProfile(const std::wstring& oldName, const std::wstring& newName);
-    // Writes these profiles as a new file when the file is missing: what the
-    // program holds is then the only copy. Saved games were only in the file,
-    // so a level under way starts again as a cleared save leaves it. False
-    // when there was a file (readable or not) or it could not be written.
+    // Writes the file back (see WriteBack) when it is missing. False when
+    // there was a file (readable or not) or it could not be written.
     bool RestoreProfiles(const std::vector<Profile>& profiles);
     // Finds the first profile of that name and saves what `edit` changed in
     // it (nothing when it returns false). False when there is no such profile.
@@ -66,8 +78,8 @@ public:
                         int curTip = 0);
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
-    // name is taken); an empty file needs none. False when there was no file
-    // or the copy failed.
+    // name is taken; only the newest few copies stay); an empty file needs
+    // none. False when there was no file or the copy failed.
     static bool BackUpFile();
 
 private:

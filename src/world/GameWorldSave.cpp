@@ -87,11 +87,12 @@ void GameWorld::SaveGameWorld() {
     Profile* profile = data->GetCurrentProfile();
     if (!profile) return;
     // A file gone or unreadable (or without this player) is no reason to lose
-    // the game: the profiles held in memory stand in for it, and the disk
-    // gets them with this save at once, the damaged file kept aside.
+    // the game: what the file last held stands in for it, with the profiles
+    // held in memory, and the disk gets it with this save at once, the
+    // damaged file kept aside.
     bool writeNow = false;
-    if (!document.IsParsed() && !document.Load(ProfileFile::GetPath())) {
-        profiles::WriteDocument(document, data->profiles);
+    if (!document.IsParsed() && !ProfileFile::Load(document)) {
+        ProfileFile::WriteBack(document, data->profiles);
         writeNow = true;
     }
     engXmlElement profileElement = profiles::FindProfile(document, profile->name);
@@ -263,7 +264,7 @@ void GameWorld::LoadGameWorld() {
     savedGame = engXmlElement();
     loadDocument.Clear();
     Profile* profile = data->GetCurrentProfile();
-    if (profile && loadDocument.Load(ProfileFile::GetPath())) {
+    if (profile && ProfileFile::Load(loadDocument)) {
         savedGame = profiles::FindProfile(loadDocument, profile->name)
                         .FirstChildNamed(profiles::LevelElementName(curLevel).c_str())
                         .FirstChildNamed(profiles::SlotName(data->gameType))

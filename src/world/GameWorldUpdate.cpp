@@ -262,7 +262,9 @@ void GameWorld::UpdateProfileWrite(float dt) {
     saveTimer = 0.0f;
     if (!savePending) return;
     savePending = false;
-    if (document.IsParsed()) WriteProfiles();
+    // A write not made (another copy holds the folder, the disk refuses it)
+    // is tried again at the next one, even without another turn.
+    if (document.IsParsed() && !WriteProfiles()) savePending = true;
 }
 
 bool GameWorld::WriteProfiles() {

@@ -5,6 +5,7 @@
 
 #include "app/FileSystem.h"
 #include "app/Input.h"
+#include "app/Local.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "app/Xml.h"
@@ -75,14 +76,16 @@ MyApp::MyApp(MyAppHooks appHooks) : hooks(std::move(appHooks)) {
     g_developerKeys = false;
     ReadDisplayOptions();
     GlobalData::Instance()->writeFailureTold = false;
-    GlobalData::Instance()->tellWriteFailure = [this] { ShowWriteFailure(); };
+    GlobalData::Instance()->folderBusyTold = false;
+    GlobalData::Instance()->tellWriteFailure = [this](int textEntry) { ShowWriteFailure(textEntry); };
     // The display options of options.xml; the volumes follow once the sounds are loaded.
     GlobalData::Instance()->LoadOptions(false, true, true, true);
 }
 
-void MyApp::ShowWriteFailure() {
+void MyApp::ShowWriteFailure(int textEntry) {
     if (!writeFailure) writeFailure = new MessageDialog("message_save_failed", ScreenName::kSaveFailed);
     writeFailure->LayoutWrapper::Show();
+    writeFailure->SetQuestion(engLocal::Instance()->GetEntry(textEntry));
     writeFailure->Show(nullptr);
 }
 

@@ -72,7 +72,7 @@ public:
 private:
     void RunLoadStep(int step);
     // A save failed: a notice over whatever is shown.
-    void ShowWriteFailure();
+    void ShowWriteFailure(int textEntry);
     void KeepWriteFailureShown();
     // The application came back to the front.
     void ResumeLevelMusic();

@@ -80,24 +80,40 @@ TEST_F(ProfileFileTest, WithoutAFileNothingIsReadOrWrittenExceptByANewProfile) {
     EXPECT_FALSE(std::filesystem::exists(ProfilesPath()));
 }
 
-// The file goes while the game runs: the profiles the program holds are the
-// only copy left and are written back with what they carry; the saved games
-// went with the file, so a level under way starts again.
-TEST_F(ProfileFileTest, AFileGoneWhileTheGameRunsIsWrittenBackFromMemory) {
+// The file goes while the game runs: what it held when last read is written
+// back whole, games under way and saves included. Without such a read (here:
+// another user directory) the profiles the program holds are the only copy
+// left and are written back with what they carry.
+TEST_F(ProfileFileTest, AFileGoneWhileTheGameRunsIsWrittenBackWhole) {
     WriteProfiles(ThreeProfiles());
     GlobalData* data = GlobalData::Instance();
     data->LoadProfiles();
+    const std::string whole = DumpProfiles();
     std::filesystem::remove(ProfilesPath());
     data->LoadProfiles();
     ASSERT_EQ(data->profiles.size(), 3u);
     EXPECT_EQ(data->curProfileId, 1);
-    EXPECT_EQ(DumpProfileAt(1),
+    EXPECT_EQ(DumpProfiles(), whole);
+    EXPECT_EQ(data->profiles[1].levels[0].state, 1) << "the list agrees with the file";
+    EXPECT_TRUE(file->HasSavedGame(1, 0, L"Bob"));
+    EXPECT_TRUE(file->HasSavedGame(0, 2, L"Cid"));
+
+    const std::string elsewhere = dir + "elsewhere/";
+    std::filesystem::create_directories(elsewhere);
+    engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(elsewhere).c_str());
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 3u);
+    TiXmlDocument written;
+    written.Parse(ReadText(elsewhere + "profiles.xml").c_str());
+    const TiXmlElement* bob = written.RootElement() ? written.RootElement()->FirstChildElement("profile") : nullptr;
+    if (bob) bob = bob->NextSiblingElement();
+    EXPECT_EQ(Dump(bob),
               "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=1,"
               "curTip=3](level0[state=0](compaign[](),custom[]()),"
               "level1[state=2,numComp=1,playTime=40,property=62,required=0.6,stars=15,name0=Rex]"
               "(compaign[](),custom[]()),level2[state=0](compaign[](),custom[]()))");
-    EXPECT_EQ(data->profiles[1].levels[0].state, 0) << "the list agrees with the file";
-    EXPECT_FALSE(file->HasSavedGame(1, 1, L"Bob"));
+    engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(dir).c_str());
+
     // The file is the one the writers edit from here on.
     file->SetTipState(L"Cid", 0, 7);
     data->LoadProfiles();
@@ -112,8 +128,8 @@ TEST_F(ProfileFileTest, AFileGoneWhileTheGameRunsIsWrittenBackFromMemory) {
 }
 
 // Every writer that edits the file in place meets it gone or unreadable: the
-// profiles the program holds go back first (an unreadable file kept as the
-// backup), then the edit; nothing is dropped without a word.
+// file as last read goes back first (an unreadable file kept as the backup),
+// then the edit; nothing is dropped without a word.
 TEST_F(ProfileFileTest, EditsOfAFileGoneOrUnreadableLandOnTheProfilesHeld) {
     struct Writer {
         const char* name;
@@ -127,7 +143,8 @@ TEST_F(ProfileFileTest, EditsOfAFileGoneOrUnreadableLandOnTheProfilesHeld) {
          "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=1,"},
         {"clear", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 1, L"Bob")); },
          "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=1,curTip=3]("
-         "level0[state=0](compaign[](),custom[]()),level1[state=2,numComp=1,playTime=40,property=62,required=0.6,"
+         "level0[state=1,numComp=2,playTime=14,property=31,required=0.6](compaign[](saves_data[curLevel=0,laps=4]("
+         "Trigers[num=1,t0=7]())),custom[]()),level1[state=2,numComp=1,playTime=40,property=62,required=0.6,"
          "stars=15,name0=Rex](compaign[](),custom[]())"},
         {"current", [](ProfileFile* f) { f->SetCurProfileId(); }, "profile[name=Bob,"},
     };
@@ -275,7 +292,9 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
     for (const std::wstring& name : {cyrillic, tooLong, unpaired}) {
         SCOPED_TRACE(engine::WideToUtf8(ProfileFile::StoredName(name)));
         // A first profile in a fresh user directory.
-        std::filesystem::remove(ProfilesPath());
+        dir += "fresh/";
+        std::filesystem::create_directories(dir);
+        engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(dir).c_str());
         GlobalData* data = GlobalData::Instance();
         data->profiles.clear();
         file->WriteNewProfile(name, 0, 0, 0);
@@ -293,7 +312,9 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
         EXPECT_EQ(data->profiles[0].visitedFirstLevel, 1);
     }
     // Stored as UTF-8 text.
-    std::filesystem::remove(ProfilesPath());
+    dir += "fresh/";
+    std::filesystem::create_directories(dir);
+    engine->SetString(ENG_STR_USER_DIR, engine::Utf8ToWide(dir).c_str());
     GlobalData::Instance()->profiles.clear();
     file->WriteNewProfile(cyrillic, 0, 0, 0);
     EXPECT_NE(ProfilesText().find(engine::WideToUtf8(cyrillic)), std::string::npos);

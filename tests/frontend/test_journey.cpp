@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -840,5 +841,74 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
     EXPECT_NE(TextOf("UI", "money0").find("123,000"), std::string::npos) << TextOf("UI", "money0");
     Shot("14-saved-game-back");
 }
+
+}  // namespace
+
+namespace {
+
+// A profiles.xml that parses but holds no profiles element: only the
+// declaration, only a comment, or a NUL inside the declaration with the
+// profiles behind it, out of the parser's sight.
+struct RootlessFile {
+    const char* name;
+    std::string text;
+};
+
+std::string NulInTheDeclaration() {
+    std::string text = "<?xml version=\"1.0\"";
+    text += '\0';
+    text += " encoding=\"utf-8\" ?>\n<profiles curProfileId=\"0\" version=\"1\">";
+    for (int i = 0; text.size() < 6000; ++i)
+        text += "<profile name=\"Old " + std::to_string(i) +
+                "\" color=\"0\" face=\"0\"><level0 state=\"2\" stars=\"1\"><compaign/><custom/></level0></profile>";
+    return text + "</profiles>\n";
+}
+
+const RootlessFile kRootlessFiles[] = {
+    {"DeclarationOnly", "<?xml version=\"1.0\" ?>\n"},
+    {"CommentOnly", "<!-- profiles -->\n"},
+    {"NulInTheDeclaration", NulInTheDeclaration()},
+};
+
+class RootlessProfilesJourney : public JourneyTest, public testing::WithParamInterface<int> {};
+
+// The file is kept aside as it was and a new one holds the new player, who
+// can then play and leave her game saved.
+TEST_P(RootlessProfilesJourney, ANewPlayerIsStoredWithHerGameAndTheOldBytesAreKept) {
+    const std::string& rootless = kRootlessFiles[GetParam()].text;
+    WriteProfiles(rootless);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    EXPECT_TRUE(GlobalData::Instance()->profiles.empty());
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("NewProfile"); }, 3.0f));
+    Run(0.5f);
+    Type(std::string("Eve"));
+    Click("NewProfile", "ok");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    EXPECT_EQ(DumpProfileAt(0).rfind("profile[name=Eve,", 0), 0u) << DumpProfiles();
+    EXPECT_EQ(boardtest::ReadText(ProfilesPath() + ".bak"), rootless);
+
+    Run(1.0f);
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil(Playing, 30.0f));
+    g_gameWorld->SaveGameWorld();  // as a turn passes
+    g_developerKeys = true;        // Escape opens the in-game menu
+    Key(27);
+    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
+    Run(0.5f);
+    Click("OptionsMenu", "return_MM");
+    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
+    Run(0.5f);
+    Click("ExitToMM", "yes");
+    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Eve"));
+    EXPECT_EQ(DumpProfileAt(1), "<none>");
+    EXPECT_EQ(boardtest::ReadText(ProfilesPath() + ".bak"), rootless);
+    EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bak.1")) << "kept once";
+    EXPECT_FALSE(Shown(ScreenName::kSaveFailed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RootlessProfilesJourney, testing::Range(0, 3),
+                         [](const testing::TestParamInfo<int>& info) { return kRootlessFiles[info.param].name; });
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "PlayFixture.h"
@@ -20,7 +21,8 @@ namespace {
 using namespace playtest;
 namespace fs = std::filesystem;
 
-// Ann plays; she has won the first city, and so has Bob.
+// Ann plays; she has won the first city, and so has Bob, whose game on the
+// second city is under way.
 const char* kProfiles =
     "<profiles curProfileId='0' version='1'>"
     "<profile name='Ann' color='0' face='0' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='0' "
@@ -31,7 +33,9 @@ const char* kProfiles =
     "<profile name='Bob' color='1' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='1' "
     "curTip='3'>"
     "<level0 state='2' numComp='1' playTime='20' property='70' required='0.6' stars='1' name0='Rex'>"
-    "<compaign/><custom/></level0></profile>"
+    "<compaign/><custom/></level0>"
+    "<level1 state='1' numComp='2' playTime='7' property='23' required='0.5'>"
+    "<compaign><saves_data curLevel='1' laps='5'/></compaign><custom/></level1></profile>"
     "<profile name='Cid' color='2' face='2' isEmpty='0' visitedFirstLevel='0' tutCustGameWasShowed='0' bShowTip='1' "
     "curTip='0'><level0 state='0'><compaign/><custom/></level0></profile>"
     "</profiles>";
@@ -101,8 +105,33 @@ protected:
         EXPECT_NE(bob.find("level0[state=2,numComp=1,playTime=20,property=70,required=0.6,stars=1,name0=Rex]"),
                   std::string::npos)
             << bob;
+        ExpectBobsGameUnderWay();
         EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,color=2,face=2,", 0), 0u) << DumpProfileAt(2);
         EXPECT_EQ(DumpProfileAt(3), "<none>");
+    }
+
+    // Another player's game under way, which only the file held.
+    void ExpectBobsGameUnderWay() const {
+        const std::string bob = DumpProfileAt(1);
+        EXPECT_NE(bob.find("level1[state=1,numComp=2,playTime=7,property=23,required=0.5]"
+                           "(compaign[](saves_data[curLevel=1,laps=5]()),custom[]())"),
+                  std::string::npos)
+            << bob;
+    }
+
+    // The copies kept beside the file by number ("profiles.xml.bak" is 0),
+    // each with its text.
+    std::map<int, std::string> Backups() const {
+        std::map<int, std::string> kept;
+        const std::string backup = "profiles.xml.bak";
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name == backup)
+                kept[0] = boardtest::ReadText(entry.path().string());
+            else if (name.rfind(backup + ".", 0) == 0)
+                kept[std::stoi(name.substr(backup.size() + 1))] = boardtest::ReadText(entry.path().string());
+        }
+        return kept;
     }
 
     // The backup holds the damaged text; a file that went leaves none.
@@ -233,6 +262,7 @@ TEST_P(ProfileFaultBeforeTheFirstSave, AWonLevelIsRecordedWithEveryProfile) {
     EXPECT_EQ(level1.rfind("level1[state=2,numComp=", 0), 0u) << ann;
     EXPECT_NE(level1.find(",stars=1"), std::string::npos) << ann;
     EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Bob,", 0), 0u);
+    ExpectBobsGameUnderWay();
     EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,", 0), 0u);
     ExpectTheDamagedFileKept(damaged);
     EXPECT_FALSE(SaveFailureShown());
@@ -259,6 +289,35 @@ TEST_F(ProfileFaultTest, AFileThatCannotBeReplacedIsToldOnce) {
     ASSERT_NO_FATAL_FAILURE(PlayRound());
     EXPECT_EQ(noticesRead, 1);
     EXPECT_EQ(errors.Count("the player is told once"), 1);
+}
+
+// A thousand copies of earlier damage lie beside the file: the damaged file
+// is kept aside all the same and the game saved; only the newest copies stay,
+// oldest first under the lowest numbers.
+TEST_F(ProfileFaultTest, OldCopiesWithoutEndMakeRoomForTheNewest) {
+    const std::string backup = ProfilesPath() + ".bak";
+    support::WriteFile(backup, "copy 0");
+    for (int n = 1; n < 1000; ++n) support::WriteFile(backup + "." + std::to_string(n), "copy " + std::to_string(n));
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    const std::string garbled = Damage(Fault::Garbled);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ExpectEveryProfileAndAnnsSave();
+    std::map<int, std::string> kept = Backups();
+    ASSERT_EQ(kept.size(), 10u);
+    for (int n = 0; n < 9; ++n) EXPECT_EQ(kept[n], "copy " + std::to_string(991 + n)) << n;
+    EXPECT_EQ(kept[9], garbled);
+
+    // Damage again, met as the game is left: still ten, the newest last.
+    const std::string cut = Damage(Fault::CutInHalf);
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    ExpectEveryProfileAndAnnsSave();
+    kept = Backups();
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept[0], "copy 992");
+    EXPECT_EQ(kept[8], garbled);
+    EXPECT_EQ(kept[9], cut);
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
 }
 
 // A valid file without the player put in place of the old one while she plays.

@@ -4,6 +4,12 @@
 // saved, while profiles.xml stays as it was.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 
@@ -30,8 +36,10 @@ protected:
     void BeforeTheApp() override { engLog::Instance()->AddListener(&errors); }
     void TearDown() override {
         engLog::Instance()->RemoveListener(&errors);
+        ProfileFile::lockWaitSeconds = lockWait;
         PlayFixture::TearDown();
     }
+    const double lockWait = ProfileFile::lockWaitSeconds;
 
     // A folder where the save writes first: the write fails as on a full or
     // read-only disk (a test run as root writes into read-only folders).
@@ -47,7 +55,7 @@ protected:
     }
 
     // The notice is up, on top, takes the mouse, and says the game was not saved.
-    void ExpectTheNotice(const char* shot) {
+    void ExpectTheNotice(const char* shot, int textEntry = GlobalData::kTextSaveFailed) {
         ASSERT_TRUE(NoticeShown());
         MessageDialog* notice = Notice();
         ASSERT_NE(notice, nullptr);
@@ -59,7 +67,7 @@ protected:
         auto* text = dynamic_cast<engLayoutText*>(notice->GetLayout()->FindObject("question"));
         ASSERT_NE(text, nullptr);
         EXPECT_TRUE(text->IsVisible());
-        EXPECT_EQ(text->GetText(), engLocal::Instance()->GetEntry(223));
+        EXPECT_EQ(text->GetText(), engLocal::Instance()->GetEntry(textEntry));
         EXPECT_NE(text->GetText().find(L"saved"), std::wstring::npos) << engine::WideToUtf8(text->GetText());
         engLayoutObject* ok = notice->GetLayout()->FindObject("yes");
         ASSERT_NE(ok, nullptr);
@@ -136,6 +144,69 @@ TEST_F(SaveFailureTest, LeavingForTheMenuWhenTheSaveFailsTellsThePlayerAndReache
     RunFrames(30, kDt);
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(errors.Count("the player is told once"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Another copy of the game on the same user directory, stopped while it holds
+// the directory's lock (as when suspended or in a debugger); it goes when the
+// test ends, however the test ends.
+class StoppedCopy {
+public:
+    explicit StoppedCopy(const std::string& dir) {
+        pid = fork();
+        if (pid == 0) {
+            const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+            raise(SIGSTOP);
+            _exit(0);
+        }
+        int status = 0;
+        stopped = pid > 0 && waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+    }
+    ~StoppedCopy() { End(); }
+    void End() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    bool stopped = false;
+
+private:
+    pid_t pid = -1;
+};
+
+// The save waits a bounded time for the stopped copy, tells the player the
+// game was not saved this time, and the game plays on; once that copy is
+// gone the next save is made.
+TEST_F(SaveFailureTest, AFolderHeldByAStoppedCopyIsWaitedOnABoundedTimeThenTold) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
+    ASSERT_TRUE(world->savePending);
+    const std::string before = ProfilesText();
+    ASSERT_FALSE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
+    ProfileFile::lockWaitSeconds = 0.05;
+    StoppedCopy other(dir);
+    ASSERT_TRUE(other.stopped);
+
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return NoticeShown(); }, 60)) << State();
+    EXPECT_GE(errors.Count("another copy of the game holds"), 1);
+    ASSERT_NO_FATAL_FAILURE(ExpectTheNotice("save_folder_busy.png", GlobalData::kTextFolderBusy));
+    EXPECT_EQ(ProfilesText(), before);
+    EXPECT_TRUE(world->savePending) << "the save is not tried again";
+    ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+
+    other.End();
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
+    RunFrames(15, kDt);
+    EXPECT_FALSE(NoticeShown());
+    EXPECT_EQ(errors.Count("the player is told once"), 0);
 }
 
 }  // namespace
