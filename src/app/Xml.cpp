@@ -5,6 +5,7 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/StringUtil.h"
 #include "engine/Files.h"
 #include "engine/Platform.h"
+#include "engine/Text.h"
 
 namespace {
 
@@ -56,6 +58,19 @@ const char* ToNarrowBuffer(const wchar_t* text) {
     s_attrNarrow.assign(4 * std::wcslen(text) + 1, '\0');
     g_engine->WideToNarrow(text, s_attrNarrow.data(), static_cast<int>(s_attrNarrow.size()));
     return s_attrNarrow.data();
+}
+
+// The text with every byte that is no part of a UTF-8 character turned into
+// U+FFFD, as the text conversion reads it anyway; false when it has none.
+// TinyXML takes a byte that starts a character for the whole character, so a
+// broken one at the end of a value swallowed the closing quote and the rest
+// of the file with it.
+bool RepairUtf8(const char* text, std::string& out) {
+    const size_t length = std::strlen(text);
+    const auto plain = [](char c) { return static_cast<unsigned char>(c) < 0x80; };
+    if (std::all_of(text, text + length, plain)) return false;
+    out = engine::WideToUtf8(engine::Utf8ToWide(std::string(text, length)));
+    return out != text;
 }
 
 // "%d": leading blanks and a sign allowed; false when no digits follow.
@@ -270,6 +285,9 @@ bool engXml::Parse(const char* text) {
         LogError(L"engXml::Parse() Elements nested deeper than " + IntToWideString(kMaxDepth) + L" levels: refused");
         return false;
     }
+    std::string repaired;
+    mended = text && RepairUtf8(text, repaired);
+    if (mended) text = repaired.c_str();
     // TinyXML's setting is global: set for this parse only.
     const bool condensed = TiXmlBase::IsWhiteSpaceCondensed();
     TiXmlBase::SetCondenseWhiteSpace(!keepWhiteSpace);
@@ -340,6 +358,7 @@ void engXml::Clear() {
     document.Clear();
     document.ClearError();
     parsed = false;
+    mended = false;
 }
 
 engXmlElement engXml::SetRoot(const char* name) {

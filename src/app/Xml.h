@@ -122,8 +122,11 @@ public:
     // Where this process writes a save of `path` before it replaces the file.
     static std::string TempPathOf(const char* path);
     // On failure writes a report to the user directory's "_temp/" (when the
-    // log takes errors) and logs where it went.
+    // log takes errors) and logs where it went. Bytes that are no part of a
+    // UTF-8 character are read as U+FFFD.
     virtual bool Parse(const char* text);
+    // The text read last held such bytes: saving the document changes them.
+    bool WasMended() const { return mended; }
     virtual void Clear();
     // Renames the root, or starts an empty document with a declaration and
     // the root.
@@ -146,6 +149,7 @@ private:
 
     TiXmlDocument document;
     bool parsed = false;
+    bool mended = false;
     bool keepWhiteSpace = false;
     int maxSize = kMaxFileSize;
 };

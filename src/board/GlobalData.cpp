@@ -140,6 +140,12 @@ void GlobalData::LoadCompetitorsData() {
 }
 
 void GlobalData::LoadProfiles() {
+    // Read again, the file may list the profiles otherwise (another copy of
+    // the game removed one): the player in play is found by her name, not
+    // by the index, so she stays the current one.
+    const Profile* playing = GetCurrentProfile();
+    const bool hadPlayer = playing != nullptr;
+    const std::wstring playingName = playing ? playing->name : std::wstring();
     engXml xml;
     const std::wstring path = ProfileFile::GetPath();
     if (!ProfileFile::Load(xml)) {
@@ -160,6 +166,10 @@ void GlobalData::LoadProfiles() {
         xml.Clear();
         xml.Save(path);
         return;
+    }
+    if (ProfileFile::Instance()->MendNames()) {
+        if (!xml.Load(path)) return;
+        root = xml.GetRoot();
     }
     profiles.clear();
     for (engXmlElement e = root.FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
@@ -192,6 +202,12 @@ void GlobalData::LoadProfiles() {
         profiles.push_back(std::move(profile));
     }
     curProfileId = ClampIndex(curProfileId, static_cast<int>(profiles.size()));
+    if (!hadPlayer) return;
+    for (size_t i = 0; i < profiles.size(); ++i)
+        if (profiles[i].name == playingName) {
+            curProfileId = static_cast<int>(i);
+            break;
+        }
 }
 
 int GlobalData::FindColorIndex(int r, int g, int b, int a) const {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -308,6 +309,12 @@ void WriteDocument(engXml& xml, const std::vector<Profile>& held) {
     for (const Profile& from : held) AppendProfile(root, from);
 }
 
+std::wstring UniqueName(const std::wstring& base, const std::function<bool(const std::wstring&)>& taken) {
+    std::wstring candidate = base;
+    for (int counter = 1; taken(candidate); ++counter) candidate = base + L"." + std::to_wstring(counter);
+    return candidate;
+}
+
 }  // namespace profiles
 
 ProfileFile* ProfileFile::Instance() {
@@ -392,6 +399,34 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
     root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
     AppendNewProfile(root, StoredName(name), color, face, isEmpty);
     SaveFile(xml);
+}
+
+bool ProfileFile::MendNames() {
+    FileLock lock;
+    engXml xml;
+    if (LoadFile(xml) != FileState::Loaded) return false;
+    std::vector<std::pair<engXmlElement, std::wstring>> named;
+    std::set<std::wstring> taken;
+    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling())
+        if (const char* text = e.GetAttributeText("name")) {
+            named.emplace_back(e, Wide(text));
+            taken.insert(named.back().second);
+        }
+    std::set<std::wstring> seen;
+    bool renamed = false;
+    for (auto& [profile, name] : named) {
+        if (seen.insert(name).second) continue;
+        const std::wstring unique = profiles::UniqueName(name, [&](const std::wstring& n) { return taken.count(n) > 0; });
+        taken.insert(unique);
+        seen.insert(unique);
+        profile.SetString("name", Narrow(unique));
+        renamed = true;
+    }
+    if (!renamed && !xml.WasMended()) return false;
+    LogLine(LOG_WARNING, L"ProfileFile::MendNames() '" + GetPath() +
+                             L"' holds names that are not UTF-8 text or that profiles share; they are mended");
+    if (!BackUpOrTell()) return false;
+    return SaveFile(xml);
 }
 
 bool ProfileFile::RestoreProfiles(const std::vector<Profile>& profiles) {
@@ -493,7 +528,7 @@ void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip
 // - the slot of the game type on the profile's level: its children replaced;
 // - the level attributes the save writes (in the campaign state, numComp,
 //   playTime and property; in both required and the held-back newspaper
-//   pair); a won level stays won.
+//   pair); a level won on disk keeps its state and figures.
 // Everything else on disk stays: profiles made, renamed or deleted since the
 // document was taken, other levels and slots, level results and the tip
 // state (the tips write it to the file themselves on every change).
@@ -546,11 +581,12 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
 
     int diskState = 0;
     const bool wasWon = toLevel.GetInt("state", diskState) && diskState == 2;
-    if (gameType == 1)
+    // A level won since the copy was taken (by another copy of the game)
+    // keeps the figures of its win, as the save keeps them on a won level.
+    if (gameType == 1 && !wasWon)
         for (const char* attribute : kCampaignLevelAttributes) CopyAttribute(fromLevel, toLevel, attribute, false);
     CopyAttribute(fromLevel, toLevel, "required", false);
     for (const char* attribute : kSaveNewspaperAttributes) CopyAttribute(fromLevel, toLevel, attribute, true);
-    if (wasWon) toLevel.SetInt("state", 2);
 
     engXmlElement toSlot = toLevel.FirstChildNamed(profiles::SlotName(gameType));
     if (toSlot.IsNull()) toSlot = toLevel.AddChild(profiles::SlotName(gameType));

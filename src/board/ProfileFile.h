@@ -72,10 +72,18 @@ public:
     // losing what was edited on disk since the copy was taken: the file is
     // read again and only what a saved game owns is taken from `document`
     // (see the definition); a profile missing from the file is put back.
+    // A level the file holds as won keeps the figures of its win.
     // False when nothing was written. A tip state
     // (bShowTip 0 or 1) goes into the same write.
     bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip = -1,
                         int curTip = 0);
+
+    // Makes the file hold only names the game can tell apart, as it is read
+    // in: text that is not UTF-8 is stored as it reads (U+FFFD), and a
+    // profile whose name an earlier one has gets a numbered name of its own
+    // (UniqueName), since profiles are found by name and the two would share
+    // one slot. The file is kept as the backup first. True when it changed.
+    bool MendNames();
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
     // name is taken; only the newest few copies stay); an empty file needs
@@ -99,5 +107,8 @@ engXmlElement FindProfile(engXml& xml, const std::wstring& name);
 engXmlElement AppendProfile(engXmlElement root, const Profile& profile);
 // Makes `xml` a profiles file holding these profiles.
 void WriteDocument(engXml& xml, const std::vector<Profile>& profiles);
+// `base` when `taken` says it is free, else the first free of "base.1",
+// "base.2", ...
+std::wstring UniqueName(const std::wstring& base, const std::function<bool(const std::wstring&)>& taken);
 
 }  // namespace profiles

@@ -43,21 +43,12 @@ void OpenModal(const char* name, std::vector<ScreenEntry>& saved, bool withChars
 }  // namespace
 
 std::wstring UniqueProfileName(const std::wstring& base, int skip) {
-    const std::vector<Profile>& profiles = Data()->profiles;
-    std::wstring candidate = base;
-    int counter = 0;
-    for (size_t i = 0; i < profiles.size();) {
-        if (static_cast<int>(i) != skip && profiles[i].name == candidate) {
-            ++counter;
-            candidate = L"%1.%2";
-            FormatWith(candidate, base);
-            FormatWith(candidate, counter);
-            i = 0;
-            continue;
-        }
-        ++i;
-    }
-    return candidate;
+    const std::vector<Profile>& held = Data()->profiles;
+    return profiles::UniqueName(base, [&](const std::wstring& candidate) {
+        for (size_t i = 0; i < held.size(); ++i)
+            if (static_cast<int>(i) != skip && held[i].name == candidate) return true;
+        return false;
+    });
 }
 
 // ---- new profile ----

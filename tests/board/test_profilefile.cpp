@@ -321,6 +321,72 @@ TEST_F(ProfileFileTest, NamesRoundTripExactlyAndStayReachable) {
     EXPECT_EQ(ProfileFile::StoredName(cyrillic), cyrillic);
 }
 
+// Files written elsewhere, with names the text conversion cannot read whole.
+// Profile i of each has curTip i and a custom game of i laps on level 0.
+TEST_F(ProfileFileTest, NamesTheReaderCannotTellApartGetSlotsOfTheirOwn) {
+    const std::wstring bad(1, L'\uFFFD');
+    const struct Case {
+        const char* fixture;
+        std::vector<std::wstring> names;  // as read in
+    } cases[] = {
+        // Two names that differ only in a byte that is not UTF-8.
+        {"profiles-latin1-names.xml", {L"Ann" + bad, L"Ann" + bad + L".1"}},
+        // A name that ends in the first byte of a character made the whole file unreadable.
+        {"profiles-name-ends-in-lead-byte.xml", {L"Ann" + bad, L"Bob"}},
+        {"profiles-name-ends-in-four-byte-lead.xml", {L"Zo" + bad, L"Bob"}},
+        {"profiles-one-name-twice.xml", {L"Bob", L"Bob.1"}},
+        {"profiles-numbered-name-taken.xml", {L"Ann" + bad, L"Ann" + bad + L".1", L"Ann" + bad + L".2"}},
+    };
+    GlobalData* data = GlobalData::Instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const std::string original = ReadText(std::string(VELMORA_TEST_FIXTURES) + c.fixture);
+        WriteProfiles(original);
+        data->profiles.clear();
+        data->LoadProfiles();
+
+        ASSERT_EQ(data->profiles.size(), c.names.size());
+        engXml disk;
+        ASSERT_TRUE(disk.Load(ProfileFile::GetPath()));
+        for (size_t i = 0; i < c.names.size(); ++i) {
+            const Profile& profile = data->profiles[i];
+            EXPECT_EQ(profile.name, c.names[i]) << i;
+            EXPECT_EQ(profile.curTip, static_cast<int>(i));
+            // Her name leads to her own slot, no one else's.
+            int laps = -1;
+            profiles::FindProfile(disk, profile.name).FirstChildNamed("level0").FirstChildNamed("custom")
+                .FirstChildNamed("saves_data").GetInt("laps", laps);
+            EXPECT_EQ(laps, static_cast<int>(i)) << i;
+        }
+        // The file as it was is kept; once mended it is read as it stands.
+        EXPECT_EQ(ReadText(ProfilesPath() + ".bak"), original);
+        const std::string mended = ProfilesText();
+        data->LoadProfiles();
+        EXPECT_EQ(ProfilesText(), mended);
+        EXPECT_FALSE(std::filesystem::exists(ProfilesPath() + ".bak.1"));
+        ASSERT_EQ(data->profiles.size(), c.names.size());
+        EXPECT_EQ(data->profiles.back().name, c.names.back());
+    }
+}
+
+// Read again while a game runs, the file may list the profiles otherwise.
+TEST_F(ProfileFileTest, ReadingAgainKeepsThePlayerInPlayCurrent) {
+    WriteProfiles(ThreeProfiles());
+    GlobalData* data = GlobalData::Instance();
+    data->LoadProfiles();
+    ASSERT_EQ(data->GetCurrentProfile()->name, L"Bob");
+    // Another copy of the game: Ann deleted, Cid chosen.
+    ASSERT_TRUE(file->DeleteProfile(L"Ann"));
+    data->LoadProfiles();
+    EXPECT_EQ(data->GetCurrentProfile()->name, L"Bob");
+    // She is gone from the file: the index the file holds is taken.
+    ASSERT_TRUE(file->DeleteProfile(L"Bob"));
+    data->LoadProfiles();
+    EXPECT_EQ(data->GetCurrentProfile()->name, L"Cid");
+}
+
 TEST_F(ProfileFileTest, IndexesReadFromTheFileAreHeldToTheirTables) {
     WriteProfiles("<profiles curProfileId='7' version='1'>"
                   "<profile name='Ann' color='99' face='-3'/><profile name='Bob' color='-1' face='50'/></profiles>");
@@ -413,7 +479,8 @@ TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
     engXml document;
     ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
 
-    // A turn is saved into the copy: Bob's campaign on level 0, and on level 1, which he had won.
+    // A turn is saved into the copy: Bob's campaign on level 0, and on level 1,
+    // which the file holds as won (won by another copy since the copy was taken).
     for (int level : {0, 1}) {
         engXmlElement levelElement = profiles::FindProfile(document, L"Bob").FirstChildNamed(profiles::LevelElementName(level).c_str());
         levelElement.SetInt("state", 1);
@@ -452,7 +519,7 @@ TEST_F(ProfileFileTest, MergingASavedGameKeepsEditsMadeSinceTheCopyWasTaken) {
               "profile[name=Bob,color=2,face=1,isEmpty=0,visitedFirstLevel=1,tutCustGameWasShowed=0,bShowTip=0,curTip=9]("
               "level0[state=1,numComp=3,playTime=21,property=44,required=0.6,playerWinNewspaperCapture=Bob wins]("
               "compaign[](saves_data[laps=5]()),custom[]()),"
-              "level1[state=2,numComp=3,playTime=21,property=44,required=0.6,stars=15,name0=Rex,playerWinNewspaperCapture=Bob wins]("
+              "level1[state=2,numComp=1,playTime=40,property=62,required=0.6,stars=15,name0=Rex,playerWinNewspaperCapture=Bob wins]("
               "compaign[](saves_data[laps=6]()),custom[](saves_data[curLevel=1,laps=2]())),"
               "level2[state=0,required=0.5,stars=1](compaign[](),custom[]()))");
 

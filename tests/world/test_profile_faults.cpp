@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "PlayFixture.h"
 #include "app/Log.h"
 #include "board/Level.h"
+#include "layout/TextWidget.h"
 #include "screens/MessageDialog.h"
 #include "support/ErrorLog.h"
 
@@ -208,6 +210,25 @@ protected:
         PlayRound(false, [] {});
     }
 
+    // The level choice enters the city again: a fresh world in place of the one left.
+    void EnterSecondCityAgain() {
+        ComandManager::Instance()->Clear();
+        if (g_world == world) g_world = nullptr;
+        delete world;
+        world = nullptr;
+        g_gameWorld = nullptr;
+        EnterSecondCity();
+    }
+
+    // The name as drawn on the human's panel of the heads-up display.
+    static std::wstring NameOnTheDisplay() {
+        auto* text = dynamic_cast<engLayoutText*>(g_userInterface->GetLayout()->FindObject("name0"));
+        if (!text) return L"<no name0>";
+        std::wstring shown;
+        for (const engLayoutText::Run& run : text->GetRuns()) shown += run.text;
+        return shown;
+    }
+
     support::ErrorLog errors;
     int noticesRead = 0;
 };
@@ -343,6 +364,111 @@ TEST_F(ProfileFaultTest, APlayerMissingFromTheFileIsPutBackWithHerSave) {
     ASSERT_TRUE(ProfileFile::Instance()->DeleteProfile(L"Ann"));
     app->OnClose();
     EXPECT_EQ(DumpProfileAt(1), "<none>");
+}
+
+// Another copy of the game on the same user directory; Bob plays in this one.
+class AnotherCopyTest : public ProfileFaultTest {
+protected:
+    std::string Profiles() const override {
+        std::string text = kProfiles;
+        const std::string first = "curProfileId='0'";
+        return text.replace(text.find(first), first.size(), "curProfileId='1'");
+    }
+};
+
+TEST_F(AnotherCopyTest, AProfileDeletedThereLeavesThisCopysPlayerCurrent) {
+    ASSERT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Bob");
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    // There Ann, listed before Bob, is deleted; the file's current index stays 1.
+    ASSERT_TRUE(ProfileFile::Instance()->DeleteProfile(L"Ann"));
+    const std::string cid = DumpProfileAt(1);
+    ASSERT_EQ(cid.rfind("profile[name=Cid,", 0), 0u);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    EXPECT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Bob");
+
+    // The next game is Bob's own, continued from his save and saved into his slot.
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCityAgain());
+    EXPECT_EQ(NameOnTheDisplay(), L"Bob");
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    const std::string bob = DumpProfileAt(0);
+    EXPECT_EQ(bob.rfind("profile[name=Bob,", 0), 0u) << bob;
+    EXPECT_NE(bob.find("level1[state=1,"), std::string::npos) << bob;
+    EXPECT_NE(bob.find("compaign[](saves_data["), std::string::npos) << bob;
+    EXPECT_EQ(DumpProfileAt(1), cid) << "saved into another player's slot";
+}
+
+// There Bob wins the second city while this copy plays it on: the saves of
+// this copy keep the figures of that win.
+TEST_F(AnotherCopyTest, AWinThereKeepsItsFiguresWhenThisCopySaves) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    const char* won = "level1[state=2,numComp=1,playTime=42,property=77,required=0.4,stars=15,name0=Rex]";
+    ASSERT_TRUE(ProfileFile::Instance()->EditProfile(L"Bob", [](engXmlElement& profile) {
+        engXmlElement level = profile.FirstChildNamed("level1");
+        if (level.IsNull()) level = profile.AddChild("level1");
+        level.RemoveAllAttributes();
+        level.SetInt("state", 2);
+        level.SetInt("numComp", 1);
+        level.SetInt("playTime", 42);
+        level.SetInt("property", 77);
+        level.SetFloat("required", 0.4f);
+        level.SetString("stars", "15");
+        level.SetString("name0", "Rex");
+        return true;
+    }));
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    const std::string bob = DumpProfileAt(1);
+    EXPECT_NE(bob.find(std::string(won) + "(compaign[](saves_data["), std::string::npos) << bob;
+    // The level choice shows the win.
+    const ProfileLevel* level = GlobalData::Instance()->GetCurrentProfile()->GetLevel(1);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->state, 2);
+    EXPECT_FLOAT_EQ(level->property, 77.0f);
+    EXPECT_EQ(level->playTime, 42);
+}
+
+// A file written elsewhere: the first and the current player's names differ
+// only in a byte that is not UTF-8, and the second's ends in the first byte
+// of a character, which made the whole file unreadable.
+class NotUtf8NamesTest : public ProfileFaultTest {
+protected:
+    std::string Profiles() const override { return boardtest::ReadText(Fixture()); }
+    static std::string Fixture() { return std::string(VELMORA_TEST_FIXTURES) + "profiles-names-not-utf8.xml"; }
+};
+
+TEST_F(NotUtf8NamesTest, PlayersWhoseNamesReadAlikeKeepSlotsOfTheirOwn) {
+    const std::wstring bad(1, L'\uFFFD');
+    const std::wstring her = L"Ann" + bad + L".1";
+    GlobalData* data = GlobalData::Instance();
+    ASSERT_EQ(data->profiles.size(), 3u) << "the file was not read";
+    EXPECT_EQ(data->profiles[0].name, L"Ann" + bad);
+    EXPECT_EQ(data->profiles[1].name, L"Bob" + bad);
+    ASSERT_EQ(data->GetCurrentProfile()->name, her);
+    EXPECT_EQ(boardtest::ReadText(ProfilesPath() + ".bak"), Profiles()) << "the file as it was is kept";
+
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    EXPECT_EQ(NameOnTheDisplay(), her);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    const engine::test::Frame frame = RunFrames(1, kDt);
+    if (const char* shots = std::getenv("VELMORA_SHOTS")) frame.SavePng(std::string(shots) + "/name_not_utf8.png");
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    ProfileFile* file = ProfileFile::Instance();
+    EXPECT_TRUE(file->HasSavedGame(GlobalData::kGameCampaign, 1, her));
+    EXPECT_FALSE(file->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann" + bad)) << "saved into the other's slot";
+    const std::string other = DumpProfileAt(0);
+    EXPECT_NE(other.find("level0[state=2,numComp=2,playTime=9,property=61,required=0.6,stars=15](compaign[](),custom[]()),"
+                         "level1[state=0](compaign[](),custom[]())"),
+              std::string::npos)
+        << other;
+    // Once more, as the next start reads it: the same three, nothing renamed again.
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 3u);
+    EXPECT_EQ(data->GetCurrentProfile()->name, her);
+    EXPECT_FALSE(fs::exists(ProfilesPath() + ".bak.1"));
 }
 
 // The current player's name is 600 letters; another's is its first 32.
