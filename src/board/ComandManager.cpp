@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/XmlBounds.h"
 #include "board/WorldLink.h"
 
 namespace {
@@ -26,13 +27,17 @@ void ComandSet::Save(engXmlElement element) {
     }
 }
 
+// The longest a saved command may hold the queue; the game's own hold a few
+// seconds at most.
+constexpr float kLongestHold = 60.0f;
+
 void ComandSet::Load(engXmlElement element) {
     comands.clear();
     for (engXmlElement child = element.FirstChildNamed("comand"); child.IsValid(); child = child.NextSibling()) {
         auto comand = std::make_shared<Comand>();
         child.GetString("name", comand->name);
-        child.GetFloat("time", comand->time);
-        child.GetFloat("timeCounter", comand->timeCounter);
+        engXmlGetFloatIn(child, "time", comand->time, 0.0f, kLongestHold);
+        engXmlGetFloatIn(child, "timeCounter", comand->timeCounter, 0.0f, comand->time);
         comands.push_back(std::move(comand));
     }
 }

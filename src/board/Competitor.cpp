@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "app/Xml.h"
+#include "app/XmlBounds.h"
 #include "board/CardList.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
@@ -487,6 +488,8 @@ void Competitor::Load(engXmlElement e) {
     Counter::Load(e);
     daysSinceCardPurchase = 0;
     tradesThisLap = 0;
-    e.GetInt("daysSinceCard", daysSinceCardPurchase);
-    e.GetInt("tradesThisLap", tradesThisLap);
+    // Counts that only grow: bounded far past any game so that none overflows.
+    constexpr int kMostCount = 1000000;
+    engXmlGetIntIn(e, "daysSinceCard", daysSinceCardPurchase, 0, kMostCount);
+    engXmlGetIntIn(e, "tradesThisLap", tradesThisLap, 0, kMostCount);
 }

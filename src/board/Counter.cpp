@@ -9,6 +9,7 @@
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "app/Xml.h"
+#include "app/XmlBounds.h"
 #include "board/BoardImage.h"
 #include "board/CardList.h"
 #include "board/Gameplay.h"
@@ -66,9 +67,20 @@ void ReadCardKey(const engXmlElement& e, int& type, float& value) {
     if (const char* text = e.GetAttributeText("value")) value = static_cast<float>(std::strtod(text, nullptr));
 }
 
-void ReadInt(const engXmlElement& e, const char* name, int& out) { e.GetInt(name, out); }
 void ReadBool(const engXmlElement& e, const char* name, bool& out) { e.GetBool(name, out); }
-void ReadFloat(const engXmlElement& e, const char* name, float& out) { e.GetFloat(name, out); }
+
+// Bounds of a saved player's numbers: whatever the game writes fits, and
+// nothing read back makes play run away, hang or overflow.
+constexpr int kMostDays = 1000000;     // days, turns without a card: far past any game
+constexpr int kStepsPastARound = 8;    // a spin's six and a turn card's two
+constexpr int kMostUnits = 1000;       // goods units in one cargo entry
+constexpr float kMapReach = 16384.0f;  // map units from the origin, past any city
+constexpr float kSlowest = 20.0f;      // map units a second: a city crossed in minutes
+constexpr float kFastest = 100000.0f;
+constexpr float kLongestGlide = 10.0f;  // seconds (a glide takes GLIDE_TIME)
+
+// A move goes no farther than once round the stops and a spin past them.
+int MostSteps() { return GetWorldLink()->GetStopCount() + kStepsPastARound; }
 
 struct FlagKey {
     const char* name;
@@ -725,21 +737,22 @@ void Counter::Save(engXmlElement e) {
 
 void Counter::Load(engXmlElement e) {
     ReadBool(e, "flOnFinalStation", flOnFinalStation);
-    ReadInt(e, "day", day);
-    ReadInt(e, "money", money);
-    money = std::clamp(money, -kMoneyLimit, kMoneyLimit);
-    ReadInt(e, "turns", turns);
-    ReadInt(e, "cargo", cargoCount);
-    ReadInt(e, "vehId", vehId);
-    ReadInt(e, "stationId", stationId);
-    ReadInt(e, "id", id);
-    ReadInt(e, "nextPointId", nextPointId);
-    ReadInt(e, "startStop", startStop);
-    ReadInt(e, "startTurns", startTurns);
-    ReadInt(e, "dayInHospital", dayInHospital);
-    ReadInt(e, "dayInParking", dayInParking);
-    ReadInt(e, "endStop", endStop);
-    ReadInt(e, "numTurnsWithoutCard", numTurnsWithoutCard);
+    engXmlGetIntIn(e, "day", day, 0, kMostDays);
+    engXmlGetIntIn(e, "money", money, -kMoneyLimit, kMoneyLimit);
+    engXmlGetIntIn(e, "turns", turns, 0, MostSteps());
+    e.GetInt("cargo", cargoCount);
+    e.GetInt("vehId", vehId);
+    e.GetInt("stationId", stationId);
+    e.GetInt("id", id);
+    e.GetInt("nextPointId", nextPointId);
+    e.GetInt("startStop", startStop);
+    engXmlGetIntIn(e, "startTurns", startTurns, 0, MostSteps());
+    // Days of a stay run up to its length: the days left are paid for, and
+    // the parking lets a player go on exactly the day after its last.
+    engXmlGetIntIn(e, "dayInHospital", dayInHospital, 0, std::max(0, g_gameplay.HospitalStop.daysInHosp));
+    engXmlGetIntIn(e, "dayInParking", dayInParking, 0, std::max(0, g_gameplay.ParkingStop.daysInParking + 1));
+    e.GetInt("endStop", endStop);
+    engXmlGetIntIn(e, "numTurnsWithoutCard", numTurnsWithoutCard, 0, kMostDays);
     ReadBool(e, "flInMoving", flInMoving);
     ReadBool(e, "flNextIsStop", flNextIsStop);
     ReadBool(e, "flTreatmentWasPaid", flTreatmentWasPaid);
@@ -747,25 +760,27 @@ void Counter::Load(engXmlElement e) {
     ReadBool(e, "buyOshipOrUpgrToday", buyOshipOrUpgrToday);
     ReadBool(e, "flMovingToPos", flMovingToPos);
     ReadBool(e, "flThereWereSomeActions", flThereWereSomeActions);
-    ReadFloat(e, "speed", speed);
-    ReadFloat(e, "baseSpeed", baseSpeed);
-    ReadFloat(e, "cardsDiscount", cardsDiscount);
-    ReadFloat(e, "moveTime", moveTime);
-    ReadFloat(e, "curTime", curTime);
-    ReadFloat(e, "maxProcentOwnerships", maxProcentOwnerships);
-    e.GetPoint("pos", pos);
-    e.GetPoint("startPos", startPos);
-    e.GetPoint("endPos", endPos);
-    ReadInt(e, "owner", owner);
+    engXmlGetFloatIn(e, "speed", speed, kSlowest, kFastest);
+    engXmlGetFloatIn(e, "baseSpeed", baseSpeed, kSlowest, kFastest);
+    // No speed to drive at (none saved, or no number): the base one.
+    if (!(speed >= kSlowest && speed <= kFastest)) speed = std::clamp(baseSpeed, kSlowest, kFastest);
+    engXmlGetFloatIn(e, "cardsDiscount", cardsDiscount, 0.0f, 1.0f);
+    engXmlGetFloatIn(e, "moveTime", moveTime, 0.0f, kLongestGlide);
+    engXmlGetFloatIn(e, "curTime", curTime, 0.0f, kLongestGlide);
+    engXmlGetFloatIn(e, "maxProcentOwnerships", maxProcentOwnerships, 0.0f, 100.0f);
+    engXmlGetPointIn(e, "pos", pos, kMapReach);
+    engXmlGetPointIn(e, "startPos", startPos, kMapReach);
+    engXmlGetPointIn(e, "endPos", endPos, kMapReach);
+    e.GetInt("owner", owner);
     if (const wchar_t* text = e.GetWString("name")) name = text;
     e.GetColor("color", colour);
-    ReadInt(e, "state", state);
+    engXmlGetIntIn(e, "state", state, STATE_FREE, STATE_PARKING);
     if (const wchar_t* text = e.GetWString("imgFace")) {
         faceName = text;
         faceImage = faceName.empty() ? nullptr : LoadBoardImage(faceName);
     }
-    ReadInt(e, "curAnim", curAnim);
-    ReadFloat(e, "alpha", alpha);
+    engXmlGetIntIn(e, "curAnim", curAnim, -1, 0);
+    engXmlGetFloatIn(e, "alpha", alpha, 0.0f, 1.0f);
     truckImage = LoadBoardImage(std::string("gfx\\Players\\truck_base"));
 
     engXmlElement list = e.FirstChildNamed("ownerships");
@@ -791,13 +806,20 @@ void Counter::Load(engXmlElement e) {
     cargo.assign(CARGO_SLOTS, CargoEntry());
     list = e.FirstChildNamed("goods");
     size_t slot = 0;
+    int units = 0;
     for (engXmlElement g = list.FirstChildNamed("good"); g.IsValid() && slot < cargo.size(); g = g.NextSibling()) {
         g.GetInt("id", cargo[slot].goodsId);
-        g.GetInt("num", cargo[slot].count);
-        g.GetInt("price", cargo[slot].price);
+        engXmlGetIntIn(g, "num", cargo[slot].count, 0, kMostUnits);
+        engXmlGetIntIn(g, "price", cargo[slot].price, 0, kMoneyLimit);
+        units += cargo[slot].count;
         ++slot;
     }
-    SetVehicle(vehId);
+    // The count is what the entries hold: a larger one would have the car
+    // drop units that are not there.
+    cargoCount = std::clamp(cargoCount, 0, units);
+    // A car the table does not hold: the first one, whose size the cargo is
+    // brought down to.
+    SetVehicle(GetWorldLink()->GetVehicleRow(vehId) ? vehId : 0);
     list = e.FirstChildNamed("characteristic");
     for (const FlagKey& key : kFlags) {
         engXmlElement f = list.FirstChildNamed(key.name);
@@ -820,9 +842,21 @@ void Counter::Load(engXmlElement e) {
     AssignId();
     int place = -1;
     e.GetInt("placeAtStop", place);
+    // A piece drives on only with steps left and a point of the map ahead;
+    // otherwise it would stand "driving" for good and never move again.
+    const bool pointAhead = flNextIsStop ? GetWorldLink()->GetStop(nextPointId) != nullptr
+                                         : GetWorldLink()->GetWaypoint(nextPointId, nullptr, nullptr, nullptr);
+    if (turns <= 0 || !pointAhead) flInMoving = false;
     if (flInMoving) return;
+    // At rest a piece has no steps to drive: its next move gives them.
+    turns = 0;
+    // A stop the map does not hold: the piece starts again where a new one does.
+    if (!GetWorldLink()->GetStop(stationId)) {
+        PlaceAtStopNamed(g_startName);
+        return;
+    }
     // Older saves put the piece back at its stop afresh.
-    if (place < 0 || !GetWorldLink()->GetStop(stationId)) {
+    if (place < 0) {
         PlaceAtStop(stationId);
         return;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/StringUtil.h"
+#include "app/XmlBounds.h"
 #include "board/WorldLink.h"
 #include "engine/Platform.h"
 #include "media/MySound.h"
@@ -308,28 +309,32 @@ void Storm::Save(engXmlElement element) const {
     for (size_t j = 0; j < path.size(); ++j) e.SetPoint(("way" + std::to_string(j)).c_str(), path[j]);
 }
 
+// Bounds of a saved storm: map units past any city, and seconds past any wait.
+constexpr float kStormReach = 16384.0f;
+constexpr float kLongestWait = 3600.0f;
+
 void Storm::Load(engXmlElement element) {
     engXmlElement e = element.FirstChildNamed("Storm");
     if (e.IsNull()) return;
     e.GetBool("flNeedToDraw", active);
     e.GetString("name", name);
     e.GetInt("id", id);
-    e.GetPoint("pos", position);
+    engXmlGetPointIn(e, "pos", position, kStormReach);
     e.GetInt("startInt", startInterval);
     e.GetInt("endInt", endInterval);
     e.GetInt("timeToPlay", interval);
-    e.GetFloat("timeCounter", intervalClock);
+    engXmlGetFloatIn(e, "timeCounter", intervalClock, 0.0f, kLongestWait);
     e.GetBool("flPaused", waiting);
     e.GetBool("flMoveAble", movable);
     e.GetBool("flPlaying", moving);
     e.GetBool("flPauseOnPoint", pausing);
-    e.GetFloat("pointPauseTimeCounter", pauseClock);
+    engXmlGetFloatIn(e, "pointPauseTimeCounter", pauseClock, 0.0f, kLongestWait);
     e.GetInt("curPointPause", pauseIndex);
     e.GetInt("nextWayPointId", nextPoint);
     for (int i = 0; i < PARAM_COUNT; ++i) e.GetInt(("flag" + std::to_string(i)).c_str(), params[i]);
     path.assign(2, engPointF{});
-    e.GetPoint("way0", path[0]);
-    e.GetPoint("way1", path[1]);
+    engXmlGetPointIn(e, "way0", path[0], kStormReach);
+    engXmlGetPointIn(e, "way1", path[1], kStormReach);
     pauses = {0.0f, 0.0f};
     // The crossing has two points: an index from the file naming another
     // would be read outside them.

@@ -12,6 +12,7 @@
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "app/Input.h"
+#include "app/XmlBounds.h"
 #include "board/ProfileFile.h"
 #include "board/WorldLink.h"
 #include "layout/Font.h"
@@ -334,8 +335,11 @@ void GlobalData::LoadTriggers(engXmlElement parent) {
     int count = 0;
     element.GetInt("num", count);
     if (count > static_cast<int>(triggers.size())) count = static_cast<int>(triggers.size());
+    // Flags and counts: bounded far past any game, so that none overflows as it grows.
+    constexpr int kMostTrigger = 1000000;
     for (int i = 0; i < count; ++i)
-        element.GetInt(("t" + std::to_string(i)).c_str(), triggers[static_cast<size_t>(i)]);
+        engXmlGetIntIn(element, ("t" + std::to_string(i)).c_str(), triggers[static_cast<size_t>(i)], -kMostTrigger,
+                       kMostTrigger);
 }
 
 void GlobalData::ResetTriggers() { std::fill(triggers.begin(), triggers.end(), 0); }

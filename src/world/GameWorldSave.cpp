@@ -7,6 +7,7 @@
 #include "app/Local.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
+#include "app/XmlBounds.h"
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/Competitor.h"
@@ -53,6 +54,12 @@ int IndexOfStop(const Level* level, const Stop* stop) {
         if (level->stops[i] == stop) return static_cast<int>(i);
     return -1;
 }
+
+// Bounds of the world's saved numbers: whatever the game writes fits, and
+// nothing read back overflows as the game goes on.
+constexpr int kMostDays = 1000000;      // days and laps: far past any game
+constexpr float kMostMinutes = 1.0e7f;  // minutes of play
+constexpr float kCameraReach = 1.0e5f;  // the camera's shift and scale
 
 // A float attribute read as a double, as mission values are written.
 bool ReadDouble(const engXmlElement& e, const char* name, double& out) {
@@ -294,9 +301,9 @@ void GameWorld::LoadGameWorld1() {
     Trace("GameWorld::LoadGameWorld1()");
     GlobalData* data = GlobalData::Instance();
     savedGame.GetInt("curLevel", curLevel);
-    savedGame.GetInt("laps", laps);
-    savedGame.GetInt("days", days);
-    savedGame.GetFloat("timeDuration", g_timeDuration);
+    engXmlGetIntIn(savedGame, "laps", laps, 0, kMostDays);
+    engXmlGetIntIn(savedGame, "days", days, 0, kMostDays);
+    engXmlGetFloatIn(savedGame, "timeDuration", g_timeDuration, 0.0f, kMostMinutes);
     savedGame.GetInt("lightStop", lightStopIndex);
     savedGame.GetInt("gameType", data->gameType);
     if (const wchar_t* caption = savedGame.GetWString(kNewspaperCaption)) data->pendingEndCaption = caption;
@@ -378,7 +385,7 @@ void GameWorld::LoadGameWorld4() {
         double value = 0.0;
         e.GetInt("type", type);
         ReadDouble(e, "value", value);
-        e.GetInt("counter", counter);
+        engXmlGetIntIn(e, "counter", counter, 0, kMostDays);
         // A mission the catalogue no longer holds is dropped.
         if (Mission* mission = missions->FindByValue(type, static_cast<float>(value))) {
             mission->counter = counter;
@@ -412,8 +419,8 @@ void GameWorld::LoadGameWorld4() {
 
     engXmlElement cameraElement = savedGame.FirstChildNamed("camera");
     engPointF scale{0.0f, 0.0f}, shift{0.0f, 0.0f};
-    cameraElement.GetPoint("scale", scale);
-    cameraElement.GetPoint("shift", shift);
+    engXmlGetPointIn(cameraElement, "scale", scale, kCameraReach);
+    engXmlGetPointIn(cameraElement, "shift", shift, kCameraReach);
     if (camera) {
         SetupCamera();
         touring = false;
@@ -433,8 +440,8 @@ void GameWorld::LoadGameWorld5() {
         e.GetInt("id", id);
         if (id < 0 || id >= static_cast<int>(allProducts.size())) continue;
         modifiedProducts.push_back(id);
-        e.GetInt("min", allProducts[id].min);
-        e.GetInt("max", allProducts[id].max);
+        engXmlGetIntIn(e, "min", allProducts[id].min, 0, kMoneyLimit);
+        engXmlGetIntIn(e, "max", allProducts[id].max, 0, kMoneyLimit);
     }
 
     engXmlElement goods = savedGame.FirstChildNamed("stops_goods");
@@ -452,7 +459,7 @@ void GameWorld::LoadGameWorld5() {
              g = g.NextSiblingNamed("good"), ++slot) {
             GoodsOffer& offer = trade->offers[slot];
             g.GetInt("id", offer.goodsId);
-            g.GetInt("price", offer.price);
+            engXmlGetIntIn(g, "price", offer.price, 0, kMoneyLimit);
             offer.units = kLoadedUnits;
             if (offer.goodsId < 0 || offer.goodsId >= static_cast<int>(allProducts.size())) continue;
             Product& product = allProducts[offer.goodsId];

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/XmlBounds.h"
 #include "board/GlobalData.h"
 #include "layout/Font.h"
 #include "layout/Layout.h"
@@ -240,6 +241,11 @@ std::wstring ReadWide(const engXmlElement& e, const char* attribute) {
 
 }  // namespace
 
+// Bounds of a saved record: an animation that never ends would hold up what
+// waits for its end, and a point or angle past any screen draws nowhere.
+constexpr float kLongestAnimation = 60.0f;  // seconds; the game's own take a few
+constexpr float kReach = 1.0e5f;            // screen units, degrees
+
 void VarAnimation::Load(engLayout* layout, AnimationListener* listener, engXmlElement element) {
     Clear();
     for (engXmlElement e = element.FirstChildNamed("animation"); e.IsValid(); e = e.NextSiblingNamed("animation")) {
@@ -248,14 +254,14 @@ void VarAnimation::Load(engLayout* layout, AnimationListener* listener, engXmlEl
         a->listener = listener;
         e.GetString("name", a->name);
         e.GetString("varName", a->varName);
-        e.GetPoint("scale", a->scale);
-        e.GetPoint("startScale", a->startScale);
-        e.GetPoint("move", a->move);
-        e.GetPoint("startPos", a->startPos);
-        e.GetFloat("angle", a->angle);
-        e.GetFloat("startAngle", a->startAngle);
-        e.GetFloat("time", a->time);
-        e.GetFloat("timeCounter", a->timeCounter);
+        engXmlGetPointIn(e, "scale", a->scale, kReach);
+        engXmlGetPointIn(e, "startScale", a->startScale, kReach);
+        engXmlGetPointIn(e, "move", a->move, kReach);
+        engXmlGetPointIn(e, "startPos", a->startPos, kReach);
+        engXmlGetFloatIn(e, "angle", a->angle, -kReach, kReach);
+        engXmlGetFloatIn(e, "startAngle", a->startAngle, -kReach, kReach);
+        engXmlGetFloatIn(e, "time", a->time, 0.0f, kLongestAnimation);
+        engXmlGetFloatIn(e, "timeCounter", a->timeCounter, 0.0f, kLongestAnimation);
         e.GetColor("color", a->color);
         a->text = ReadWide(e, "text");
         e.GetInt("flags", a->flags);
@@ -270,11 +276,11 @@ void VarAnimation::Load(engLayout* layout, AnimationListener* listener, engXmlEl
          e = e.NextSiblingNamed("textAnimation")) {
         auto t = std::make_unique<TextAnimationItem>();
         e.GetString("name", t->name);
-        e.GetPoint("startPos", t->startPos);
-        e.GetPoint("move", t->move);
-        e.GetPoint("curPos", t->curPos);
-        e.GetFloat("time", t->time);
-        e.GetFloat("timeCounter", t->timeCounter);
+        engXmlGetPointIn(e, "startPos", t->startPos, kReach);
+        engXmlGetPointIn(e, "move", t->move, kReach);
+        engXmlGetPointIn(e, "curPos", t->curPos, kReach);
+        engXmlGetFloatIn(e, "time", t->time, 0.0f, kLongestAnimation);
+        engXmlGetFloatIn(e, "timeCounter", t->timeCounter, 0.0f, kLongestAnimation);
         e.GetColor("color", t->color);
         int fade = 0;
         e.GetInt("fade", fade);

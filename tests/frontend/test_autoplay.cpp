@@ -2,16 +2,20 @@
 // from a seed by the autoplay tool: each game reaches its end without breaking
 // a money rule, comes out the same twice, comes out the same again when saved
 // halfway and loaded into a new program, and comes out the same when played
-// after other games in one program; each seed plays a game of its own.
+// after other games in one program; each seed plays a game of its own; a
+// saved game with damaged numbers plays on.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Xml.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -133,6 +137,101 @@ TEST_P(AutoPlayTest, TenSeedsPlayAtLeastEightGames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, AutoPlayTest, testing::Values(0, 1, 2));
+
+// A saved game with a number out of any range the game writes (a file damaged
+// or edited by hand) is continued in a new program: the game moves on to
+// later days, no rule breaks, nothing hangs, the sanitizers stay quiet, and
+// every piece stands on a stop of the city.
+class DamagedSaveTest : public support::EngineFixture {
+protected:
+    // Sets the attributes on every element of that name in profiles.xml.
+    static void Damage(const std::string& path, const std::string& element,
+                       const std::vector<std::pair<std::string, std::string>>& values) {
+        engXml xml;
+        ASSERT_TRUE(xml.Load(path));
+        int found = 0;
+        std::function<void(engXmlElement)> walk = [&](engXmlElement e) {
+            for (; e.IsValid(); e = e.NextSibling()) {
+                if (element == e.GetName()) {
+                    for (const auto& [name, value] : values) e.SetString(name.c_str(), value);
+                    ++found;
+                }
+                walk(e.FirstChild());
+            }
+        };
+        walk(xml.GetRoot());
+        ASSERT_GT(found, 0) << element;
+        ASSERT_TRUE(xml.Save(path));
+    }
+    // Stops of the first city.
+    int Stations() const {
+        engXml levels, level;
+        if (!levels.Load(ResourceDir() + "levelcfg.xml")) return 0;
+        std::string name;
+        levels.GetRoot().FirstChildNamed("level").GetString("name", name);
+        if (!level.Load(ResourceDir() + name)) return 0;
+        int n = 0;
+        for (engXmlElement e = level.GetRoot().FirstChildNamed("stations").FirstChildNamed("station"); e.IsValid();
+             e = e.NextSiblingNamed("station"))
+            ++n;
+        return n;
+    }
+};
+
+TEST_F(DamagedSaveTest, ASavedGameWithEachOutOfRangeNumberPlaysOn) {
+    struct Case {
+        const char* element;  // "saves_data", "player" (each), "comand" (each queued)
+        std::vector<std::pair<std::string, std::string>> values;
+    };
+    const std::string most = "2147483647";
+    const Case cases[] = {
+        {"player", {{"turns", "1000"}}},
+        {"player", {{"turns", most}, {"startTurns", most}}},
+        {"player", {{"day", most}}},
+        {"player", {{"dayInHospital", most}, {"state", "0"}}},
+        {"player", {{"dayInParking", most}, {"state", "1"}}},
+        {"player", {{"speed", "0"}}},
+        {"player", {{"speed", "nan"}, {"baseSpeed", "-1"}}},
+        {"player", {{"pos", "1e30|-1e30"}, {"startPos", "nan|nan"}, {"endPos", "inf|inf"}}},
+        {"player", {{"flInMoving", "1"}}},
+        {"saves_data", {{"days", most}}},
+        {"comand", {{"time", "1e30"}}},
+    };
+    const int stations = Stations();
+    ASSERT_GT(stations, 0);
+    const std::string game = "--level 0 --seats 3 --seed 2026" + kFrame;
+    const std::string user = ScratchDir();
+    const Game saved = Autoplay(game + " --stop-at-day 2 --user " + user + "saved");
+    ASSERT_EQ(saved.Field("saved"), "day 2") << saved.output;
+
+    int n = 0;
+    for (const Case& c : cases) {
+        std::string label = c.element;
+        for (const auto& [name, value] : c.values) label += " " + name + "=" + value;
+        SCOPED_TRACE(label);
+        const std::string dir = user + "case" + std::to_string(++n);
+        std::filesystem::create_directories(dir);
+        std::filesystem::copy_file(user + "saved/profiles.xml", dir + "/profiles.xml");
+        Damage(dir + "/profiles.xml", c.element, c.values);
+        // Continued until a turn passes on the next day, then saved again.
+        const Game resumed = Autoplay(game + " --continue --days 2000000 --stop-at-day 3 --user " + dir);
+        EXPECT_EQ(resumed.exitCode, 0) << resumed.output;
+        EXPECT_EQ(resumed.output.find("runtime error"), std::string::npos) << resumed.output;
+        EXPECT_EQ(resumed.output.find("fault: "), std::string::npos) << resumed.output;
+        const std::string day = resumed.Field("saved");
+        ASSERT_EQ(day.rfind("day ", 0), 0u) << resumed.output;
+        EXPECT_GE(std::stoi(day.substr(4)), 3) << resumed.output;
+        // Where each piece stands as the game stops: "  Name $money stop S ...".
+        const std::string at = resumed.output.substr(resumed.output.rfind("  at day "));
+        int pieces = 0;
+        for (size_t p = at.find(" stop "); p != std::string::npos; p = at.find(" stop ", p + 1), ++pieces) {
+            const int stop = std::stoi(at.substr(p + 6));
+            EXPECT_GE(stop, 0) << at;
+            EXPECT_LT(stop, stations) << at;
+        }
+        EXPECT_EQ(pieces, 3) << at;
+    }
+}
 
 // A measured game tells the game time a player watches and seat 1's decisions,
 // and each seed plays a game of its own although the wheel draws from the clock.
