@@ -207,6 +207,11 @@ std::wstring FormatMoney(int n) {
     return text;
 }
 
+std::wstring FormatDollars(int n) {
+    const std::wstring amount = FormatMoney(n);
+    return n < 0 ? L"-$" + amount.substr(1) : L"$" + amount;
+}
+
 int RandomBelow(int limit) {
     if (limit <= 0) return 0;
     return Platform::rand_int() % limit;

@@ -63,6 +63,8 @@ std::string& StringArgFloat(std::string& s, float x);
 // Money with comma-separated groups of three digits, no currency sign:
 // 1234567 -> "1,234,567", -42 -> "-42", INT_MIN -> "-2,147,483,648".
 std::wstring FormatMoney(int n);
+// Money with its dollar sign, as players read it: "$2,000", a debt "-$2,000".
+std::wstring FormatDollars(int n);
 
 // Random numbers over the engine's generator.
 // 0 when limit <= 0, else 0..limit-1.

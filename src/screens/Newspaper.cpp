@@ -108,7 +108,7 @@ void Newspaper::ShowWinNews(const std::wstring& text, Counter* winner) {
     captureText = text;
     Set("winer_date", engVariant(Today()));
     if (!winner) return;
-    Set("winer_money", engVariant(FormatMoney(winner->money)));
+    Set("winer_money", engVariant(FormatDollars(winner->money)));
     Set("winer_face", engVariant(FaceName(winner)));
     Set("winer_percent", engVariant(PercentOfStops(winner->GetOwnershipsValue())));
 }

@@ -162,13 +162,27 @@ void TradeDialog::UpdateDiscountCards(Counter* counter) {
     const bool has50 = HoldsDiscount(counter, 0.5f);
     layout->ShowObject("card_25", has25);
     layout->ShowObject("card_50", has50);
-    layout->ThrowRequest(REQUEST_VALUE, "num_cards", engVariant(screens::Text(has25 || has50 ? "DialogTrade2" : "DialogTrade1")));
+    ShowDiscountNote(counter, has25 || has50);
     // A card already used this turn keeps both buttons away; otherwise the
     // cards the player holds can be used, also one bought while trading.
     if (counter && counter->cardsDiscount == 0.0f) {
         layout->ShowObject("but_25", has25);
         layout->ShowObject("but_50", has50);
     }
+}
+
+void TradeDialog::ShowDiscountNote(Counter* counter, bool holdsCard) {
+    if (!layout) return;
+    std::wstring note;
+    if (counter && counter->cardsDiscount > 0.0f) {
+        // A used card lowers every price here until the turn ends: say that,
+        // not the invitation to use one.
+        note = screens::Text("DialogTrade5");
+        FormatWith(note, static_cast<int>(std::lround(counter->cardsDiscount * 100.0f)));
+    } else {
+        note = screens::Text(holdsCard ? "DialogTrade2" : "DialogTrade1");
+    }
+    layout->ThrowRequest(REQUEST_VALUE, "num_cards", engVariant(note));
 }
 
 void TradeDialog::Fill(Stop* stop, bool keepGrid) {
@@ -275,6 +289,7 @@ void TradeDialog::UseDiscount(float value) {
     layout->ShowObject(value == 0.25f ? "card_25" : "card_50", false);
     layout->ShowObject("but_25", false);
     layout->ShowObject("but_50", false);
+    ShowDiscountNote(counter, false);
     if (!g_world) return;
     const int goal = g_world->FindActiveGoal(kGoalUseDiscount);
     if (goal != -1) {

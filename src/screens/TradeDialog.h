@@ -56,6 +56,8 @@ public:
     const VarAnimation& TextAnimations() const { return textAnimations; }
 
 private:
+    // "num_cards": the discount in force, else whether a card can be used.
+    void ShowDiscountNote(Counter* counter, bool holdsCard);
     // Uses a discount card of value v, when the player holds one.
     void UseDiscount(float value);
 

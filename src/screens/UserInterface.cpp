@@ -159,7 +159,11 @@ void UserInterface::OnKey(int key, bool down) {
 }
 
 void UserInterface::SetMoneyText(int playerId, int money) {
-    Throw(REQUEST_VALUE, Numbered("money", playerId), engVariant(FormatMoney(money)));
+    // A debt reads "-$2,000": its sign goes before the dollar, so the text
+    // carries both and the panel's dollar mark steps aside.
+    const bool debt = money < 0;
+    if (layout) layout->ShowObject(Numbered("dol", playerId).c_str(), !debt);
+    Throw(REQUEST_VALUE, Numbered("money", playerId), engVariant(debt ? FormatDollars(money) : FormatMoney(money)));
 }
 
 // ---- panels ----

@@ -228,9 +228,11 @@ void GameWorld::ShowTaxNews(Counter* c) {
     const int rate = g_gameplay.TaxesStop.startTax +
                      RandomBelowMean4(g_gameplay.TaxesStop.endTax - g_gameplay.TaxesStop.startTax);
     const int tax = c->money > 0 ? static_cast<int>(rate * 0.01 * c->money) : 0;
-    std::wstring text = Text("Newspaper7");
+    // "Paid $0 in taxes" reads like a fault: a player with too little money is
+    // told that nothing was owed.
+    std::wstring text = Text(tax > 0 ? "Newspaper7" : "Newspaper10");
     FormatWith(text, c->name);
-    FormatWith(text, FormatMoney(tax));
+    if (tax > 0) FormatWith(text, FormatMoney(tax));
     ShowNews(NEWS_FINANCE, text, "visit_special_stop");
     AddHistoryMessage(text, HistoryColour());
     taxesPaid = tax;

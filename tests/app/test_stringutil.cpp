@@ -149,6 +149,14 @@ TEST(Money, FormatTable) {
     for (const Case& c : cases) EXPECT_EQ(FormatMoney(c.n), c.text) << c.n;
 }
 
+TEST(Money, DollarsPutADebtsSignBeforeTheDollar) {
+    struct Case {
+        int n;
+        const wchar_t* text;
+    } cases[] = {{0, L"$0"}, {2000, L"$2,000"}, {-2000, L"-$2,000"}, {-7, L"-$7"}, {INT_MIN, L"-$2,147,483,648"}};
+    for (const Case& c : cases) EXPECT_EQ(FormatDollars(c.n), c.text) << c.n;
+}
+
 // --- Comparison, search and editing -----------------------------------------
 
 TEST(Strings, EqualsAndFind) {

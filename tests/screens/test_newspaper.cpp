@@ -167,7 +167,7 @@ TEST_F(NewspaperTest, SharesAreTruncatedAndZeroWhenTheStopsAreWorthNothing) {
     AddStop({}, 20000);  // unowned
     paper->ShowWinNews(L"Ann wins", ann);
     EXPECT_EQ(Param(Page(), "winer_percent"), L"33") << "a third, truncated";
-    EXPECT_EQ(Param(Page(), "winer_money"), L"250,000");
+    EXPECT_EQ(Param(Page(), "winer_money"), L"$250,000");
     EXPECT_EQ(Param(Page(), "winer_date"), L"03/2026");
     EXPECT_TRUE(paper->IsAward());
 

@@ -93,7 +93,7 @@ TEST_F(StatisticTest, PanelsRankByStopValueKeepingTheWorldsOrderOnTiesButBankrup
         EXPECT_EQ(Param(Row(i)->button, "id"), std::to_wstring(i + 1));
     }
     // Bob: 2 of 5 stops, 20000 of 50000.
-    EXPECT_EQ(Param(Row(0)->button, "money"), L"2,000");
+    EXPECT_EQ(Param(Row(0)->button, "money"), L"$2,000");
     EXPECT_EQ(Param(Row(0)->button, "holdings"), L"2");
     EXPECT_EQ(Param(Row(0)->button, "holdings_price"), L"20,000");
     EXPECT_EQ(Param(Row(0)->button, "procent"), L"40");

@@ -5,6 +5,7 @@
 
 #include "GameScreensFixture.h"
 #include "app/Local.h"
+#include "app/StringUtil.h"
 #include "screens/GridSelection.h"
 #include "screens/Prompt.h"
 #include "screens/TradeDialog.h"
@@ -106,6 +107,12 @@ TEST_F(TradeDialogTest, TheQuarterCardLeavesTheHalfCardWithThePlayerAndLastsForT
     EXPECT_FALSE(Visible(L(), "but_25"));
     EXPECT_FALSE(Visible(L(), "but_50"));
     EXPECT_EQ(Param(L(), "price0"), L"15");
+    // The caption tells the discount in force, no longer an invitation to use
+    // a card, though the half card is still held.
+    std::wstring inForce = engLocal::Instance()->Localize("DialogTrade5");
+    FormatWith(inForce, 25);
+    EXPECT_EQ(Param(L(), "num_cards"), inForce);
+    EXPECT_NE(inForce.find(L"25%"), std::wstring::npos);
 
     // Back to the stop dialog and into trading again: still 25% off, and no
     // second card this turn.
@@ -117,6 +124,7 @@ TEST_F(TradeDialogTest, TheQuarterCardLeavesTheHalfCardWithThePlayerAndLastsForT
     EXPECT_FLOAT_EQ(player->cardsDiscount, 0.25f);
     EXPECT_EQ(Param(L(), "price0"), L"15");
     EXPECT_FALSE(ShownOnScreen(L(), "but_50"));
+    EXPECT_EQ(Param(L(), "num_cards"), inForce);
     dialog->BuyGood(0);
     EXPECT_EQ(player->money, 85000);
 }

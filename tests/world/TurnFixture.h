@@ -190,6 +190,7 @@ protected:
     <Newspaper7>%1 taxed %2</Newspaper7>
     <Newspaper8>%1 bankrupt</Newspaper8>
     <Newspaper9>%1 damaged</Newspaper9>
+    <Newspaper10>%1 owed nothing</Newspaper10>
 </local>)";
 
     std::string buildResources;  // the game's own resources, ending in '/'

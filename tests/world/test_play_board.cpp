@@ -17,6 +17,7 @@
 #include <map>
 
 #include "PlayFixture.h"
+#include "app/StringUtil.h"
 #include "board/Competitor.h"
 #include "board/Gameplay.h"
 #include "board/Level.h"
@@ -49,11 +50,11 @@ protected:
     }
 
     // A custom game on the second city: the person against one rival.
-    void StartCustomGame() {
+    void StartCustomGame(const wchar_t* name = L"Ann") {
         GlobalData* data = GlobalData::Instance();
         PlayerSeat ann;
         ann.isHuman = true;
-        ann.name = L"Ann";
+        ann.name = name;
         ann.colour = 0;
         PlayerSeat rival;
         rival.name = L"Rex";
@@ -265,6 +266,60 @@ TEST_F(BoardPlayTest, AParkingStayShowsItsIconOnThePanelAtOnce) {
     EXPECT_FALSE(Visible("hospitalize1"));
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "parking_panel.png");
+}
+
+TEST_F(BoardPlayTest, TheParkingBadgeLeavesALongNameWhole) {
+    const std::wstring name = L"Maximiliane Vandenbroucke";
+    ASSERT_NO_FATAL_FAILURE(StartCustomGame(name.c_str()));
+    Ann()->cards[CARD_PARKING].clear();
+    ASSERT_NE(SpinTo([](Stop* s) { return s->kind == STOP_PARKING; }), nullptr);
+    ASSERT_NE(AwaitDialog(ScreenName::kStandartDialog), nullptr) << State();
+    ASSERT_TRUE(Visible("hospitalize0"));
+    EXPECT_EQ(Value("name0"), name);
+    // The name fills its box: the badge sits beside it, on no letter.
+    const engOBB& badge = hud->FindObject("hospitalize0")->GetOBB();
+    EXPECT_FALSE(badge.Intersects(hud->FindObject("name0")->GetOBB()));
+    EXPECT_FALSE(badge.Intersects(hud->FindObject("money0")->GetOBB()));
+    EXPECT_FALSE(badge.Intersects(hud->FindObject("dol0")->GetOBB()));
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "parking_badge_long_name.png");
+}
+
+TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Stop* bought = BuyOnTheFirstTurn();
+    ASSERT_NE(bought, nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    EXPECT_TRUE(Visible("dol0"));
+
+    // The rent of a rival's dear stop leaves the person in debt.
+    Stop* dear = SpinTo(FreeTrade);
+    ASSERT_NE(dear, nullptr);
+    Rival(1)->AddOwnership(dear);
+    Ann()->money = 1000;
+    for (int level = 1; level <= Ownership::MAX_LEVEL && dear->GetRent() <= Ann()->money + 2000; ++level)
+        dear->SetLevel(level);
+    LayoutWrapper* rent = AwaitDialog(ScreenName::kDialogPayRent);
+    ASSERT_NE(rent, nullptr) << State();
+    ASSERT_TRUE(ClickObject(rent, "but_pay"));
+    LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
+    ASSERT_NE(debt, nullptr) << State();
+    ASSERT_LT(Ann()->money, 0);
+    ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
+    EXPECT_EQ(Value("money0"), L"-$" + FormatMoney(-Ann()->money));
+    EXPECT_FALSE(Visible("dol0")) << "the dollar goes with the sign in the text";
+    RunFrames(1, kDt);
+    Keep(engine::test::LastFrame(), "debt_panel.png");
+
+    // The mortgage, and when it is not enough the sale, pays the debt: the
+    // panel's dollar mark is back.
+    ASSERT_TRUE(ClickObject(debt, "but_morgage"));
+    ASSERT_TRUE(RunUntil([&] { return bought->IsMortgaged(); }, 60));
+    RunFrames(12, kDt);
+    if (Ann()->money < 0) ASSERT_TRUE(ClickObject(debt, "but_morgage"));
+    ASSERT_TRUE(RunUntil([&] { return Ann()->money >= 0 && g_userInterface->moneyCounters.empty(); }, 200)) << State();
+    EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
+    EXPECT_TRUE(Visible("dol0"));
 }
 
 TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {

@@ -350,15 +350,19 @@ TEST_F(TurnTest, InvestorsPayOutButTakeTwiceAsMuchDuringACrisis) {
 
 TEST_F(TurnTest, TaxesTakeTheDrawnShareOfPositiveMoneyOnly) {
     world->BuildRing({STOP_START, STOP_TAXES});
+    // A tax of nothing is told as such, never as "paid $0".
     struct Case {
         int money, after;
-    } cases[] = {{55555, 50000}, {0, 0}, {-300, -300}};
+        const wchar_t* news;
+    } cases[] = {{55555, 50000, L"Ada taxed 5,555"}, {0, 0, L"Ada owed nothing"}, {-300, -300, L"Ada owed nothing"},
+                 {6, 6, L"Ada owed nothing"}};
     Competitor* c = world->AddPlayer(L"Ada", 0, 1);
     for (const Case& k : cases) {
         c->money = k.money;
         world->VisitStop(world->GetStop(1), c);
         EXPECT_EQ(c->money, k.after) << k.money;
-        EXPECT_EQ(world->news.back().text, L"Ada taxed " + FormatMoney(k.money - k.after));
+        EXPECT_EQ(world->news.back().text, k.news);
+        EXPECT_EQ(world->history.back(), k.news);
         EXPECT_EQ(world->news.back().capture, "visit_special_stop");
     }
 }
