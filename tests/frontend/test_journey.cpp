@@ -312,6 +312,21 @@ protected:
         return shown;
     }
 
+    // Out of the city by the in-game menu (Escape opens it with the developer
+    // keys), the leaving confirmed, back in the main menu.
+    void LeaveTheCityForTheMenu() {
+        g_developerKeys = true;
+        Key(27);
+        ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
+        g_developerKeys = false;
+        Run(0.5f);
+        Click("OptionsMenu", "return_MM");
+        ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
+        Run(0.5f);
+        Click("ExitToMM", "yes");
+        ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    }
+
     // The heads-up display's top bar stands at the top of the screen.
     static bool HudIsIn() {
         LayoutWrapper* hud = ScreenManager::Instance()->Find(ScreenName::kUI);
@@ -769,16 +784,7 @@ TEST_F(JourneyTest, AWonCityLightsTheStarsItEarnedAndKeepsThemThroughASavedRepla
     g_gameWorld->SaveGameWorld();
     g_gameWorld->WriteProfiles();
     ASSERT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Ada"));
-    g_developerKeys = true;  // Escape opens the in-game menu
-    Key(27);
-    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
-    g_developerKeys = false;
-    Run(0.5f);
-    Click("OptionsMenu", "return_MM");
-    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
-    Run(0.5f);
-    Click("ExitToMM", "yes");
-    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCityForTheMenu());
     Run(2.5f);
     // Back in the menu after the first city the custom games are announced once.
     ASSERT_TRUE(VisibleOn("start", "tut_cust_game"));
@@ -892,15 +898,7 @@ TEST_P(RootlessProfilesJourney, ANewPlayerIsStoredWithHerGameAndTheOldBytesAreKe
     Click("ChooseLevel", "play0");
     ASSERT_TRUE(RunUntil(Playing, 30.0f));
     g_gameWorld->SaveGameWorld();  // as a turn passes
-    g_developerKeys = true;        // Escape opens the in-game menu
-    Key(27);
-    ASSERT_TRUE(RunUntil([] { return Shown("OptionsMenu"); }, 3.0f));
-    Run(0.5f);
-    Click("OptionsMenu", "return_MM");
-    ASSERT_TRUE(RunUntil([] { return Shown("ExitToMM"); }, 3.0f));
-    Run(0.5f);
-    Click("ExitToMM", "yes");
-    ASSERT_TRUE(RunUntil([] { return Shown("start") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCityForTheMenu());
     EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 0, L"Eve"));
     EXPECT_EQ(DumpProfileAt(1), "<none>");
     EXPECT_EQ(boardtest::ReadText(ProfilesPath() + ".bak"), rootless);
