@@ -424,7 +424,7 @@ bool ProfileFile::MendNames() {
     }
     if (!renamed && !xml.WasMended()) return false;
     LogLine(LOG_WARNING, L"ProfileFile::MendNames() '" + GetPath() +
-                             L"' holds names that are not UTF-8 text or that profiles share; they are mended");
+                             L"' holds text that is not UTF-8 or names that profiles share; it is mended");
     if (!BackUpOrTell()) return false;
     return SaveFile(xml);
 }
