@@ -11,7 +11,6 @@
 #include "PlayFixture.h"
 #include "app/StringUtil.h"
 #include "board/CardList.h"
-#include "board/Gameplay.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
@@ -25,12 +24,6 @@ using namespace playtest;
 
 class MoveTargetTest : public PlayFixture {
 protected:
-    void EnterCity() {
-        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
-        g_gameplay.wheel.cardEventFrec = 0;  // every spin moves the piece
-        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
-    }
-
     void PointAt(LayoutWrapper* screen, const char* var) {
         engLayoutObject* object = screen->GetLayout()->FindObject(var);
         ASSERT_NE(object, nullptr) << var;
@@ -63,8 +56,7 @@ protected:
 };
 
 TEST_F(MoveTargetTest, TheStopLightGoesWhereTheSpinAndTheHoveredTurnCardEndTheMove) {
-    EnterCity();
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
     Counter* ann = world->players[0];
     ann->AddCard(CardList::Instance()->Find(CARD_TURNS, 1.0f), false);
     const int from = ann->stationId;
@@ -109,8 +101,7 @@ TEST_F(MoveTargetTest, TheStopLightGoesWhereTheSpinAndTheHoveredTurnCardEndTheMo
 }
 
 TEST_F(MoveTargetTest, TheStopsInformationIsTheTooltipOfTheVisitDialogsPicture) {
-    EnterCity();
-    if (HasFatalFailure()) return;
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
     const std::wstring info = L"Fresh fish every morning.";
     for (int i = 0; i < world->GetStopCount(); ++i) world->GetStop(i)->infoText = info;
 
