@@ -156,7 +156,7 @@ public:
     virtual double StopsValueTotal() { return 0.0; }
     virtual float BestOwnerShareOfStops() { return 0.0f; }
     // Marks the stop a move will reach; the highlight moves there over `seconds`.
-    virtual void MarkTargetStop(Stop* /*stop*/, float /*seconds*/) {}
+    virtual void SetFollowTarget(Stop* /*stop*/, float /*seconds*/) {}
     // A piece's panel was clicked: the world focuses on that player.
     virtual void FocusOnPlayer(Counter* /*counter*/) {}
     // The newspaper with a finance news text, and the same in the ticker.

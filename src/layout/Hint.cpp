@@ -327,6 +327,24 @@ void engLayoutHintListener::SetHintParamByVar(const char* var, const engVariant&
     for (engLayoutObject* o : found) SetHintParam(o, value, n);
 }
 
+void engLayoutHintListener::SetHintByVar(const char* var, const std::wstring& hint, int every) {
+    engLayout* screen = GetLayout();
+    if (!screen || !var) return;
+    std::vector<engLayoutObject*> found;
+    if (every)
+        screen->FindAllByVar(var, found);
+    else if (engLayoutObject* o = screen->FindObject(var))
+        found.push_back(o);
+    for (engLayoutObject* o : found) {
+        o->SetHint(hint.c_str());
+        if (!shown || shownObject != o) continue;
+        if (hint.empty())
+            Hide();
+        else
+            SetText();
+    }
+}
+
 void engLayoutHintListener::SetHintParam(engLayoutObject* object, const engVariant& value, int n) {
     std::wstring textValue;
     if (!object || !value.GetWString(textValue)) return;

@@ -90,6 +90,10 @@ public:
 
     virtual void SetHintParamByVar(const char* var, const engVariant& value, int n);
     virtual void SetHintParam(engLayoutObject* object, const engVariant& value, int n);
+    // The text becomes the hint of every object of the screen layout with that
+    // var (`every` 0: of the first one only); a hint shown for one of them
+    // takes it at once, and goes when the text is empty.
+    virtual void SetHintByVar(const char* var, const std::wstring& text, int every);
     // Without a show name both are cleared; without a hide name it is the show name.
     virtual void SetAnimations(const char* show, const char* hide);
     virtual void SetDelay(float seconds) { delay = seconds; }

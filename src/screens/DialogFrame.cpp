@@ -240,11 +240,7 @@ void FrameDialog::FillInfo(const Stop* stop) {
     }
     SetEnabled("img_attractions", true);
     SetVisible("ico_info", true);
-    if (!layout) return;
-    // Every object of that var shows the text as its hint.
-    std::vector<engLayoutObject*> found;
-    layout->FindAllByVar("img_attractions", found);
-    for (engLayoutObject* o : found) o->SetHint(text.c_str());
+    if (hints) hints->SetHintByVar("img_attractions", text, 1);
 }
 
 bool FrameDialog::FillGoods(const Stop* stop, const Counter* player) {

@@ -336,7 +336,7 @@ void UserInterface::UseTurnCard(Counter* player, int d) {
     }
     if (player->AddTurns(d)) {
         Stop* end = player->startTurns < 0 ? nullptr : world->StopAhead(player->startStop, player->startTurns);
-        if (end) world->MarkTargetStop(end, kPreviewMark);
+        if (end) world->SetFollowTarget(end, kPreviewMark);
         player->RemoveCardByValue(1, static_cast<float>(d));
         if (!player->FindCardByValue(1, static_cast<float>(d))) {
             for (int slot = 0; slot < kTurnCardSlots; ++slot)
@@ -376,7 +376,7 @@ int UserInterface::OnMouse(int action, int x, int y) {
         Stop* target = n > 0 ? world->StopAhead(player->stationId, n) : nullptr;
         if (n <= 0 || target == previewStop) return 1;
         previewStop = target;
-        if (target) world->MarkTargetStop(target, kPreviewMark);
+        if (target) world->SetFollowTarget(target, kPreviewMark);
         if (!enlargedCard.empty()) ScaleCard(enlargedCard, 1.0f);
         enlargedCard = std::string("card_") + IntToString(d);
         ScaleCard(enlargedCard, kCardGrow);
@@ -386,7 +386,7 @@ int UserInterface::OnMouse(int action, int x, int y) {
     Stop* target = player->startTurns < 0 ? nullptr : world->StopAhead(player->stationId, player->startTurns);
     if (target == previewStop) return 0;
     previewStop = target;
-    if (target) world->MarkTargetStop(target, kPreviewMark);
+    if (target) world->SetFollowTarget(target, kPreviewMark);
     if (!enlargedCard.empty()) ScaleCard(enlargedCard, 1.0f);
     enlargedCard.clear();
     FrameStops(g_world ? g_world->camera : nullptr, target, here);

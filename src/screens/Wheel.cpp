@@ -310,7 +310,7 @@ void Wheel::OnRotationEnd() {
     Counter* p = Player();
     if (!p || !IsMove(type)) return;
     WorldLink* world = GetWorldLink();
-    if (Stop* target = world->StopAhead(p->stationId, type + 1)) world->MarkTargetStop(target, 0.5f);
+    if (Stop* target = world->StopAhead(p->stationId, type + 1)) world->SetFollowTarget(target, 0.5f);
 
     // Ownership news when the player passes a share step first among all owners.
     const double total = world->StopsValueTotal();

@@ -225,7 +225,6 @@ public:
     void CheckBankrupt(Counter* counter);
     void OnDialogHidden(const std::string& screenName);
     void FocusOnCounter(Counter* counter);
-    void SetFollowTarget(Counter* counter);
     void KeepCounterClear(Counter* counter) override;
     void CountLap(Counter* counter, int stopIndex) override;
     void PlantStartBargain();
@@ -458,7 +457,7 @@ public:
     void ShowCardDialog() override;
     double StopsValueTotal() override { return TotalStopsValue(); }
     float BestOwnerShareOfStops() override { return BestOwnerShare(); }
-    void MarkTargetStop(Stop* stop, float seconds) override { LightStop(stop, seconds); }
+    void SetFollowTarget(Stop* stop, float seconds) override { LightStop(stop, seconds); }
     void FocusOnPlayer(Counter* counter) override { FocusOnCounter(counter); }
     void HideStopHint() override;
 

@@ -374,6 +374,37 @@ TEST_F(HintListenerTest, ParametersFillTheShownText) {
     EXPECT_EQ(text->GetParameter(1), L"Buy for $90") << "the shown hint follows";
 }
 
+// Two pictures share a var, as a dialog's picture and its "i" mark do.
+TEST_F(HintListenerTest, TextByVarGoesToEveryObjectOfTheVarAndTheShownHintFollows) {
+    ASSERT_TRUE(Build("hint_twins", "<obj class='object' var='info' center='300|300' size='100|40'/>"
+                                    "<obj class='object' var='info' center='600|300' size='100|40'/>"));
+    engLayoutHintListener* listener = Attach(nullptr, nullptr);
+    listener->SetDelay(0.0f);
+    std::vector<engLayoutObject*> twins;
+    layout.FindAllByVar("info", twins);
+    ASSERT_EQ(twins.size(), 2u);
+    auto hints = [&] { return std::vector<std::wstring>{twins[0]->GetHint(), twins[1]->GetHint()}; };
+
+    listener->SetHintByVar("info", L"Old harbour", 0);
+    EXPECT_EQ(hints(), (std::vector<std::wstring>{L"Old harbour", L""})) << "the first one only";
+    listener->SetHintByVar("info", L"Fish market", 1);
+    EXPECT_EQ(hints(), (std::vector<std::wstring>{L"Fish market", L"Fish market"}));
+    listener->SetHintByVar("nothing", L"Lost", 1);
+    EXPECT_EQ(hints(), (std::vector<std::wstring>{L"Fish market", L"Fish market"})) << "no such var";
+
+    Mouse(512, 600, 300);
+    Frames(2);
+    ASSERT_TRUE(listener->IsShown());
+    EXPECT_EQ(listener->GetShownObject(), twins[1]);
+    auto* text = dynamic_cast<engLayoutText*>(listener->GetHintLayout().FindObject("Text"));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetParameter(1), L"Fish market");
+    listener->SetHintByVar("info", L"Closed on Sundays", 1);
+    EXPECT_EQ(text->GetParameter(1), L"Closed on Sundays") << "the shown hint follows";
+    listener->SetHintByVar("info", L"", 1);
+    EXPECT_FALSE(listener->IsShown()) << "no text, no hint";
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------

@@ -241,7 +241,7 @@ TEST_F(UserInterfaceTest, AMinusTwoCardWithTwoStepsLeftIsRefusedButThePanelClose
     EXPECT_FALSE(hud->flTurnCardsShowing);
     EXPECT_FLOAT_EQ(ann->speed, 100.0f);
     EXPECT_FALSE(Enabled(layout, "turn_info"));
-    EXPECT_EQ(world.Count("MarkTargetStop"), 0);
+    EXPECT_EQ(world.Count("SetFollowTarget"), 0);
 
     // Accepted: the card is spent and the new end of the move is marked.
     hud->ShowTurnCards(ann.get(), 2);
@@ -249,8 +249,8 @@ TEST_F(UserInterfaceTest, AMinusTwoCardWithTwoStepsLeftIsRefusedButThePanelClose
     EXPECT_EQ(ann->turns, 3);
     EXPECT_EQ(ann->FindCardByValue(1, 1.0f), nullptr);
     EXPECT_FALSE(Visible(layout, "card_1"));
-    ASSERT_NE(world.Last("MarkTargetStop"), nullptr);
-    EXPECT_EQ(world.Last("MarkTargetStop")->a, world.StopAhead(0, 3));
+    ASSERT_NE(world.Last("SetFollowTarget"), nullptr);
+    EXPECT_EQ(world.Last("SetFollowTarget")->a, world.StopAhead(0, 3));
 }
 
 TEST_F(UserInterfaceTest, UsingATurnCardCompletesTheShownGoalOrDropsTheQueuedOne) {
@@ -396,13 +396,13 @@ TEST_F(UserInterfaceTest, HoveringACardMarksItsStopAndGrowsItAndLeavingRestoresT
 
     EXPECT_EQ(hud->OnMouse(512, plus2.x + plus2.w / 2, plus2.y + plus2.h / 2), 0);
     EXPECT_EQ(hud->previewStop, world.StopAhead(0, 4));
-    EXPECT_EQ(world.Last("MarkTargetStop")->a, world.StopAhead(0, 4));
+    EXPECT_EQ(world.Last("SetFollowTarget")->a, world.StopAhead(0, 4));
     EXPECT_EQ(hud->enlargedCard, "card_2");
     EXPECT_TRUE(layout->HasAnimation(layout->FindObject("card_2")));
     // Resting on it changes nothing more.
     world.calls.clear();
     EXPECT_EQ(hud->OnMouse(512, plus2.x + 2, plus2.y + 2), 1);
-    EXPECT_EQ(world.Count("MarkTargetStop"), 0);
+    EXPECT_EQ(world.Count("SetFollowTarget"), 0);
 
     EXPECT_EQ(hud->OnMouse(512, 5, 300), 0);
     EXPECT_EQ(hud->previewStop, world.StopAhead(0, 2));

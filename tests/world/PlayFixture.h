@@ -14,6 +14,7 @@
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/Counter.h"
+#include "board/Gameplay.h"
 #include "board/GlobalData.h"
 #include "board/Mission.h"
 #include "board/ProfileFile.h"
@@ -190,6 +191,13 @@ protected:
         Press(512, 300);
         ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
         ASSERT_TRUE(CloseTipOfTheDay());
+    }
+
+    // In the second city, the wheel waiting for the person; every spin moves the piece.
+    void ReadyToMove() {
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+        g_gameplay.wheel.cardEventFrec = 0;
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
     }
 
     // The dialog of the game on top of the screen stack, or null.

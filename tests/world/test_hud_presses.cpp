@@ -26,9 +26,7 @@ protected:
     // The second city (the first opens with the tutorial), past the opening
     // flight, the wheel waiting for the person.
     void EnterCity() {
-        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
-        g_gameplay.wheel.cardEventFrec = 0;  // every spin moves the piece
-        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+        ASSERT_NO_FATAL_FAILURE(ReadyToMove());
         hud = g_userInterface->GetLayout();
     }
 

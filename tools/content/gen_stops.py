@@ -183,11 +183,15 @@ def bubble_art():
     write("gfx/UI/hints/color", 14, 14, '<circle cx="7" cy="7" r="6" fill="#fff" stroke="#000" stroke-opacity="0.4" stroke-width="1"/>')
 
 
-def hint_layout(what, rows, w=220, h=80):
+def hint_layout(what, rows, w=220, h=80, name_line=True):
     """A stop hint: the bubble ("base", placed by the code), the tail's touch
     point ("target"), the name line ("text1"), the hovered object's hint text
-    ("Text") and the extra rows of this kind."""
+    ("Text") and the extra rows of this kind. Without the name line, which
+    only the game's own hints fill, the text sits in the middle."""
     extra = "".join(f"    {r}\n" for r in rows)
+    name = (f'    <obj class="text" name="text1" var="text1" center="0|-{h // 2 - 18}" size="{w - 24}|20" font="system" '
+            f'align="32769" string="0"/>\n' if name_line else "")
+    text_y = h // 2 - 16 if name_line else 0
     return f'''<?xml version="1.0" encoding="utf-8" standalone="yes"?>
 <!-- Hint bubble: {what}. -->
 <root size="1024|768">
@@ -195,8 +199,7 @@ def hint_layout(what, rows, w=220, h=80):
     <obj class="image" name="base" var="base" center="0|0" size="{w}|{h}" image0="gfx/UI/hints/bubble" resize="1"/>
     <obj class="image" name="tail" var="tail" center="0|{h // 2 + 6}" size="24|16" image0="gfx/UI/hints/tail"/>
     <obj class="target" name="target" var="target" center="0|{h // 2 + 14}"/>
-    <obj class="text" name="text1" var="text1" center="0|-{h // 2 - 18}" size="{w - 24}|20" font="system" align="32769" string="0"/>
-{extra}    <obj class="text" name="text" var="Text" center="0|{h // 2 - 16}" size="{w - 24}|16" font="small" align="32769" width="{w - 24}" string="0" expand="0" color="200|210|230"/>
+{name}{extra}    <obj class="text" name="text" var="Text" center="0|{text_y}" size="{w - 24}|16" font="small" align="32769" width="{w - 24}" string="0" expand="0" color="200|210|230"/>
   </obj>
 </root>
 '''
@@ -211,9 +214,10 @@ def hints():
     write_data("Layouts/hint_public.xml", hint_layout("a special stop, its caption", []))
     write_data("Layouts/hint_you.xml", hint_layout("the player\'s own stop, its rent", owner))
     write_data("Layouts/hint_owner.xml", hint_layout("a rival\'s stop, its owner and rent", owner))
-    for name, what in (("dialog_goal_hint", "a goal of the goal list"), ("hint_cardshop", "a card in the card shop"),
-                       ("hint_place_info", "an object of a stop dialog")):
+    for name, what in (("dialog_goal_hint", "a goal of the goal list"), ("hint_cardshop", "a card in the card shop")):
         write_data(f"Layouts/{name}.xml", hint_layout(what, [], h=64))
+    # A stop dialog's picture: its information text alone.
+    write_data("Layouts/hint_place_info.xml", hint_layout("an object of a stop dialog", [], h=40, name_line=False))
     for name, art in (("hint_help", "help"), ("hint_warning", "warning")):
         write_data(f"Layouts/{name}.xml", prompt_layout(name[5:], art))
 
