@@ -1,13 +1,13 @@
 #include "frontend/ChooseLevel.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "app/StringUtil.h"
 #include "board/ComandManager.h"
 #include "board/GlobalData.h"
 #include "board/LevelList.h"
 #include "board/ProfileFile.h"
+#include "board/Share.h"
 #include "frontend/ChoosePlayer.h"
 #include "frontend/FrontEndUtil.h"
 #include "frontend/StartLayout.h"
@@ -25,10 +25,6 @@ namespace {
 const TBaseColor<int> kWhite(255, 255, 255, 255);
 const TBaseColor<int> kGrey(128, 128, 128, 255);
 constexpr float kMusicFade = 0.5f;
-
-// A stored fraction as whole per cent. Rounded, not cut: 0.35 is stored as
-// 0.3499999, and a city that needs 35 % must not say 34 %.
-int Percent(float fraction) { return static_cast<int>(std::floor(static_cast<double>(fraction) * 100.0 + 0.5)); }
 
 std::string Obj(const char* base, int l) { return base + IntToString(l); }
 std::string Star(int s, int k) { return "star" + IntToString(s) + "_" + IntToString(k); }
@@ -110,7 +106,7 @@ void ChooseLevel::RecordFigures(int l, const ProfileLevel& record) {
     else
         layout->ThrowRequest(REQUEST_WIDGET, time, engVariant(minutes));
     layout->ThrowRequest(REQUEST_VALUE, Obj("property", l), engVariant(static_cast<int>(record.property)));
-    layout->ThrowRequest(REQUEST_VALUE, Obj("required", l), engVariant(Percent(record.required)));
+    layout->ThrowRequest(REQUEST_VALUE, Obj("required", l), engVariant(SharePercent(record.required)));
 }
 
 void ChooseLevel::FileFigures(int l) {
@@ -121,7 +117,7 @@ void ChooseLevel::FileFigures(int l) {
     layout->ThrowRequest(REQUEST_VALUE, Obj("time", l), engVariant("--"));
     layout->ThrowRequest(REQUEST_WIDGET, Obj("time", l), engVariant("--"));
     layout->ThrowRequest(REQUEST_VALUE, Obj("property", l), engVariant("0"));
-    layout->ThrowRequest(REQUEST_VALUE, Obj("required", l), engVariant(Percent(summary.winPercent)));
+    layout->ThrowRequest(REQUEST_VALUE, Obj("required", l), engVariant(SharePercent(summary.winPercent)));
 }
 
 void ChooseLevel::ShowEarnedStars(int l, const std::string& stars) {

@@ -171,6 +171,30 @@ void DialogMissionComplete::OnEvent(LayoutRequest* event) {
     if (!queue.empty()) queue.pop_front();
     // The effects wind down before the next mission shows, so that one keeps
     // its own glow and fade-in.
+    WindDownEffects();
+    if (!queue.empty()) {
+        reentry = true;
+        SetMission(queue.front());
+        reentry = false;
+    }
+}
+
+void DialogMissionComplete::Dismiss() {
+    if (!shown) return;
+    screens::Trace("Dialog Mission complete: dismissed.");
+    dialogframe::SetTrigger(kTriggerDialogOpen, 0);
+    ScreenManager::Instance()->RestoreState(savedState);
+    shown = false;
+    closing = false;
+    mission = nullptr;
+    queue.clear();
+    awardCards.clear();
+    if (!layout) return;
+    layout->ClearAnimations();
+    WindDownEffects();
+}
+
+void DialogMissionComplete::WindDownEffects() {
     layout->ThrowRequest(REQUEST_VALUE, "stars_down", engVariant(false));
     layout->ThrowRequest(REQUEST_VALUE, "dialog_glow", engVariant(false));
     layout->Update(2.0f);
@@ -179,9 +203,4 @@ void DialogMissionComplete::OnEvent(LayoutRequest* event) {
     layout->ShowObject("dialog_glow", false);
     layout->Update(3.0f);
     layout->ClearRequests();
-    if (!queue.empty()) {
-        reentry = true;
-        SetMission(queue.front());
-        reentry = false;
-    }
 }

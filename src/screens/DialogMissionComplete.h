@@ -22,6 +22,9 @@ public:
 
     void SetMission(Mission* mission);
     void Hide() override;
+    // The game is thrown away under the pop-up: it goes at once with its
+    // queue, no award given, and the screens are as they were before it.
+    void Dismiss();
 
     bool IsShown() const { return shown; }
     bool IsClosing() const { return closing; }
@@ -32,6 +35,7 @@ private:
     void GrantAward();
     void DrawAwardCards(int count);
     void ShowAwardCards();
+    void WindDownEffects();
 
     bool shown = false;
     bool closing = false;

@@ -7,6 +7,7 @@
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySoundManager.h"
+#include "screens/DialogMissionComplete.h"
 #include "screens/MessageDialog.h"
 #include "screens/ScreenTools.h"
 #include "world/BlackoutScreen.h"
@@ -211,6 +212,10 @@ void OptionsMenu::Restart() {
     // The world sets itself up again on its next frame: doing it here would
     // delete this menu, which the heads-up display owns, inside its own call.
     ScreenManager::Instance()->RestoreState(savedScreens);
+    // A mission pop-up under the menu belongs to the game thrown away: its
+    // award must not reach the new one, and it must not hold the world's
+    // frames, which carry the restart.
+    if (world && world->dialogMissionComplete) world->dialogMissionComplete->Dismiss();
     if (world) world->restartRequested = true;
     MySoundManager::Instance()->PauseSounds(false);
 }

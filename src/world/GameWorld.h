@@ -304,6 +304,8 @@ public:
     float BestOwnerShare() const;
     // The player's share of all the stops' value, as every screen shows it.
     float OwnershipShare(const Counter* counter) const;
+    // Whether the player's share has reached the level's goal.
+    bool ReachesGoal(const Counter* counter) const;
     bool IsCrisis() override { return !states.empty() && states[kStateCrisis] != 0; }
 
     // ---- saved game (GameWorldSave.cpp) ----

@@ -5,6 +5,7 @@
 #include "board/Counter.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
+#include "board/Level.h"
 #include "board/ProfileFile.h"
 #include "board/Stop.h"
 #include "board/Share.h"
@@ -116,17 +117,19 @@ double GameWorld::TotalStopsValue() const {
     auto* self = const_cast<GameWorld*>(this);
     for (int i = 0, n = self->GetStopCount(); i < n; ++i) {
         const Stop* stop = self->GetStop(i);
-        if (!stop || !stop->IsBuyable()) continue;
-        int price = stop->GetBasePrice();
-        for (int k = 0; k < stop->GetLevel(); ++k)
-            price = static_cast<int>(price + price * static_cast<double>(g_gameplay.stops.oneStopUpgradePrice));
-        total += price;
+        // The stop's own price, as its owner's value counts it: a city owned
+        // whole is owned to the last unit.
+        if (stop && stop->IsBuyable()) total += stop->GetPrice();
     }
     return total;
 }
 
 float GameWorld::OwnershipShare(const Counter* counter) const {
     return counter ? StopsShare(counter->GetOwnershipsValue(), TotalStopsValue()) : 0.0f;
+}
+
+bool GameWorld::ReachesGoal(const Counter* counter) const {
+    return counter && level && ShareReachesGoal(OwnershipShare(counter), level->winPercent);
 }
 
 float GameWorld::BestOwnerShare() const {

@@ -176,8 +176,7 @@ void GameWorld::OnStopUpgraded(Counter* counter, Stop* stop) {
         }
     }
     if (IsCampaign()) ShowHumanShare();
-    if (this->level && this->level->winPercent * TotalStopsValue() <= counter->GetOwnershipsValue())
-        OnLevelFinished(counter);
+    if (ReachesGoal(counter)) OnLevelFinished(counter);
 }
 
 void GameWorld::OnVehicleBought(Counter* counter) {

@@ -390,7 +390,7 @@ void GameWorld::OnStopBought(Counter* c, Stop* s) {
     if (data->gameType == GlobalData::kGameCampaign && IsHuman(c) && c->id == 0) AdvanceBuyingGoal(c);
     if (IsHuman(c)) TutorialStopBought();
     if (IsCampaign()) ShowHumanShare();
-    if (level && c->GetOwnershipsValue() >= level->winPercent * TotalStopsValue()) OnLevelFinished(c);
+    if (ReachesGoal(c)) OnLevelFinished(c);
 }
 
 void GameWorld::AdvanceBuyingGoal(Counter* c) {

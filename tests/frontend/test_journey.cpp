@@ -388,6 +388,65 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     EXPECT_GE(g_gameWorld->players.size(), 2u);
 }
 
+// The first city's goal as its file gives it, and the whole per cent the
+// city's card and the heads-up display's win bar show for it.
+struct CityGoal {
+    const char* stored;
+    const wchar_t* shown;
+};
+
+void PrintTo(const CityGoal& goal, std::ostream* out) { *out << goal.stored; }
+
+class CityGoalJourneyTest : public JourneyTest, public testing::WithParamInterface<CityGoal> {
+protected:
+    // The game's resources with the first city's goal changed.
+    void UseFirstCityGoal(const char* stored) {
+        namespace fs = std::filesystem;
+        const fs::path real = ResourceDir();
+        const fs::path resources = fs::path(dir) / "res";
+        fs::create_directories(resources / "levels");
+        for (const auto& entry : fs::directory_iterator(real))
+            if (entry.path().filename() != "levels")
+                fs::create_directory_symlink(entry.path(), resources / entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(real / "levels"))
+            if (entry.path().filename() != "level1.xml")
+                fs::create_symlink(entry.path(), resources / "levels" / entry.path().filename());
+        std::string level = boardtest::ReadText((real / "levels" / "level1.xml").string());
+        const std::string from = "winPercent=\"0.5\"";
+        const size_t at = level.find(from);
+        ASSERT_NE(at, std::string::npos);
+        level.replace(at, from.size(), std::string("winPercent=\"") + stored + "\"");
+        support::WriteFile((resources / "levels" / "level1.xml").string(), level);
+        engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(resources.string() + "/").c_str());
+    }
+    // The figure a text shows, without its words and sign.
+    static std::wstring Figure(const std::wstring& text) {
+        const size_t from = text.find_first_of(L"0123456789");
+        if (from == std::wstring::npos) return L"<none in '" + text + L"'>";
+        return text.substr(from, text.find_first_not_of(L"0123456789", from) - from);
+    }
+};
+
+TEST_P(CityGoalJourneyTest, TheCitysCardAndTheWinBarShowTheSameGoal) {
+    ASSERT_NO_FATAL_FAILURE(UseFirstCityGoal(GetParam().stored));
+    ProfileFile::Instance()->WriteNewProfile(L"Ada", 0, 0, 0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    EXPECT_EQ(Figure(ShownText("ChooseLevel", "required0")), GetParam().shown) << "on the city's card";
+
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil(Playing, 20.0f));
+    Run(1.0f);
+    EXPECT_EQ(Figure(ShownText(ScreenName::kUI, "win_procent")), GetParam().shown) << "on the win bar";
+    Shot((std::string("goal-") + GetParam().stored).c_str());
+}
+
+// Single precision holds 0.35 and 0.65 a hair below, 0.4 a hair above.
+INSTANTIATE_TEST_SUITE_P(Goals, CityGoalJourneyTest,
+                         testing::Values(CityGoal{"0.35", L"35"}, CityGoal{"0.4", L"40"}, CityGoal{"0.65", L"65"}));
+
 }  // namespace
 
 // Share of the sampled pixels (in per cent) that differ between two pictures of the screen.

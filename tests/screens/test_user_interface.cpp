@@ -300,9 +300,9 @@ TEST_F(UserInterfaceTest, FillGoalsShowsSlotsAwardsAndProgressAndFlashesOnlyTheG
     EXPECT_TRUE(Visible(layout, "ratio0"));
     EXPECT_EQ(Param(layout, "ratio0", 1), L"1");
     EXPECT_FALSE(Visible(layout, "ratio2"));
-    // 0.65 in single precision is just below: the percentage truncates to 64.
-    EXPECT_EQ(Param(layout, "mis_name2"), L"Own 64% of the city");
-    EXPECT_EQ(Param(layout, "win_procent"), L"64");
+    // 0.65 in single precision is a hair below; the goal still reads 65.
+    EXPECT_EQ(Param(layout, "mis_name2"), L"Own 65% of the city");
+    EXPECT_EQ(Param(layout, "win_procent"), L"65");
 
     hud->FillGoals({&buy, &share}, 1);
     EXPECT_TRUE(Visible(layout, "goal_eff1"));

@@ -147,6 +147,26 @@ TEST_F(GoalsTest, AnUpgradeThatReachesTheWinningShareEndsTheLevel) {
     EXPECT_EQ(world->winner, ann);
 }
 
+// A city owned whole is owned to the last unit: its value is the sum of its
+// stops' own prices, also where an upgraded price runs past single
+// precision (30000001.5 is 30000000 there).
+TEST_F(GoalsTest, APlayerWhoBuildsOnTheWholeCityOwnsAllOfItAndWins) {
+    LoadRing({STOP_START, STOP_TRADE, STOP_TRADE}, 1.0f);
+    GlobalData::Instance()->gameType = GlobalData::kGameCustom;
+    Counter* ann = AddPlayer(true, 1000000);
+    AddPlayer(false, 1000000);
+    Stop* dear = world->level->stops[1];
+    Stop* cheap = world->level->stops[2];
+    dear->SetPrice(20000001);
+    ann->AddOwnership(dear);
+    ann->AddOwnership(cheap);
+    dear->SetLevel(1);
+    world->OnStopUpgraded(ann, dear);
+    EXPECT_EQ(world->TotalStopsValue(), static_cast<double>(ann->GetOwnershipsValue()));
+    EXPECT_EQ(world->OwnershipShare(ann), 1.0f);
+    EXPECT_EQ(world->winner, ann);
+}
+
 class LevelResultTest : public WorldGame {
 protected:
     // One profile with a won level 1 and a game under way in level 0.

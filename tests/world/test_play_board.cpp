@@ -22,11 +22,14 @@
 #include "board/Gameplay.h"
 #include "board/Level.h"
 #include "board/Mission.h"
+#include "board/Share.h"
 #include "board/Stop.h"
 #include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
+#include "screens/DialogMissionComplete.h"
 #include "screens/GridSelection.h"
+#include "screens/MessageDialog.h"
 #include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
@@ -38,7 +41,7 @@ namespace {
 using namespace playtest;
 
 // The share as the win bar writes it.
-int Percent(double value, double total) { return static_cast<int>(static_cast<double>(static_cast<float>(value / total)) * 100.0); }
+int Percent(double value, double total) { return SharePercent(StopsShare(value, total)); }
 
 class BoardPlayTest : public PlayFixture {
 protected:
@@ -250,6 +253,87 @@ TEST_F(BoardPlayTest, TheWinBarShowsThePersonsShareAfterAPurchaseAndASale) {
     ASSERT_TRUE(ClickObject(debt, "but_morgage"));  // now the button sells
     ASSERT_TRUE(RunUntil([&] { return !bought->GetOwner(); }, 60));
     EXPECT_EQ(Value("cur_procent"), L"0");
+}
+
+// The city's goal is 40 %, which single precision keeps a hair above 0.4.
+// The person's purchase brings her to exactly 40 % of the city's value: the
+// bar shows the goal reached, and she has won.
+TEST_F(BoardPlayTest, APurchaseThatBringsThePersonExactlyToTheGoalWinsWithTheBarAtTheGoal) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    const std::wstring goal = Value("win_procent");
+    ASSERT_EQ(goal, L"40") << "the city's goal";
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    Stop* target = AimSpin(Ann(), [&](Stop* s) { return FreeTrade(s); });
+    ASSERT_NE(target, nullptr);
+    // While the piece drives: the stop is worth 40 of every 100 the city is
+    // worth, one other stop makes up the rest, all others are cheap.
+    std::vector<Stop*> others;
+    for (Stop* s : Stops())
+        if (s->IsBuyable() && s != target) others.push_back(s);
+    ASSERT_FALSE(others.empty());
+    const int unit = 1000 * static_cast<int>(others.size() + 1);
+    target->SetPrice(40 * unit);
+    for (Stop* s : others) s->SetPrice(1000);
+    others.back()->SetPrice(60 * unit - 1000 * static_cast<int>(others.size() - 1));
+    ASSERT_EQ(world->TotalStopsValue(), 100.0 * unit);
+    Ann()->money = 40 * unit + 1000;
+
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_buy_place"));
+    ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown(ScreenName::kDialogBuyPlace); }, 50));
+    ASSERT_TRUE(AnswerScreen(ScreenName::kDialogBuyPlace, "but_buy"));
+    ASSERT_EQ(target->GetOwner(), Ann());
+    Settle();
+    EXPECT_EQ(Value("cur_procent"), goal) << "the bar shows the share at the goal";
+    EXPECT_EQ(Value("win_procent"), goal);
+    EXPECT_EQ(world->winner, Ann()) << "shown at the goal, the person has not won";
+
+    // The front page comes once the stop's dialog is closed, and names the same figure.
+    ASSERT_TRUE(ClickObject(AwaitDialog(ScreenName::kDialogStop), "but_close"));
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 300)) << State();
+    auto* page = dynamic_cast<engLayoutText*>(screens->Find(ScreenName::kNewspaper)->GetLayout()->FindObject("txt_base_win"));
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->GetParameter(1).find(L"with " + goal + L"%"), std::wstring::npos)
+        << std::string(page->GetParameter(1).begin(), page->GetParameter(1).end());
+}
+
+// The in-game menu still answers over a mission's award: a restart chosen
+// there starts the city anew at once, and the award goes with the old game.
+TEST_F(BoardPlayTest, ARestartChosenOverAMissionsAwardStartsAtOnceWithoutTheAward) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    const int startMoney = Ann()->money;
+    Mission* buying = MissionManager::Instance()->FirstOpen(MISSION_BUY_STOPS);
+    ASSERT_NE(buying, nullptr);
+    buying->value = 2.0f;  // the second stop bought completes it
+    buying->award = 25000;
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
+    ASSERT_NE(BuyOnTheFirstTurn(), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kMissionComplete); }, 100)) << State();
+    LayoutWrapper* award = screens->Find(ScreenName::kMissionComplete);
+    ASSERT_TRUE(RunUntil([&] { return !award->GetLayout()->HasAnimation(nullptr); }, 100));
+
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+    OptionsMenu* menu = g_userInterface->optionsMenu;
+    // The menu fades in over the award.
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kOptionsMenu); }, 50)) << State();
+    ASSERT_TRUE(RunUntil([&] { return !menu->GetLayout()->IsAnimating(); }, 100));
+    ASSERT_TRUE(ClickObject(menu, "restart"));
+    ASSERT_NE(menu->GetDialog(), nullptr) << State();
+    ASSERT_TRUE(RunUntil([&] { return !menu->GetDialog()->GetLayout()->IsAnimating(); }, 100));
+    ASSERT_TRUE(ClickObject(menu->GetDialog(), "yes"));
+    ASSERT_TRUE(RunUntil([&] { return world->loading; }, 100)) << "the restart waits for the award: " << State();
+    EXPECT_FALSE(screens->IsShown(ScreenName::kMissionComplete));
+    ASSERT_NO_FATAL_FAILURE(ReachTheFirstSpin());
+    EXPECT_FALSE(screens->IsShown(ScreenName::kMissionComplete));
+    EXPECT_EQ(world->days, 0);
+    EXPECT_EQ(Ann()->money, startMoney) << "the old game's award reached the new one";
+    // Nothing of the old award waits to come up in the new game.
+    EXPECT_FALSE(world->dialogMissionComplete->IsShown());
+    EXPECT_TRUE(world->dialogMissionComplete->Queue().empty());
 }
 
 TEST_F(BoardPlayTest, AParkingStayShowsItsIconOnThePanelAtOnce) {

@@ -688,8 +688,7 @@ TEST_P(WholeGameTest, ThreeComputersPlayFromTheFirstTurnToTheEnd) {
         return h.find(L" paid ") != std::wstring::npos;
     });
     // The game ends by a bankruptcy or by one owner reaching the level's share.
-    const bool shareReached =
-        world->winner && world->winner->GetOwnershipsValue() >= world->level->winPercent * world->TotalStopsValue();
+    const bool shareReached = world->winner && world->ReachesGoal(world->winner);
     EXPECT_TRUE(someBankrupt || shareReached);
     EXPECT_TRUE(rentPaid);
     int owned = 0;

@@ -17,6 +17,7 @@
 #include "board/Counter.h"
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
+#include "board/Share.h"
 #include "board/Stop.h"
 #include "engine/Clock.h"
 #include "engine/EngineTest.h"
@@ -447,11 +448,10 @@ const Result& Runner::Current() {
     result.winner.clear();
     if (!world) return result;
     result.days = world->days;
-    const double total = world->TotalStopsValue();
     for (Counter* c : world->players)
         if (c)
-            result.players.push_back({c->GetName(), c->money, c->flIsBankrupt,
-                                      total > 0.0 ? static_cast<int>(c->GetOwnershipsValue() / total * 100.0) : 0});
+            result.players.push_back(
+                {c->GetName(), c->money, c->flIsBankrupt, SharePercent(world->OwnershipShare(c))});
     if (result.end == "player_win_game" || result.end == "game_over") {
         if (world->winner) {
             result.winner = world->winner->GetName();
