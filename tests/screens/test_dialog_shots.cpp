@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "DialogTestUtil.h"
+#include "board/CardList.h"
 #include "engine/EngineTest.h"
 #include "layout/FontManager.h"
 #include "screens/DialogAutoshop.h"
@@ -17,6 +18,7 @@
 #include "screens/MessageDialog.h"
 #include "screens/Newspaper.h"
 #include "screens/StandartDialog.h"
+#include "screens/TradeDialog.h"
 
 namespace {
 
@@ -93,6 +95,26 @@ TEST_F(DialogShots, RentAndNoMoney) {
     player->money = -25000;
     world->dialogNoMoney->Show(mill);
     Shoot("dialog_nomoney");
+}
+
+TEST_F(DialogShots, TradeWithADiscountInForce) {
+    player->stationId = 0;
+    CardDef* card = CardList::Instance()->Find(CARD_DISCOUNT, 0.25f);
+    ASSERT_NE(card, nullptr);
+    player->AddCard(card, false);
+    world->tradeDialog->Show(stop);
+    Shoot("dialog_trade_discount_held");
+    Click(world->tradeDialog, "but_25");
+    Shoot("dialog_trade_discount_used");
+}
+
+TEST_F(DialogShots, TaxesOfNothing) {
+    Stop* office = AddStop(STOP_TAXES, L"Tax Office", 0);
+    player->stationId = static_cast<int>(world->stops.size()) - 1;
+    player->money = 0;
+    world->VisitStop(office, player);
+    Run(0.5f);  // the finance news spins in
+    Shoot("news_taxes_nothing");
 }
 
 TEST_F(DialogShots, SpecialStops) {
