@@ -54,6 +54,8 @@ void KeepTurnedPictures(bool on) { SdlEngine::Instance().TestKeepTurnedPictures(
 
 SDL_Texture* TextureOf(int tex) { return SdlEngine::Instance().TestTextureOf(tex); }
 
+uint64_t TextureVersion(int tex) { return SdlEngine::Instance().TestTextureVersion(tex); }
+
 void ObserveFrames(std::function<void(double)> observe) { SdlEngine::Instance().TestObserveFrames(std::move(observe)); }
 
 SDL_Renderer* GetRenderer() { return SdlEngine::Instance().TestRenderer(); }

@@ -78,6 +78,9 @@ void ForgetDrawState();
 void KeepTurnedPictures(bool on);
 // The SDL texture a handle draws with, as the records name it (null for none).
 SDL_Texture* TextureOf(int tex);
+// Changes with every upload of the handle's pixels to the renderer; 0 while
+// they wait for their first draw (or after a write, for the next one).
+uint64_t TextureVersion(int tex);
 
 // Calls `observe` after every frame with that frame's wall-clock milliseconds,
 // update and draw; an empty function stops it. For benchmarks of hitches.

@@ -106,6 +106,10 @@ public:
     virtual bool SaveTexture(int tex, const wchar_t* path) = 0;
     virtual void FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) = 0;
     virtual void CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) = 0;
+    // Decodes the picture now and hands it to the renderer, as its first draw
+    // would: a picture first drawn mid-play is made ready while the game
+    // loads. 1 when the texture is ready to draw.
+    virtual int TextureOp47(int tex) = 0;
 
     // Drawing. The current colour modulates textured draws. Angles in degrees,
     // clockwise on screen. flags: bit 0 mirror horizontally, bit 1 vertically.

@@ -712,6 +712,11 @@ void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, 
     d->dirty = true;
 }
 
+int SdlEngine::TextureOp47(int tex) {
+    Texture* t = Tex(tex);
+    return t && Upload(*t) ? 1 : 0;
+}
+
 SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
     if (t.onlyInGpu) {
         t.onlyInGpu = false;

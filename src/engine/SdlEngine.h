@@ -57,6 +57,7 @@ public:
     bool SaveTexture(int tex, const wchar_t* path) override;
     void FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) override;
     void CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) override;
+    int TextureOp47(int tex) override;
 
     void SetColor(int r, int g, int b, int a) override;
     void Clear() override;
@@ -121,6 +122,11 @@ public:
     void TestKeepTurnedPictures(bool on) {
         keepTurned_ = on;
         if (!on) DropTurnedPictures(true);
+    }
+    // Changes with every upload of the handle's pixels; 0 before the first.
+    uint64_t TestTextureVersion(int tex) {
+        Texture* t = Tex(tex);
+        return t && t->gpu && !t->dirty ? t->version : 0;
     }
     SDL_Texture* TestTextureOf(int tex) {
         Texture* t = Tex(tex);

@@ -234,8 +234,9 @@ int engImage::TextureOp27() { return 0; }
 
 int engImage::TextureOp47()
 {
-    Acquire();
-    return 0;
+    if (!Acquire() || !g_engine)
+        return 0;
+    return g_engine->TextureOp47(texture);
 }
 
 TBaseColor<int> engImage::GetPixelAt(const engPoint& p) { return GetPixel(p.x, p.y); }

@@ -54,7 +54,7 @@ public:
     virtual engPoint GetSize() const { return {width, height}; }
     // Acquires, then hands out the engine handle (-1 when that fails).
     virtual int GetTexture();
-    // The engine has no such operations; kept so callers have them.
+    // The engine has no operations 26 and 27; kept so callers have them.
     virtual int TextureOp26(int value);
     virtual int TextureOp27();
     // The pixel of the texture; (0, 0, 0, 0) unless acquired. Does not acquire.
@@ -62,6 +62,8 @@ public:
     virtual TBaseColor<int> GetPixel(int x, int y);
     virtual bool SaveToFile(const std::wstring& path);
     virtual bool SaveToFileA(const std::string& path);
+    // Acquires and makes the texture ready to draw now rather than at its
+    // first draw (IEngine::TextureOp47); 1 when it is.
     virtual int TextureOp47();
     virtual bool FillRect(const TBaseColor<int>& colour, const engRect& rect);
     virtual bool Fill(const TBaseColor<int>& colour);

@@ -17,6 +17,9 @@ void NoteStartTurn::Init() {
     if (!layout) layout = new engLayout();
     layout->Load("note_start_turn");
     layout->Acquire();
+    // It first shows as the opening flight ends, a frame that would otherwise
+    // hand the wide banner and the title font to the renderer: done with the city.
+    screens::ReadyPictures(layout);
     ScreenManager::Instance()->Register(name, this);
 }
 

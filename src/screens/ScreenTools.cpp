@@ -2,7 +2,10 @@
 
 #include "app/Local.h"
 #include "app/Log.h"
+#include "layout/Font.h"
 #include "layout/Image.h"
+#include "layout/ImageWidget.h"
+#include "layout/TextWidget.h"
 
 namespace screens {
 
@@ -31,5 +34,18 @@ void Trace(const std::string& text) { engLog::Instance()->Trace(text.c_str()); }
 void Trace(const std::wstring& text) { engLog::Instance()->Trace(text.c_str()); }
 
 std::wstring PicturePath(const engImage* image) { return image ? image->GetName() : std::wstring(); }
+
+void ReadyPictures(engLayout* layout) {
+    if (!layout) return;
+    layout->ForEach(
+        [](engLayoutObject* object, void*) {
+            if (auto* holder = dynamic_cast<engLayoutImageHolder*>(object))
+                for (int i = 0; i < holder->ImageCount(); ++i) holder->GetImage(i)->TextureOp47();
+            if (auto* text = dynamic_cast<engLayoutText*>(object))
+                if (engFont* font = text->GetFont(); font && font->GetPicture()) font->GetPicture()->TextureOp47();
+            return true;
+        },
+        nullptr);
+}
 
 }  // namespace screens

@@ -25,5 +25,9 @@ void Trace(const std::string& text);
 void Trace(const std::wstring& text);
 // The file path of a picture, as layouts take it ("" for none).
 std::wstring PicturePath(const engImage* image);
+// The layout's pictures and its texts' font pictures made ready to draw now
+// (engImage::TextureOp47), for a screen first shown in the middle of play:
+// otherwise the frame that first shows it hands them all to the renderer.
+void ReadyPictures(engLayout* layout);
 
 }  // namespace screens

@@ -773,6 +773,46 @@ TEST_F(Textures, PicturesOfTheFirstFrameGoStraightIntoTheirTexturesOnce) {
     EXPECT_NE(g_messages[0].find("gfx/drawn"), std::string::npos) << g_messages[0];
 }
 
+// A picture made ready ahead of its first draw (what a screen shown mid-play
+// does as the game loads) is in the renderer already: its draws upload
+// nothing more and show its pixels, whether it came from a file, small or
+// large, or was written.
+TEST_F(Textures, APictureMadeReadyAheadIsDrawnWithoutAnotherUpload) {
+    std::string dir = ScratchDir();
+    engine->SetString(ENG_STR_RESOURCE_DIR, engine::Utf8ToWide(dir).c_str());
+    const struct {
+        const char* name;  // null: a texture written, not read
+        int w, h;
+        bool afterAFrame;
+    } cases[] = {
+        {"large_first", 1024, 512, false},  // before the program's first frame
+        {"small", 64, 32, true},
+        {"large", 1024, 512, true},
+        {nullptr, 64, 32, true},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name ? c.name : "written";
+        int picture = engine->CreateTexture(c.w, c.h);
+        engine->FillTextureRect(picture, 0, 255, 0, 255, 0, 0, c.w, c.h);
+        if (c.name) {
+            ASSERT_TRUE(engine->SaveTexture(picture, engine::Utf8ToWide(dir + "gfx/" + name + ".png").c_str()));
+            engine->ReleaseTexture(picture);
+            if (c.afterAFrame) Render([] {});
+            picture = engine->LoadTexture(engine::Utf8ToWide("gfx/" + name).c_str());
+            ASSERT_GE(picture, 0) << name;
+        }
+        EXPECT_EQ(engine::test::TextureVersion(picture), 0u) << name;
+        EXPECT_EQ(engine->TextureOp47(picture), 1) << name;
+        const uint64_t ready = engine::test::TextureVersion(picture);
+        EXPECT_NE(ready, 0u) << name;
+        const auto frame = Render([&] { engine->DrawTexture(picture, 0, 100, 0); });
+        EXPECT_EQ(engine::test::TextureVersion(picture), ready) << name;
+        EXPECT_TRUE(Near(frame, 10, 110, kGreen, 0)) << name;
+        engine->ReleaseTexture(picture);
+    }
+    EXPECT_EQ(engine->TextureOp47(12345), 0);
+}
+
 TEST_F(Textures, PixelsFillCopyAndStaleHandles) {
     int t = engine->CreateTexture(4, 3);
     ASSERT_GE(t, 0);

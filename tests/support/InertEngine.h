@@ -46,6 +46,7 @@ public:
     bool SaveTexture(int, const wchar_t*) override { return false; }
     void FillTextureRect(int, int, int, int, int, int, int, int, int) override {}
     void CopyTextureRect(int, int, int, int, int, int, int, int) override {}
+    int TextureOp47(int) override { return 0; }
 
     void SetColor(int, int, int, int) override {}
     void Clear() override {}

@@ -13,6 +13,7 @@
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "layout/Image.h"
+#include "layout/Font.h"
 #include "layout/ImageWidget.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
@@ -103,6 +104,55 @@ TEST_F(PlayTest, APersonSpinsTheWheelAnswersTheStopAndTheTurnComesBackAfterTheCo
     ASSERT_NE(world->noteStartTurn, nullptr);
     EXPECT_TRUE(ScreenManager::Instance()->IsShown("NoteStartTurn"));
     EXPECT_FALSE(world->noteStartTurn->IsHiding());
+}
+
+// The turn banner first shows as the opening flight ends. Its picture, the
+// wheel beside it and its text's font reach the renderer with the city, so
+// the frame that first draws the banner hands none of them over.
+TEST_F(PlayTest, TheTurnBannersPicturesComeWithTheCityNotWithItsFirstShow) {
+    EnterCampaign(1);
+    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+    engLayout* note = world->noteStartTurn->GetLayout();
+    const auto pictureOf = [&](const char* var) {
+        auto* holder = dynamic_cast<engLayoutImageHolder*>(note->FindObject(var));
+        return holder && holder->GetImage(0) ? holder->GetImage(0)->GetTextureHandle() : -1;
+    };
+    auto* text = dynamic_cast<engLayoutText*>(note->FindObject("text"));
+    ASSERT_TRUE(text && text->GetFont() && text->GetFont()->GetPicture());
+    const struct {
+        const char* what;
+        int texture;
+    } pictures[] = {
+        {"banner", pictureOf("banner")},
+        {"wheel picture", pictureOf("effect")},
+        {"font", text->GetFont()->GetPicture()->GetTextureHandle()},
+    };
+    uint64_t ready[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_GE(pictures[i].texture, 0) << pictures[i].what;
+        ready[i] = engine::test::TextureVersion(pictures[i].texture);
+        EXPECT_NE(ready[i], 0u) << "the " << pictures[i].what << " waits for its first draw";
+    }
+
+    // A click cuts the flight short; the banner grows in as it ends.
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    SDL_Texture* const banner = engine::test::TextureOf(pictures[0].texture);
+    bool seen = false;
+    for (int frame = 0; frame < 300 && !seen; ++frame) {
+        std::vector<engine::test::DrawRecord> records;
+        engine::test::RecordDraws(&records);
+        engine::test::DrawFrames(1, kDt);
+        engine::test::RecordDraws(nullptr);
+        seen = std::any_of(records.begin(), records.end(),
+                           [&](const engine::test::DrawRecord& r) { return r.texture == banner; });
+    }
+    ASSERT_TRUE(seen) << "the banner never showed: " << State();
+    EXPECT_EQ(TurnNote(), world->players[0]->GetName() + L", spin the wheel!");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(engine::test::TextureVersion(pictures[i].texture), ready[i])
+            << "the " << pictures[i].what << " went to the renderer again";
 }
 
 // Money set outright stands on the person's panel at once, with no counting up.
