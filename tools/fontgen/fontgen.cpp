@@ -41,7 +41,9 @@ std::vector<unsigned> Charset(const std::string& name)
     for (unsigned c = 0xA1; c <= 0x17F; ++c)
         if (c != 0xAD)
             codes.push_back(c);
-    for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u, 0x2212u})
+    // U+FFFD stands in for the bytes of a name that is not UTF-8 text.
+    for (unsigned c : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Cu, 0x201Du, 0x2022u, 0x2026u, 0x20ACu, 0x2122u, 0x2212u,
+                       0xFFFDu})
         codes.push_back(c);
     // The numbers font is the same set; its name stays for the font list.
     (void)name;
