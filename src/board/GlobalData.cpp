@@ -169,7 +169,7 @@ void GlobalData::LoadProfiles() {
         return;
     }
     if (ProfileFile::Instance()->MendNames()) {
-        if (!xml.Load(path)) return;
+        if (!ProfileFile::Load(xml)) return;
         root = xml.GetRoot();
     }
     profiles.clear();

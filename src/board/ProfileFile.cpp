@@ -404,7 +404,7 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
 bool ProfileFile::MendNames() {
     FileLock lock;
     engXml xml;
-    if (LoadFile(xml) != FileState::Loaded) return false;
+    if (!lock || LoadFile(xml) != FileState::Loaded) return false;
     std::vector<std::pair<engXmlElement, std::wstring>> named;
     std::set<std::wstring> taken;
     for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling())

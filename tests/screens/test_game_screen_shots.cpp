@@ -63,7 +63,7 @@ TEST_F(GameScreenShots, Newspaper) {
     Click(world->newspaper, "but_hide");
     Run(2.0f);
     world->winner = players[0].get();
-    world->ShowNews(GameWorld::NEWS_WIN, L"Ann wins with 62% of Seattle!", "");
+    world->ShowNews(GameWorld::NEWS_WIN, L"Ann wins with 61% of Seattle!", "");
     Shoot("newspaper_win");
     Click(world->newspaper, "but_hide");
     Run(2.0f);
