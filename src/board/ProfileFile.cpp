@@ -565,14 +565,9 @@ bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, cons
     if (toProfile.IsNull()) {
         LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() the current profile is missing from '" + GetPath() +
                                  L"' and is put back");
-        TiXmlNode* copy = disk.GetRoot().GetElement() ? disk.GetRoot().GetElement()->InsertEndChild(*fromProfile.GetElement())
-                                                      : nullptr;
-        if (!copy || !copy->ToElement()) {
-            // A file without a root: kept, and the document takes its place.
-            if (!BackUpOrTell()) return false;
-            setTips(fromProfile);
-            return SaveFile(document);
-        }
+        // A loaded file has a root (one without is read as unreadable).
+        TiXmlNode* copy = disk.GetRoot().GetElement()->InsertEndChild(*fromProfile.GetElement());
+        if (!copy || !copy->ToElement()) return false;
         engXmlElement restored(copy->ToElement(), &disk);
         setTips(restored);
         return SaveFile(disk);
