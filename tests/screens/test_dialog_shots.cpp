@@ -95,6 +95,9 @@ TEST_F(DialogShots, RentAndNoMoney) {
     player->money = -25000;
     world->dialogNoMoney->Show(mill);
     Shoot("dialog_nomoney");
+    Own(player, AddStop(STOP_TRADE, L"Depot", 30000));
+    Click(world->dialogNoMoney, "but_change_place");
+    Shoot("dialog_nomoney_no_buildings");
 }
 
 TEST_F(DialogShots, TradeWithADiscountInForce) {

@@ -389,6 +389,9 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
+    // Her only stop has no buildings to sell, and the dialog says so.
+    EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
+    EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());
     ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
     EXPECT_EQ(Value("money0"), L"-$" + FormatMoney(-Ann()->money));
     EXPECT_FALSE(Visible("dol0")) << "the dollar goes with the sign in the text";
