@@ -32,6 +32,7 @@
 #include "screens/DialogMissionComplete.h"
 #include "screens/GridSelection.h"
 #include "screens/MessageDialog.h"
+#include "screens/Prompt.h"
 #include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
@@ -995,6 +996,41 @@ TEST_F(ShownPlayTest, TheTaxOfficeTellsWhetherTooLittleMoneyOrACardSparedTheTaxe
             6000))
             << State();
     }
+}
+
+// Paying a mortgage off leaves the stop's dialog showing the stop as it now
+// is: what the next level costs and why it cannot be built today, which the
+// greyed button's click repeats.
+TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    Stop* own = SpinTo(FreeTrade);
+    ASSERT_NE(own, nullptr);
+    Ann()->AddOwnership(own);  // hers, mortgaged, before the piece arrives
+    own->SetMortgaged(true, 0);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop3"));
+    ASSERT_TRUE(ClickObject(dialog, "but_buy_place"));
+    ASSERT_FALSE(own->IsMortgaged());
+    RunFrames(30, kDt);
+    Keep(engine::test::LastFrame(), "stop_paid_off.png");
+    EXPECT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop6"));
+    EXPECT_EQ(Said(dialog, "price_note"), Localized("DialogStop12"));
+    EXPECT_EQ(Said(dialog, "build_price"), FormatMoney(own->GetUpgradeCost()));
+    EXPECT_FALSE(dialog->GetLayout()->FindObject("but_buy_place")->IsEnabled());
+    EXPECT_EQ(Said(dialog, "info"), Localized("DialogStop1"));
+
+    Prompt* warning = Prompt::Find(ScreenName::kPromptWarning);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(ClickObject(dialog, "but_build"));
+    EXPECT_EQ(own->GetLevel(), 0);
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning));
+    auto* words = dynamic_cast<engLayoutText*>(warning->textObject);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->GetParameter(1), Localized("DialogStop1"));
+    RunFrames(30, kDt);
+    Keep(engine::test::LastFrame(), "stop_paid_off_warning.png");
 }
 
 }  // namespace
