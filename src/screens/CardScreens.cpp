@@ -311,7 +311,8 @@ void UseCardDialog::OnEvent(LayoutRequest* event) {
     card.reset();
     Hide();
     Stop* stop = counter ? counter->CurrentStop() : nullptr;
-    if (g_world && stop && stop->kind == STOP_TAXES) g_world->taxesPaid = 0;  // the stop's dialog tells it
+    // The stop's dialog tells that the card spared the taxes.
+    if (g_world && stop && stop->kind == STOP_TAXES) g_world->taxesVisit = GameWorld::TaxesVisit{true, 0};
     if (g_world && g_world->noteBuyStop) {
         if (stop && stop->kind == STOP_TAXES) g_world->noteBuyStop->SetText(screens::Text("Table2"));
         if (stop && stop->kind == STOP_PARKING) g_world->noteBuyStop->SetText(screens::Text("Table1"));

@@ -73,12 +73,11 @@ void DialogNoMoney::FillStop(Ownership* stop) {
     SetValue("level", engVariant(stop->GetLevel() + 1));
     SetValue("level_ico", engVariant("gfx//Stops//upgrade_lv" + std::to_string(stop->GetLevel())));
     SetValue("morgage_price", engVariant(stop->IsMortgaged() ? stop->GetSellRefund() : stop->GetMorgageValue()));
-    if (stop->GetLevel() > 0) {
-        SetVisible("buildings_price", true);
-        SetValue("buildings_price", engVariant(BuildingValue(stop)));
-    } else {
-        SetVisible("buildings_price", false);
-    }
+    // Without buildings their price gives way to a word that says so.
+    const bool buildings = stop->GetLevel() > 0;
+    SetVisible("buildings_price", buildings);
+    SetVisible("no_buildings", !buildings);
+    if (buildings) SetValue("buildings_price", engVariant(BuildingValue(stop)));
     CloseIfBroke();
 }
 

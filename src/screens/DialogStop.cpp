@@ -214,9 +214,8 @@ void DialogStop::BuyOrBuild() {
             const int pending = link->FindPendingGoal(kMissionRedeem);
             if (pending >= 0) link->RemoveQueuedGoal(pending);
         }
-        EnableBuy(false);
-        SetEnabled("but_build", true);
-        SetValue("txt_buy_place", engVariant(Text("DialogStop6")));
+        // The stop as it now is: a building offer, and why it is closed today.
+        Fill(stop);
         return;
     }
     const int cost = stop->GetUpgradeCost();

@@ -45,6 +45,17 @@ void NoteStartTurn::Hide() {
     hiding = true;
 }
 
+bool NoteStartTurn::GetCover(float box[4]) const {
+    engLayoutObject* base = layout ? layout->FindObject("base") : nullptr;
+    if (hiding || !base || !base->IsVisible() || !ScreenManager::Instance()->IsShown(name)) return false;
+    const engPointF centre = base->GetOBB().GetCenter(), size = base->GetSize();
+    box[2] = size.x * kBannerScale;
+    box[3] = size.y * kBannerScale;
+    box[0] = centre.x - box[2] / 2.0f;
+    box[1] = centre.y - box[3] / 2.0f;
+    return true;
+}
+
 void NoteStartTurn::SetText(const std::wstring& value) {
     text = value;
     if (layout) layout->ThrowRequest(REQUEST_VALUE, "text", engVariant(text));

@@ -25,6 +25,10 @@ public:
     void Save(engXmlElement parent) const;
     void Load(engXmlElement parent);
 
+    // The screen box (x, y, w, h) the banner takes at its full size while it
+    // is up, growing or grown; false when it is not up.
+    bool GetCover(float box[4]) const;
+
     bool IsHiding() const { return hiding; }
     bool IsEffectShown() const { return effect; }
     const std::wstring& GetText() const { return text; }

@@ -55,16 +55,22 @@ void StandartDialog::SetStop(Stop* stop) {
             bodyText = local->Localize(result < 0 ? "StandartDialog12" : "StandartDialog11");
             FormatWith(bodyText, FormatMoney(result < 0 ? -result : result));
         }
-        if (stop->kind == STOP_TAXES && g_gameWorld && g_gameWorld->taxesPaid) {
-            // Nothing paid: a tax card spared the visitor.
-            const int paid = *g_gameWorld->taxesPaid;
-            bodyText = local->Localize(paid > 0 ? "StandartDialog13" : "StandartDialog14");
-            if (paid > 0) FormatWith(bodyText, FormatMoney(paid));
+        if (stop->kind == STOP_TAXES && g_gameWorld && g_gameWorld->taxesVisit) {
+            const GameWorld::TaxesVisit& visit = *g_gameWorld->taxesVisit;
+            if (visit.cardUsed) {
+                bodyText = local->Localize("StandartDialog14");
+            } else if (visit.paid > 0) {
+                bodyText = local->Localize("StandartDialog13");
+                FormatWith(bodyText, FormatMoney(visit.paid));
+            } else {
+                bodyText = local->Localize("StandartDialog15");
+            }
         }
     }
     SetValue("stop_text", engVariant(bodyText));
     SetValue("stop_type", engVariant(typeText));
-    SetValue("stop_name", engVariant(stop->GetName()));
+    // A stop named after its kind ("Tax Office") is named once, by the title.
+    SetValue("stop_name", engVariant(stop->GetName() == typeText ? std::wstring() : stop->GetName()));
     FillPicture(stop);
     const bool anyProfit = FillGoods(stop, CurrentPlayer());
     if (anyProfit && Trigger(kTriggerTutorial) && !TutorialDone(6)) {

@@ -1,13 +1,17 @@
 #include "screens/StopNotes.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "app/Input.h"
 #include "app/StringUtil.h"
 #include "board/Counter.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
+#include "screens/NoteStartTurn.h"
 #include "screens/ScreenTools.h"
+#include "screens/Tutorial.h"
 #include "world/CameraView.h"
 #include "world/GameWorld.h"
 #include "world/ScreenManager.h"
@@ -28,10 +32,23 @@ engLayout* LoadNote(engLayout* layout, const char* name, engPointF& anchor) {
     return layout;
 }
 
-// The note's centre so that its anchor lands on the stop's base button.
+// What is drawn over the map's top besides the bar, as screen boxes (x, y, w,
+// h), lowest last: the turn's banner and the tutorial's skip button, while up.
+std::vector<std::array<float, 4>> Covers() {
+    std::vector<std::array<float, 4>> out;
+    std::array<float, 4> box{};
+    if (auto* banner = dynamic_cast<NoteStartTurn*>(ScreenManager::Instance()->Find(ScreenName::kNoteStartTurn)))
+        if (banner->GetCover(box.data())) out.push_back(box);
+    if (Tutorial* tutorial = Tutorial::Existing())
+        if (tutorial->GetSkipButtonBox(box.data())) out.push_back(box);
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a[1] + a[3] < b[1] + b[3]; });
+    return out;
+}
+
 // How far the note must move so that its bubble, at full size, is read whole:
-// inside the window and below the top bar. The tail then points a little off
-// the stop, which reads better than a cut amount.
+// inside the window, below the top bar and clear of what is drawn over the
+// map. The tail then points a little off the stop, which reads better than a
+// cut amount.
 engPointF IntoSight(engLayout* layout, float x, float y) {
     engLayoutObject* pos = layout->FindObject("pos");
     engLayoutObject* bubble = layout->FindObject("bubble");
@@ -47,9 +64,17 @@ engPointF IntoSight(engLayout* layout, float x, float y) {
     const float mapTop = VisibleMapTop();
     if (top < mapTop) move.y = mapTop - top;
     else if (bottom > h) move.y = h - bottom;
+    // Below every cover it would lie under; lowest last, so one pass does.
+    for (const auto& cover : Covers()) {
+        const float l = left + move.x, t = top + move.y;
+        if (l < cover[0] + cover[2] && cover[0] < l + size.x * k.x && t < cover[1] + cover[3] &&
+            cover[1] < t + size.y * k.y)
+            move.y = cover[1] + cover[3] - top;
+    }
     return move;
 }
 
+// The note's centre so that its anchor lands on the stop's base button.
 void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     if (!layout || !stop) return;
     const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
@@ -84,7 +109,10 @@ void NoteBuyStop::Init() {
 }
 
 void NoteBuyStop::Draw() {
-    if (layout) layout->Draw();
+    if (!layout) return;
+    // The banner or the skip button may have come or gone since it was placed.
+    PlaceOverStop();
+    layout->Draw();
 }
 
 void NoteBuyStop::SetText(const std::wstring& text) {
@@ -172,7 +200,9 @@ void NoteRent::Init() {
 }
 
 void NoteRent::Draw() {
-    if (layout) layout->Draw();
+    if (!layout) return;
+    PlaceOverStop();
+    layout->Draw();
 }
 
 void NoteRent::PlaceOverStop() { PlaceOver(layout, stop, anchor); }

@@ -269,6 +269,13 @@ void Tutorial::DrawBelow() {
     if (skip->IsVisible() != shown) ShowObject("skip_button", shown);
 }
 
+bool Tutorial::GetSkipButtonBox(float box[4]) {
+    engLayoutObject* skip = FindObject("skip_button");
+    if (!IsActive() || !skip || !skip->IsVisible() || !ScreenManager::Instance()->IsShown(name)) return false;
+    std::copy_n(skip->GetOBB().GetBounds(), 4, box);
+    return true;
+}
+
 int Tutorial::OnMouse(int /*action*/, int /*x*/, int /*y*/) {
     return curItem == 0 || curItem == 1 || curItem == 6 || curItem == 15 ? 1 : 0;
 }

@@ -52,6 +52,8 @@ public:
     void ShowSkipButton(bool on) { ShowObject("skip_button", on); }
     // The skip button belongs to the board: it keeps off every window.
     void DrawBelow() override;
+    // The skip button's screen box (x, y, w, h) while it is drawn; false when it is not.
+    bool GetSkipButtonBox(float box[4]);
     // The screen's object "tut_6" and the like, for the dialogs that point with them.
     engLayoutObject* FindObject(const char* var);
 

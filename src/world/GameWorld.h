@@ -516,9 +516,13 @@ public:
     // What the investors paid (negative: took) at this turn's visit, for the
     // special-stop dialog to tell; empty once the turn passes.
     std::optional<int> investorsResult;
-    // The taxes paid at this turn's visit of the tax office (0: a tax card
-    // spared them), for the special-stop dialog; empty once the turn passes.
-    std::optional<int> taxesPaid;
+    // How this turn's visit of the tax office went, for the special-stop
+    // dialog to tell; empty once the turn passes.
+    struct TaxesVisit {
+        bool cardUsed = false;
+        int paid = 0;  // 0 without a card: too little money to tax
+    };
+    std::optional<TaxesVisit> taxesVisit;
     CardLayout* cardLayout = nullptr;
     NewsLayout* newsLayout = nullptr;
     int days = 0;

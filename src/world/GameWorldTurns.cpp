@@ -158,7 +158,7 @@ void GameWorld::NextPlayer() {
     const int count = std::min(numPlayers, static_cast<int>(players.size()));
     if (Counter* leaving = CurrentPlayer()) leaving->cardsDiscount = 0.0f;
     investorsResult.reset();
-    taxesPaid.reset();
+    taxesVisit.reset();
     prevPlayer = curPlayer;
 
     // With nobody left to play, the game is over rather than searched for ever.

@@ -235,7 +235,7 @@ void GameWorld::ShowTaxNews(Counter* c) {
     if (tax > 0) FormatWith(text, FormatMoney(tax));
     ShowNews(NEWS_FINANCE, text, "visit_special_stop");
     AddHistoryMessage(text, HistoryColour());
-    taxesPaid = tax;
+    taxesVisit = TaxesVisit{false, tax};
     if (tax > 0) c->ChangeMoney(-tax, true);
 }
 

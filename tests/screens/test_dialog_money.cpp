@@ -130,7 +130,9 @@ TEST_F(NoMoneyTest, MortgagingTwiceSellsTheStop) {
     EXPECT_EQ(Text(noMoney, "txt_buy_place"), L10n("Morgage"));
     // Plain integers, no digit groups.
     EXPECT_EQ(Text(noMoney, "morgage_price"), L"20000");
+    // No buildings: no price, and a word that says so in its place.
     EXPECT_FALSE(Visible(noMoney, "buildings_price"));
+    EXPECT_TRUE(Visible(noMoney, "no_buildings"));
 
     Click(noMoney, "but_morgage");
     EXPECT_TRUE(mill->IsMortgaged());
@@ -155,6 +157,7 @@ TEST_F(NoMoneyTest, SellingABuildingPaysItsValueAndTheDowngradeRefund) {
     const int refund = mill->GetDowngradeRefund();
     Open(-100000);
     EXPECT_EQ(Text(noMoney, "buildings_price"), std::to_wstring(buildingValue));
+    EXPECT_FALSE(Visible(noMoney, "no_buildings"));
     Click(noMoney, "but_sell_buildings");
     EXPECT_EQ(mill->GetLevel(), 1);
     EXPECT_EQ(player->money, -100000 + buildingValue + refund);

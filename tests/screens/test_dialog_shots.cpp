@@ -95,6 +95,9 @@ TEST_F(DialogShots, RentAndNoMoney) {
     player->money = -25000;
     world->dialogNoMoney->Show(mill);
     Shoot("dialog_nomoney");
+    Own(player, AddStop(STOP_TRADE, L"Depot", 30000));
+    Click(world->dialogNoMoney, "but_change_place");
+    Shoot("dialog_nomoney_no_buildings");
 }
 
 TEST_F(DialogShots, TradeWithADiscountInForce) {
@@ -111,10 +114,14 @@ TEST_F(DialogShots, TradeWithADiscountInForce) {
 TEST_F(DialogShots, TaxesOfNothing) {
     Stop* office = AddStop(STOP_TAXES, L"Tax Office", 0);
     player->stationId = static_cast<int>(world->stops.size()) - 1;
-    player->money = 0;
+    player->money = 5;
     world->VisitStop(office, player);
     Run(0.5f);  // the finance news spins in
     Shoot("news_taxes_nothing");
+    Run(1.0f);
+    Click(world->newspaper, "but_hide");
+    Run(2.0f);
+    Shoot("dialog_taxes_nothing");
 }
 
 TEST_F(DialogShots, SpecialStops) {

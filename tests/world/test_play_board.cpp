@@ -17,7 +17,9 @@
 #include <map>
 
 #include "PlayFixture.h"
+#include "app/Local.h"
 #include "app/StringUtil.h"
+#include "board/CardList.h"
 #include "board/Competitor.h"
 #include "board/Gameplay.h"
 #include "board/Level.h"
@@ -30,6 +32,7 @@
 #include "screens/DialogMissionComplete.h"
 #include "screens/GridSelection.h"
 #include "screens/MessageDialog.h"
+#include "screens/Prompt.h"
 #include "screens/StatisticDialog.h"
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
@@ -389,6 +392,9 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
+    // Her only stop has no buildings to sell, and the dialog says so.
+    EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
+    EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());
     ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
     EXPECT_EQ(Value("money0"), L"-$" + FormatMoney(-Ann()->money));
     EXPECT_FALSE(Visible("dol0")) << "the dollar goes with the sign in the text";
@@ -927,6 +933,104 @@ TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
     RunFrames(30, kDt);
     EXPECT_TRUE(badge()) << "during the stay";
     Keep(engine::test::LastFrame(), "hospital_panel.png");
+}
+
+std::wstring Localized(const char* key) { return engLocal::Instance()->Localize(key); }
+
+// What a text of a screen shows in its placeholder.
+std::wstring Said(LayoutWrapper* screen, const char* var) {
+    auto* text = dynamic_cast<engLayoutText*>(screen->GetLayout()->FindObject(var));
+    return text ? text->GetParameter(1) : L"<none>";
+}
+
+// The tax office's dialog says what the visit came to: nothing owed on a few
+// dollars, or the taxes a card spared. An office named as its kind is named
+// once, by the title.
+TEST_F(ShownPlayTest, TheTaxOfficeTellsWhetherTooLittleMoneyOrACardSparedTheTaxes) {
+    ASSERT_NO_FATAL_FAILURE(StartCity(2));  // two offices, away from the start
+    ScreenManager* screens = ScreenManager::Instance();
+    const std::wstring kind = Localized("StandartDialog10");
+    struct Case {
+        bool card;
+        bool namedAsItsKind;
+        const char* told;
+        const char* shot;
+    } cases[] = {{false, true, "StandartDialog15", "taxes_too_little.png"},
+                 {true, false, "StandartDialog14", "taxes_card.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        Ann()->money = 5;
+        Ann()->cards[CARD_TAXES].clear();
+        if (c.card) Ann()->AddCard(CardList::Instance()->Find(CARD_TAXES, 0.0f), false);
+        Stop* office = SpinTo([](Stop* s) { return s->kind == STOP_TAXES; });
+        ASSERT_NE(office, nullptr);
+        const std::wstring name = c.namedAsItsKind ? kind : office->GetName();
+        if (!c.namedAsItsKind) ASSERT_NE(name, kind);
+        office->SetName(name);
+        if (c.card) {
+            ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kUseCard); }, 600)) << State();
+            ASSERT_TRUE(AnswerScreen(ScreenName::kUseCard, "but_use")) << State();
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+            RunFrames(60, kDt);  // the paper spins in
+            ASSERT_TRUE(ClickObject(screens->Find(ScreenName::kNewspaper), "but_hide"));
+        }
+        LayoutWrapper* dialog = AwaitDialog(ScreenName::kStandartDialog);
+        ASSERT_NE(dialog, nullptr) << State();
+        EXPECT_EQ(Ann()->money, 5);
+        EXPECT_EQ(Said(dialog, "stop_text"), Localized(c.told));
+        EXPECT_EQ(Said(dialog, "stop_type"), kind);
+        EXPECT_EQ(Said(dialog, "stop_name"), c.namedAsItsKind ? L"" : name);
+        RunFrames(1, kDt);
+        Keep(engine::test::LastFrame(), c.shot);
+        // The rivals play on, their news read as it comes.
+        ASSERT_TRUE(ClickObject(dialog, "but_close"));
+        ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 400)) << State();
+        LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                if (screens->IsShown(ScreenName::kNewspaper) && !paper->GetLayout()->HasAnimation(nullptr))
+                    ClickObject(paper, "but_hide");
+                return world->curPlayer == 0 && HumanWaitsForTheWheel();
+            },
+            6000))
+            << State();
+    }
+}
+
+// Paying a mortgage off leaves the stop's dialog showing the stop as it now
+// is: what the next level costs and why it cannot be built today, which the
+// greyed button's click repeats.
+TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    Ann()->money = 1000000;
+    Stop* own = SpinTo(FreeTrade);
+    ASSERT_NE(own, nullptr);
+    Ann()->AddOwnership(own);  // hers, mortgaged, before the piece arrives
+    own->SetMortgaged(true, 0);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop3"));
+    ASSERT_TRUE(ClickObject(dialog, "but_buy_place"));
+    ASSERT_FALSE(own->IsMortgaged());
+    RunFrames(30, kDt);
+    Keep(engine::test::LastFrame(), "stop_paid_off.png");
+    EXPECT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop6"));
+    EXPECT_EQ(Said(dialog, "price_note"), Localized("DialogStop12"));
+    EXPECT_EQ(Said(dialog, "build_price"), FormatMoney(own->GetUpgradeCost()));
+    EXPECT_FALSE(dialog->GetLayout()->FindObject("but_buy_place")->IsEnabled());
+    EXPECT_EQ(Said(dialog, "info"), Localized("DialogStop1"));
+
+    Prompt* warning = Prompt::Find(ScreenName::kPromptWarning);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(ClickObject(dialog, "but_build"));
+    EXPECT_EQ(own->GetLevel(), 0);
+    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning));
+    auto* words = dynamic_cast<engLayoutText*>(warning->textObject);
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->GetParameter(1), Localized("DialogStop1"));
+    RunFrames(30, kDt);
+    Keep(engine::test::LastFrame(), "stop_paid_off_warning.png");
 }
 
 }  // namespace

@@ -25,9 +25,12 @@
 #include "screens/GridSelection.h"
 #include "screens/NoteStartTurn.h"
 #include "screens/StatisticDialog.h"
+#include "screens/StopNotes.h"
 #include "screens/TradeDialog.h"
 #include "screens/Tutorial.h"
 #include "screens/UserInterface.h"
+#include "world/CameraView.h"
+#include "world/GameScreen.h"
 
 namespace {
 
@@ -460,6 +463,60 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     const int day = world->days;
     ASSERT_TRUE(PlayOn([&] { return world->days > day; }, 3000)) << Where();
     EXPECT_EQ(ShownPanels(), 0);
+}
+
+// A rival's note over a stop just below the turn's banner or the skip button
+// stands clear of them, to be read whole.
+TEST_F(TutorialWalkTest, ARivalsNoteBelowTheBannerOrTheSkipButtonIsReadWhole) {
+    EnterCampaign(0);
+    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+    ASSERT_TRUE(ReachItem(0, 100)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ReachItem(1)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ReachItem(2)) << Where();
+    // The first city holds its first banner back: shown as a turn's start shows it.
+    world->noteStartTurn->Show();
+    ASSERT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
+    RunFrames(30, kDt);  // grown
+    ASSERT_TRUE(SkipOnScreen());
+    engLayoutObject* banner = BannerOnBoard();
+    ASSERT_NE(banner, nullptr);
+    engLayoutObject* skip = Tut()->FindObject("skip_button");
+
+    Counter* rival = world->players[1];
+    NoteBuyStop* note = world->noteBuyStop;
+    ASSERT_NE(note, nullptr);
+    engLayoutObject* bubble = note->GetLayout()->FindObject("bubble");
+    ASSERT_NE(bubble, nullptr);
+    auto overlap = [](const float* p, const float* q) {
+        return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
+    };
+    for (const auto& [cover, shot] : {std::pair{banner, "rival-note-banner"}, std::pair{skip, "rival-note-skip"}}) {
+        const float* c = cover->GetOBB().GetBounds();
+        // The camera brings a stop just below the cover's middle: a bubble over it rises into the cover.
+        const engPointF want{c[0] + c[2] / 2.0f, c[1] + c[3] + 40.0f};
+        Stop* below = nullptr;
+        for (int i = 0; i < world->GetStopCount() && !below; ++i) {
+            Stop* s = world->GetStop(i);
+            if (s->kind != STOP_TRADE || s->GetOwner()) continue;
+            const engPointF at = s->GetAnchorPoint();
+            world->camera->SetShift(want.x / g_cameraScale.x - at.x, want.y / g_cameraScale.y - at.y);
+            const engPointF seen = MapToScreen(at);
+            if (std::abs(seen.x - want.x) < 8.0f && std::abs(seen.y - want.y) < 8.0f) below = s;
+        }
+        ASSERT_NE(below, nullptr) << shot << ": no stop can be brought below the cover";
+        // Bought by the rival, announced over the stop as the game announces it.
+        rival->AddOwnership(below);
+        world->OnStopBought(rival, below);
+        ASSERT_TRUE(ScreenManager::Instance()->IsShown("NoteBuyStop"));
+        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60)) << shot;
+        RunFrames(2, kDt);  // drawn as grown
+        const engPointF seen = MapToScreen(below->GetAnchorPoint());
+        ASSERT_LT(std::abs(seen.y - want.y) + std::abs(seen.x - want.x), 16.0f) << shot << ": the camera moved on";
+        EXPECT_FALSE(overlap(bubble->GetOBB().GetBounds(), c)) << shot << ": the note lies under the cover";
+        ShotAs(shot);
+    }
 }
 
 }  // namespace
