@@ -196,6 +196,10 @@ TEST_F(DamagedSaveTest, ASavedGameWithEachOutOfRangeNumberPlaysOn) {
         {"player", {{"flInMoving", "1"}}},
         {"saves_data", {{"days", most}}},
         {"comand", {{"time", "1e30"}}},
+        // Counted halfway, or to the end of the longest wait read back: each
+        // runs when its wait ends.
+        {"comand", {{"time", "1"}, {"timeCounter", "0.5"}}},
+        {"comand", {{"time", "60"}, {"timeCounter", "60"}}},
     };
     const int stations = Stations();
     ASSERT_GT(stations, 0);
