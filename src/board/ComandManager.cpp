@@ -38,6 +38,10 @@ void ComandSet::Load(engXmlElement element) {
         child.GetString("name", comand->name);
         engXmlGetFloatIn(child, "time", comand->time, 0.0f, kLongestHold);
         engXmlGetFloatIn(child, "timeCounter", comand->timeCounter, 0.0f, comand->time);
+        // The game saves before its head command has counted anything; a count
+        // under way (a damaged file) must not let the command go unrun, or the
+        // game waits for it for ever.
+        comand->runsAtEnd = comand->timeCounter > 0.0f;
         comands.push_back(std::move(comand));
     }
 }
@@ -84,10 +88,15 @@ void ComandManager::Update(float dt) {
             i = static_cast<size_t>(found - comands.begin());
         }
         comand->timeCounter += dt;
-        if (comand->time <= comand->timeCounter)
-            comands.erase(comands.begin() + static_cast<std::ptrdiff_t>(i));
-        else
+        if (comand->timeCounter < comand->time) {
             ++i;
+        } else if (comand->runsAtEnd) {
+            // Its hold is over: it runs now, as a command with no hold.
+            comand->runsAtEnd = false;
+            comand->time = comand->timeCounter = 0.0f;
+        } else {
+            comands.erase(comands.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
     if (comands.empty() && !sets.empty() && sets.front() == head) sets.pop_front();
 }

@@ -16,6 +16,9 @@ struct Comand {
     float time = 0.0f;
     // Seconds since it was issued; 0 means not issued yet.
     float timeCounter = 0.0f;
+    // Loaded with its count under way: it has not run in this game and runs
+    // when its hold ends.
+    bool runsAtEnd = false;
 };
 
 class ComandSet {
@@ -46,7 +49,8 @@ public:
     // Queues the command behind everything else, in a set of its own.
     void AddComand(const std::string& name, float time);
     // Serves the head set: issues its commands not yet issued, advances their
-    // holds by dt and drops the finished ones.
+    // holds by dt and drops the finished ones; one to run at the end of its
+    // hold is issued as the hold ends.
     void Update(float dt);
     // Removes the first command of that name (exact case); false when none.
     bool RemoveComand(const std::string& name);

@@ -309,9 +309,10 @@ void Storm::Save(engXmlElement element) const {
     for (size_t j = 0; j < path.size(); ++j) e.SetPoint(("way" + std::to_string(j)).c_str(), path[j]);
 }
 
-// Bounds of a saved storm: map units past any city, and seconds past any wait.
+// Bounds of a saved storm: map units past any city, and seconds past any
+// game (an idle storm's clock runs on for the whole game).
 constexpr float kStormReach = 16384.0f;
-constexpr float kLongestWait = 3600.0f;
+constexpr float kLongestWait = 1.0e9f;
 
 void Storm::Load(engXmlElement element) {
     engXmlElement e = element.FirstChildNamed("Storm");

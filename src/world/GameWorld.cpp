@@ -202,8 +202,6 @@ GameWorld::~GameWorld() {
     humanCardDialog = nullptr;
     delete cardLayout;
     cardLayout = nullptr;
-    delete currentEvent;
-    currentEvent = nullptr;
     // Owned screens leave the screen manager as they go (LayoutWrapper's
     // destructor), so nothing there points into a deleted world.
     delete loadingScreen;
@@ -307,7 +305,7 @@ void GameWorld::Init() {
     if (!newsLayout) newsLayout = new NewsLayout();
     warningPrompt = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
     helpPrompt = Prompt::FindOrCreate(ScreenName::kPromptHelp, "hint_help");
-    currentEvent = nullptr;
+    currentEvent.reset();
     // The stops of the map join the pop-ups as they are built.
     GlobalData::Instance()->CreateHintPopups();
 

@@ -511,7 +511,7 @@ public:
     int numComp = 0;
     std::vector<Counter*> players;  // owned, in turn order
     Counter* winner = nullptr;
-    EventDef* currentEvent = nullptr;
+    std::unique_ptr<EventDef> currentEvent;
     int lotteryWin = 0;
     // What the investors paid (negative: took) at this turn's visit, for the
     // special-stop dialog to tell; empty once the turn passes.

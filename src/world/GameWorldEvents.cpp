@@ -119,8 +119,7 @@ void GameWorld::RandomEvent() {
         QueueTurnEnd(g_pauseDelay);
         return;
     }
-    delete currentEvent;
-    currentEvent = new EventDef(*drawn);
+    currentEvent = std::make_unique<EventDef>(*drawn);
 
     std::wstring text = currentEvent->text;
     NewsPage page = NEWS_BASE;
@@ -285,8 +284,7 @@ bool GameWorld::SendToHospital(Counter* p) {
 }
 
 void GameWorld::FinishEvent() {
-    delete currentEvent;
-    currentEvent = nullptr;
+    currentEvent.reset();
 }
 
 int GameWorld::StopsToHospital(Counter* counter) {

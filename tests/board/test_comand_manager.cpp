@@ -187,14 +187,29 @@ TEST_F(ComandManagerTest, ASavedSetWithSeveralCommandsServesThemTogether) {
     queue->Load(xml.GetRoot());
     EXPECT_FALSE(queue->paused);
     ASSERT_EQ(queue->GetSetCount(), 2);
-    // A command whose hold was already counting is not issued again; the
-    // fresh ones of the head set go at once.
-    Frames(1, 0.5f);
+    // The fresh ones of the head set go at once and hold; one whose hold was
+    // already counting runs when that hold ends, however long it had left.
+    Frames(1, 0.25f);
     EXPECT_EQ(link.Names(), (std::vector<std::string>{"fresh", "quick"}));
+    Frames(1, 0.25f);
+    EXPECT_EQ(link.Names(), (std::vector<std::string>{"fresh", "quick", "held"}));
     EXPECT_EQ(queue->GetSets().front()->comands.size(), 1u);  // "fresh" still holds
-    Frames(1, 0.5f);
-    Frames(1, 0.5f);
-    EXPECT_EQ(link.Names(), (std::vector<std::string>{"fresh", "quick", "later"}));
+    Frames(3, 0.25f);
+    EXPECT_EQ(link.Names(), (std::vector<std::string>{"fresh", "quick", "held", "later"}));
+    EXPECT_EQ(link.issued.back().first, 5);
+
+    // Counted to its end, or bounded there: it runs on the first frame.
+    for (const char* counted : {"1", "5"}) {
+        SCOPED_TRACE(counted);
+        link.issued.clear();
+        const std::string saved = std::string("<comandManager><comandset><comand name=\"prepare_action\" time=\"1\" "
+                                              "timeCounter=\"") + counted + "\"/></comandset></comandManager>";
+        ASSERT_TRUE(xml.Parse(saved.c_str()));
+        queue->Load(xml.GetRoot());
+        Frames(1, 0.01f);
+        EXPECT_EQ(link.Names(), std::vector<std::string>{"prepare_action"});
+        EXPECT_EQ(queue->GetSetCount(), 0);
+    }
 }
 
 TEST_F(ComandManagerTest, SaveAndLoadKeepTheQueueAndItsHolds) {
@@ -219,8 +234,9 @@ TEST_F(ComandManagerTest, SaveAndLoadKeepTheQueueAndItsHolds) {
     EXPECT_EQ(queue->GetSets()[2]->comands.front()->name, "prepare_action");
 
     Frames(60, 0.1f);
-    // The restored hold finishes; the head is not issued a second time.
-    EXPECT_EQ(link.Names(), (std::vector<std::string>{"pause_end_turn", "next_player", "prepare_action"}));
+    // The restored hold finishes and its command runs in this game too.
+    EXPECT_EQ(link.Names(),
+              (std::vector<std::string>{"pause_end_turn", "pause_end_turn", "next_player", "prepare_action"}));
 
     // No "comandset" children: an empty, unpaused queue.
     queue->AddComand("stale", 1.0f);

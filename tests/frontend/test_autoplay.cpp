@@ -3,7 +3,8 @@
 // a money rule, comes out the same twice, comes out the same again when saved
 // halfway and loaded into a new program, and comes out the same when played
 // after other games in one program; each seed plays a game of its own; a
-// saved game with damaged numbers plays on.
+// saved game with damaged numbers plays on; a long game's save loads and
+// saves back as it was.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "AutoPlay.h"
 #include "app/Xml.h"
 #include "support/EngineFixture.h"
+#include "world/GameWorld.h"
 
 namespace {
 
@@ -196,6 +199,10 @@ TEST_F(DamagedSaveTest, ASavedGameWithEachOutOfRangeNumberPlaysOn) {
         {"player", {{"flInMoving", "1"}}},
         {"saves_data", {{"days", most}}},
         {"comand", {{"time", "1e30"}}},
+        // Counted halfway, or to the end of the longest wait read back: each
+        // runs when its wait ends.
+        {"comand", {{"time", "1"}, {"timeCounter", "0.5"}}},
+        {"comand", {{"time", "60"}, {"timeCounter", "60"}}},
     };
     const int stations = Stations();
     ASSERT_GT(stations, 0);
@@ -232,6 +239,87 @@ TEST_F(DamagedSaveTest, ASavedGameWithEachOutOfRangeNumberPlaysOn) {
         EXPECT_EQ(pieces, 3) << at;
     }
 }
+
+// A long game on each city (four computers, saved on a late day) writes
+// numbers that grow with its length, the storm's clock among them: the save
+// is continued in a new world and saved again at once, and every number it
+// held reads back and is written again as it was.
+class LongSaveTest : public support::EngineFixture, public testing::WithParamInterface<int> {
+protected:
+    // Every attribute under "saves_data" that holds numbers ("x" or "x|y"),
+    // by its place: "players/player2@money".
+    static std::map<std::string, std::string> Numbers(const std::string& path) {
+        std::map<std::string, std::string> numbers;
+        engXml xml;
+        if (!xml.Load(path)) return numbers;
+        TiXmlElement* save = nullptr;
+        std::function<void(TiXmlElement*)> find = [&](TiXmlElement* e) {
+            for (; e && !save; e = e->NextSiblingElement()) {
+                if (std::string(e->Value()) == "saves_data") save = e;
+                find(e->FirstChildElement());
+            }
+        };
+        find(xml.GetRoot().GetElement());
+        std::function<void(TiXmlElement*, const std::string&)> walk = [&](TiXmlElement* e, const std::string& at) {
+            for (const TiXmlAttribute* a = e->FirstAttribute(); a; a = a->Next()) {
+                std::string value = a->Value();
+                bool number = !value.empty();
+                std::istringstream parts(value);
+                for (std::string part; number && std::getline(parts, part, '|');) {
+                    char* end = nullptr;
+                    std::strtod(part.c_str(), &end);
+                    number = !part.empty() && *end == '\0';
+                }
+                if (number) numbers[at + "@" + a->Name()] = value;
+            }
+            std::map<std::string, int> seen;
+            for (TiXmlElement* child = e->FirstChildElement(); child; child = child->NextSiblingElement()) {
+                const std::string name = child->Value();
+                walk(child, at + "/" + name + std::to_string(seen[name]++));
+            }
+        };
+        if (save) walk(save, "");
+        return numbers;
+    }
+};
+
+TEST_P(LongSaveTest, ALongGamesSaveLoadsAndSavesBackWithEveryNumberAsItWas) {
+    // A frame time and a day for each city where nobody has won yet and the
+    // storm has idled for over an hour of play.
+    struct Length {
+        const char* dt;
+        int day;
+    };
+    const Length lengths[] = {{"2", 60}, {"2", 60}, {"1", 75}};
+    const int level = GetParam();
+    const std::string user = ScratchDir();
+    const std::string stop = std::to_string(lengths[level].day);
+    const Game saved = Autoplay("--level " + std::to_string(level) + " --seats 4 --seed 2026 --dt " + lengths[level].dt +
+                                " --days 2000000 --stop-at-day " + stop + " --user " + user);
+    ASSERT_EQ(saved.Field("saved"), "day " + stop) << saved.output;
+    const std::map<std::string, std::string> written = Numbers(user + "profiles.xml");
+    ASSERT_GT(written.size(), 100u);
+
+    autoplay::Options options;
+    options.level = level;
+    options.seats = 4;
+    options.userDir = user;
+    autoplay::Runner runner(options);
+    ASSERT_TRUE(runner.EnterSaved());
+    runner.World()->SaveGameWorld();
+    ASSERT_TRUE(runner.WriteSave());
+    const std::map<std::string, std::string> again = Numbers(user + "profiles.xml");
+    for (const auto& [place, value] : written) {
+        // A load centres the camera on the player whose turn comes, and the
+        // display runs on for a second: its animations' clocks move on.
+        if (place.rfind("/camera", 0) == 0) continue;
+        if (place.rfind("/UI", 0) == 0 && place.find("@timeCounter") != std::string::npos) continue;
+        auto it = again.find(place);
+        EXPECT_EQ(it == again.end() ? "(none)" : it->second, value) << place;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, LongSaveTest, testing::Values(0, 1, 2));
 
 // A measured game tells the game time a player watches and seat 1's decisions,
 // and each seed plays a game of its own although the wheel draws from the clock.

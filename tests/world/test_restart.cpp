@@ -32,16 +32,35 @@ protected:
         ASSERT_TRUE(ClickObject(question, button)) << button;
     }
 
+    // The heads-up display's menu, its Restart and the question's "yes".
+    void RestartFromTheMenu() {
+        ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
+        OptionsMenu* menu = g_userInterface->optionsMenu;
+        ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kOptionsMenu)) << State();
+        RunFrames(15, kDt);  // the menu fades in
+        ASSERT_TRUE(ClickObject(menu, "restart"));
+        ASSERT_NE(menu->GetDialog(), nullptr)
+            << "menu state " << menu->GetState() << " restart at "
+            << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().x << ","
+            << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().y;
+        Answer(menu->GetDialog(), "yes");
+    }
+
     // The new game is the level's start: every piece on the start stop of
     // the new map, day 0, and the highlight on a stop of that map.
-    // The level starts from its beginning, the camera's flight ends and a
-    // whole round is played on the new map.
-    void StartsAnewAndPlaysOn() {
+    // The level starts from its beginning and the camera's flight ends.
+    void StartsAnew() {
         ExpectFreshStart();
         if (HasFatalFailure()) return;
         Press(512, 300);
         ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
         ASSERT_TRUE(CloseTipOfTheDay());
+    }
+
+    // ... and a whole round is played on the new map.
+    void StartsAnewAndPlaysOn() {
+        StartsAnew();
+        if (HasFatalFailure()) return;
         PlayHumanTurnAndRound();
     }
 
@@ -68,18 +87,33 @@ TEST_F(RestartTest, TheInGameMenusRestartStartsTheLevelAnewAndTheGamePlaysOn) {
     ASSERT_GE(world->days, 1);
     ASSERT_NE(g_userInterface, nullptr);
 
-    ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
-    OptionsMenu* menu = g_userInterface->optionsMenu;
-    ASSERT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kOptionsMenu));
-    RunFrames(15, kDt);  // the menu fades in
-    ASSERT_TRUE(ClickObject(menu, "restart"));
-    ASSERT_NE(menu->GetDialog(), nullptr)
-        << "menu state " << menu->GetState() << " restart at " << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().x
-        << "," << menu->GetLayout()->FindObject("restart")->GetOBB().GetCenter().y;
-    Answer(menu->GetDialog(), "yes");
+    RestartFromTheMenu();
     if (HasFatalFailure()) return;
 
     StartsAnewAndPlaysOn();
+}
+
+// The wheel draws an event and the menu's Restart comes while its newspaper
+// is still up: the event goes with the old game (the sanitizer build fails
+// on one left behind) and the new game comes to the person's first spin.
+TEST_F(RestartTest, ARestartWithAnEventStillToComeStartsTheLevelAnew) {
+    EnterAndPlayARound();
+    if (HasFatalFailure()) return;
+    g_gameplay.wheel.cardEventFrec = 100;
+    g_gameplay.wheel.cardCoef = 0;
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil([&] { return screens->IsShown(ScreenName::kNewspaper); }, 600)) << State();
+    RunFrames(60, kDt);  // the paper spins in
+    ASSERT_NE(world->currentEvent, nullptr);
+
+    RestartFromTheMenu();
+    if (HasFatalFailure()) return;
+
+    StartsAnew();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(world->currentEvent, nullptr);
+    EXPECT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
 }
 
 TEST_F(RestartTest, PlayingAgainAfterALostGameStartsTheLevelAnewAndTheGamePlaysOn) {
