@@ -22,7 +22,8 @@
 // thread's CPU milliseconds ("_cpu_"), which the machine's load touches less;
 // the medians of the runs. Pictures
 // decoded when first needed land in these frames; the loading steps and the
-// city's own loading go behind the loading bar and are left out.
+// city's own loading go behind the loading bar and are left out, but for the
+// frame in which a loading ends: it draws first what the loading set up.
 //
 // menu_first_shows: the game program to its main menu (one profile of its
 // own), then each screen behind the menu's buttons opened the first time by a
@@ -41,7 +42,8 @@
 //
 // city_first_seconds: the game program into the first city, the computers
 // playing on: the longest frame of the first 7 s after the city opens (the
-// fade in and the opening flight; the loading steps left out) against the
+// frame that ends its loading and first draws it, the fade in and the opening
+// flight; the loading steps before that frame left out) against the
 // median frame of 10 s after a minute of play, in wall and in this thread's
 // CPU milliseconds; medians of the runs. VELMORA_BENCH_FRAMES=1 prints every
 // frame of the first 7 s to stderr (index, second, wall, CPU).
@@ -355,19 +357,17 @@ bool FourFigures(const char* child, std::vector<double> (&into)[4]) {
 }
 
 // Calls `frame` after each frame outside the loading steps with its wall and
-// this thread's CPU milliseconds; a frame that ends a loading step belongs to
-// the loading.
+// this thread's CPU milliseconds. The frame in which the loading ends counts:
+// it is the first to draw what the loading set up.
 void ObservePlay(std::function<void(double wall, double cpu)> frame) {
     CpuClock::time_point last = CpuClock::now();
-    bool wasLoading = true;
-    engine::test::ObserveFrames([frame = std::move(frame), last, wasLoading](double ms) mutable {
+    engine::test::ObserveFrames([frame = std::move(frame), last](double ms) mutable {
         const CpuClock::time_point now = CpuClock::now();
         const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
         last = now;
         const GameWorld* world = g_gameWorld;
         const bool loading = !g_myApp || g_myApp->IsLoading() || (world && (world->loading || world->notReady));
-        if (!loading && !wasLoading) frame(ms, cpu);
-        wasLoading = loading;
+        if (!loading) frame(ms, cpu);
     });
 }
 
@@ -517,11 +517,12 @@ int MenuShowsChild() {
 
 // ------------------------------------------------- the first seconds of a city
 
-// The longest frame of a city's first 7 s (from the fade into it, its loading
-// steps left out) against the city's steady frame (the median frame after a
-// minute of play), in this thread's CPU and in wall milliseconds, each run in
-// a program of its own; medians of the runs. The computers play on and their
-// questions are answered at once, so the dialogs' first shows land here too.
+// The longest frame of a city's first 7 s (from the frame that ends its
+// loading, the steps before it left out) against the city's steady frame (the
+// median frame after a minute of play), in this thread's CPU and in wall
+// milliseconds, each run in a program of its own; medians of the runs. The
+// computers play on and their questions are answered at once, so the
+// dialogs' first shows land here too.
 void BM_CityFirstSeconds(benchmark::State& state) {
     std::vector<double> figures[4];
     for (auto _ : state) {

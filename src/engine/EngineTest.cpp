@@ -56,6 +56,8 @@ SDL_Texture* TextureOf(int tex) { return SdlEngine::Instance().TestTextureOf(tex
 
 uint64_t TextureVersion(int tex) { return SdlEngine::Instance().TestTextureVersion(tex); }
 
+uint64_t Uploads() { return SdlEngine::Instance().TestUploads(); }
+
 void ObserveFrames(std::function<void(double)> observe) { SdlEngine::Instance().TestObserveFrames(std::move(observe)); }
 
 SDL_Renderer* GetRenderer() { return SdlEngine::Instance().TestRenderer(); }

@@ -81,6 +81,8 @@ SDL_Texture* TextureOf(int tex);
 // Changes with every upload of the handle's pixels to the renderer; 0 while
 // they wait for their first draw (or after a write, for the next one).
 uint64_t TextureVersion(int tex);
+// How many times pictures' pixels went to the renderer since the start.
+uint64_t Uploads();
 
 // Calls `observe` after every frame with that frame's wall-clock milliseconds,
 // update and draw; an empty function stops it. For benchmarks of hitches.

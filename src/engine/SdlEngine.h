@@ -128,6 +128,7 @@ public:
         Texture* t = Tex(tex);
         return t && t->gpu && !t->dirty ? t->version : 0;
     }
+    uint64_t TestUploads() const { return uploads_; }
     SDL_Texture* TestTextureOf(int tex) {
         Texture* t = Tex(tex);
         return t ? Upload(*t) : nullptr;

@@ -1,11 +1,14 @@
 #include "screens/ScreenTools.h"
 
+#include "app/Engine.h"
 #include "app/Local.h"
 #include "app/Log.h"
+#include "layout/EffectWidget.h"
 #include "layout/Font.h"
 #include "layout/Image.h"
 #include "layout/ImageWidget.h"
 #include "layout/TextWidget.h"
+#include "media/ParticleEmitterRef.h"
 
 namespace screens {
 
@@ -43,9 +46,16 @@ void ReadyPictures(engLayout* layout) {
                 for (int i = 0; i < holder->ImageCount(); ++i) holder->GetImage(i)->TextureOp47();
             if (auto* text = dynamic_cast<engLayoutText*>(object))
                 if (engFont* font = text->GetFont(); font && font->GetPicture()) font->GetPicture()->TextureOp47();
+            if (auto* effect = dynamic_cast<engLayoutEffect*>(object)) ReadyPictures(effect->GetEmitter());
             return true;
         },
         nullptr);
+}
+
+void ReadyPictures(engParticleEmitterRef* emitter) {
+    if (!emitter || !g_engine) return;
+    for (const auto& runtime : emitter->GetRuntimes())
+        if (runtime->texture.Acquire()) g_engine->TextureOp47(runtime->texture.GetHandle());
 }
 
 }  // namespace screens

@@ -10,6 +10,7 @@
 
 class Counter;
 class engImage;
+class engParticleEmitterRef;
 class Stop;
 
 namespace screens {
@@ -25,9 +26,12 @@ void Trace(const std::string& text);
 void Trace(const std::wstring& text);
 // The file path of a picture, as layouts take it ("" for none).
 std::wstring PicturePath(const engImage* image);
-// The layout's pictures and its texts' font pictures made ready to draw now
-// (engImage::TextureOp47), for a screen first shown in the middle of play:
-// otherwise the frame that first shows it hands them all to the renderer.
+// The layout's pictures, its texts' font pictures and its effects' particle
+// pictures made ready to draw now (engImage::TextureOp47), for a screen first
+// shown in the middle of play: otherwise the frame that first shows it hands
+// them all to the renderer.
 void ReadyPictures(engLayout* layout);
+// The same for the particle pictures of an effect.
+void ReadyPictures(engParticleEmitterRef* emitter);
 
 }  // namespace screens

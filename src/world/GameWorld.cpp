@@ -43,6 +43,7 @@
 #include "screens/OptionsMenu.h"
 #include "screens/Prompt.h"
 #include "screens/ScreenShadow.h"
+#include "screens/ScreenTools.h"
 #include "screens/StandartDialog.h"
 #include "screens/StatisticDialog.h"
 #include "screens/StopNotes.h"
@@ -431,6 +432,35 @@ bool GameWorld::LoadLevelMap() {
     zoomMinTarget = -1.0f;
     zoomLastTarget = -1.0f;
     return true;
+}
+
+void GameWorld::ReadyFirstPictures(FirstPictures part) {
+    const auto ready = [](engImage* image) {
+        if (image) image->TextureOp47();
+    };
+    switch (part) {
+        case FirstPictures::Screens:
+            if (g_userInterface) screens::ReadyPictures(g_userInterface->GetLayout());
+            if (wheel) screens::ReadyPictures(wheel->GetLayout());
+            break;
+        case FirstPictures::MapParts:
+            for (const auto* objects : {&level->layer1, &level->layer2})
+                for (MapObject* object : *objects) ready(object->image);
+            for (Stop* stop : level->stops) screens::ReadyPictures(stop->GetLayout());
+            ready(startIcon);
+            screens::ReadyPictures(stopHighlight);
+            break;
+        case FirstPictures::MapAndPieces:
+            // The map in the last part: by then the picture thread has most
+            // likely decoded it.
+            ready(level->background);
+            for (Counter* player : players) {
+                if (!player) continue;
+                ready(player->truckImage);
+                ready(player->faceImage);
+            }
+            break;
+    }
 }
 
 void GameWorld::RefuseLevel() {

@@ -163,6 +163,11 @@ public:
     // restarted, music on, the level's figures copied. False when its route
     // is broken: the load stops there and the player is told (RefuseLevel).
     bool LoadLevelMap();
+    // The pictures the city's first frame draws go to the renderer in the
+    // load stages, a part in each, while the loading screen still draws:
+    // that frame would otherwise hand over them all, the whole map among them.
+    enum class FirstPictures { Screens, MapParts, MapAndPieces };
+    void ReadyFirstPictures(FirstPictures part);
     // Drops everything that points at a stop of the map, before its stops go.
     void ForgetStops();
     // The level can't be played: the load ends, a message says so, and its

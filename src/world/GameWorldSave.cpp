@@ -314,6 +314,7 @@ void GameWorld::LoadGameWorld1() {
     comands->Clear();
     comands->Load(savedGame.FirstChildNamed("comandManager"));
     comands->paused = false;
+    ReadyFirstPictures(FirstPictures::Screens);
 }
 
 void GameWorld::LoadGameWorld2() {
@@ -371,6 +372,7 @@ void GameWorld::LoadGameWorld3() {
     numPlayers = static_cast<int>(players.size());
     if (curPlayer < 0 || curPlayer >= numPlayers) curPlayer = 0;
     if (prevPlayer < 0 || prevPlayer >= numPlayers) prevPlayer = 0;
+    ReadyFirstPictures(FirstPictures::MapParts);
 }
 
 void GameWorld::LoadGameWorld4() {
@@ -429,6 +431,7 @@ void GameWorld::LoadGameWorld4() {
         if (scale.x > 0.0f && scale.y > 0.0f) camera->ApplyScale(scale.x, scale.y);
         camera->SetShift(shift.x, shift.y);
     }
+    ReadyFirstPictures(FirstPictures::MapAndPieces);
 }
 
 void GameWorld::LoadGameWorld5() {

@@ -177,6 +177,7 @@ void GameWorld::ReloadWorld1() {
     MissionManager::Instance()->ResetAll();
     ShowGoalPanel(-1);
     if (storm) storm->Finish();
+    ReadyFirstPictures(FirstPictures::Screens);
 }
 
 void GameWorld::ReloadWorld2() {
@@ -315,6 +316,7 @@ void GameWorld::ReloadWorld3() {
     numPlayers = static_cast<int>(data->seats.size());
     DeletePlayers();
     players.assign(static_cast<size_t>(numPlayers), nullptr);
+    ReadyFirstPictures(FirstPictures::MapParts);
 }
 
 void GameWorld::ReloadWorld4() {
@@ -353,6 +355,7 @@ void GameWorld::ReloadWorld4() {
         wheel->flExecuteWhenDown = false;
         wheel->SetPlayerColor();
     }
+    ReadyFirstPictures(FirstPictures::MapAndPieces);
 }
 
 void GameWorld::ReloadWorld5() {

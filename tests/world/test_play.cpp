@@ -155,6 +155,64 @@ TEST_F(PlayTest, TheTurnBannersPicturesComeWithTheCityNotWithItsFirstShow) {
             << "the " << pictures[i].what << " went to the renderer again";
 }
 
+// The city's pictures go to the renderer while the loading screen still
+// draws, over several of its frames: the frame that ends the loading, the
+// first to draw the city, hands none over, the map among what it draws. So
+// for a new game and for the same game continued in a new world.
+TEST_F(PlayTest, TheCitysFirstFrameFindsItsPicturesReady) {
+    // Each frame's uploads, the loading's frames drawn one by one to the
+    // frame that ends it; whether that frame drew the map.
+    const auto loadTheCity = [&](std::vector<uint64_t>& uploads, bool& mapDrawn) {
+        uploads.clear();
+        std::vector<engine::test::DrawRecord> records;
+        for (int i = 0; i < 100 && world->loading; ++i) {
+            const uint64_t before = engine::test::Uploads();
+            records.clear();
+            engine::test::RecordDraws(&records);
+            RunFrames(1, kDt);
+            engine::test::RecordDraws(nullptr);
+            uploads.push_back(engine::test::Uploads() - before);
+        }
+        ASSERT_FALSE(world->loading) << "the level never loaded";
+        ASSERT_NE(world->level->background, nullptr);
+        SDL_Texture* map = engine::test::TextureOf(world->level->background->GetTextureHandle());
+        mapDrawn = std::any_of(records.begin(), records.end(),
+                               [&](const engine::test::DrawRecord& r) { return r.texture == map; });
+    };
+    const auto framesWithUploads = [](const std::vector<uint64_t>& uploads) {
+        return std::count_if(uploads.begin(), uploads.end() - 1, [](uint64_t n) { return n > 0; });
+    };
+
+    std::vector<uint64_t> uploads;
+    bool mapDrawn = false;
+    EnterCampaign(1);
+    ASSERT_TRUE(RunUntil([&] { return world->loading && world->loadFramesDrawn > 0; }, 100));
+    ASSERT_NO_FATAL_FAILURE(loadTheCity(uploads, mapDrawn));
+    EXPECT_TRUE(mapDrawn) << "the first frame did not draw the city";
+    EXPECT_EQ(uploads.back(), 0u) << "the city's first frame handed pictures to the renderer";
+    EXPECT_GE(framesWithUploads(uploads), 3) << "the loading handed its pictures over in fewer frames";
+
+    // Played a round and written, the game is continued in a new world.
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    ScreenManager::Instance()->HideAll();
+    ComandManager::Instance()->Clear();
+    delete world;
+    world = nullptr;
+    g_gameWorld = nullptr;
+    g_world = nullptr;
+    EnterCampaign(1);
+    ASSERT_TRUE(RunUntil([&] { return world->loading && world->loadFramesDrawn > 0; }, 100));
+    ASSERT_NO_FATAL_FAILURE(loadTheCity(uploads, mapDrawn));
+    EXPECT_TRUE(world->justLoaded) << "the game was not continued";
+    EXPECT_TRUE(mapDrawn) << "the first frame of the continued game did not draw the city";
+    EXPECT_EQ(uploads.back(), 0u) << "the continued city's first frame handed pictures to the renderer";
+}
+
 // Money set outright stands on the person's panel at once, with no counting up.
 TEST_F(PlayTest, MoneySetOutrightShowsOnThePersonsPanelAtOnce) {
     ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
