@@ -43,20 +43,24 @@ std::string Narrowed(const std::wstring& path) { return engStringUtil::Instance(
 
 }  // namespace
 
-FileLock::FileLock() {
+FileLock::FileLock(Wait wait) {
     if (depth++ > 0) return;
     held = true;
     const std::wstring dir = engFileSystem::Instance()->GetUserDir();
     if (dir.empty()) return;
     fd = open(Narrowed(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    const auto until = std::chrono::steady_clock::now() +
-                       std::chrono::duration<double>(gaveUp ? 0.0 : ProfileFile::lockWaitSeconds);
+    const double seconds = gaveUp && wait == kUsualWait ? 0.0 : ProfileFile::lockWaitSeconds;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool waiting = false;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         // Only another holder is waited for; a directory that cannot be
         // locked at all is written unlocked, as a single copy would.
         const bool taken = errno == EWOULDBLOCK || errno == EINTR;
         if (taken && std::chrono::steady_clock::now() < until) {
+            if (!waiting)
+                LogFolderLine(LOG_WARNING, L"ProfileFile: waiting for another copy of the game to let go of '" + dir + L"'");
+            waiting = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             continue;
         }
@@ -64,8 +68,10 @@ FileLock::FileLock() {
         fd = -1;
         if (!taken) return;
         held = false;
+        // Logged once while the other copy keeps it, however often it is tried.
+        if (!gaveUp)
+            LogFolderLine(LOG_ERROR, L"ProfileFile: another copy of the game holds '" + dir + L"'; this write is not made");
         gaveUp = true;
-        LogFolderLine(LOG_ERROR, L"ProfileFile: another copy of the game holds '" + dir + L"'; this write is not made");
         GlobalData::Instance()->ReportFolderBusy();
         return;
     }
