@@ -8,13 +8,16 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/FileSystem.h"
 #include "app/Log.h"
 #include "app/StringUtil.h"
+#include "app/Xml.h"
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
 
@@ -35,6 +38,25 @@ int BackupNumber(const std::string& file, const std::string& backup) {
         !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     return std::stoi(digits);
+}
+
+// Whether a kept copy holds a profile element, however damaged the rest;
+// read no further than the game reads a profiles file.
+bool HoldsProfiles(const std::filesystem::path& copy) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(copy, ec);
+    if (ec) return false;
+    std::ifstream in(copy, std::ios::binary);
+    std::string text(static_cast<size_t>(std::min<std::uintmax_t>(size, engXml::kMaxFileSize)), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    const std::string tag = "<profile";
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+        const size_t after = at + tag.size();
+        if (after < text.size() && std::string_view(" \t\r\n/>").find(text[after]) != std::string_view::npos)
+            return true;
+    }
+    return false;
 }
 
 void LogFolderLine(int type, const std::wstring& text) { engLog::Instance()->Write(engLogRecord(type, text)); }
@@ -97,8 +119,8 @@ bool ProfileFile::BackUpFile() {
     if (fs::file_size(source, ec) == 0 && !ec) return true;
     const fs::path base = Narrowed(GetBackupPath());
     const auto copyNamed = [&](int n) { return n == 0 ? base : fs::path(base.string() + "." + std::to_string(n)); };
-    // The copies there are, oldest first. Only the newest stay: the oldest
-    // make room for this one, and the rest move down to the lowest numbers.
+    // The copies there are, oldest first. Only a few stay: older ones make
+    // room for this one, and the rest move down to the lowest numbers.
     std::vector<int> copies;
     for (const auto& entry : fs::directory_iterator(base.parent_path(), ec)) {
         const int n = BackupNumber(entry.path().filename().string(), base.filename().string());
@@ -106,8 +128,13 @@ bool ProfileFile::BackUpFile() {
     }
     std::sort(copies.begin(), copies.end());
     const size_t dropped = copies.size() >= kBackupsKept ? copies.size() - (kBackupsKept - 1) : 0;
+    // Those that hold no profile make room first: a run of junk never
+    // pushes out the only copy of real profiles.
+    if (dropped > 0)
+        std::stable_partition(copies.begin(), copies.end(), [&](int n) { return !HoldsProfiles(copyNamed(n)); });
     for (size_t i = 0; i < dropped; ++i) fs::remove(copyNamed(copies[i]), ec);
     copies.erase(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(dropped));
+    std::sort(copies.begin(), copies.end());
     for (size_t i = 0; i < copies.size(); ++i)
         if (copies[i] != static_cast<int>(i)) fs::rename(copyNamed(copies[i]), copyNamed(static_cast<int>(i)), ec);
     // An earlier copy may hold the only good profiles: never overwrite one.

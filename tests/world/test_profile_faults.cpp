@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "app/Log.h"
@@ -337,6 +339,41 @@ TEST_F(ProfileFaultTest, OldCopiesWithoutEndMakeRoomForTheNewest) {
     EXPECT_EQ(kept[0], "copy 992");
     EXPECT_EQ(kept[8], garbled);
     EXPECT_EQ(kept[9], cut);
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+}
+
+// A file torn while it held 402 profiles, then ten files of random bytes,
+// each met by the game's next write: ten copies stay, and the torn one, the
+// only one that holds profiles, is among them.
+TEST_F(ProfileFaultTest, JunkNeverPushesOutTheOnlyCopyOfProfiles) {
+    std::string torn = "<?xml version='1.0' ?><profiles curProfileId='0' version='1'>";
+    for (int i = 0; i < 402; ++i)
+        torn += "<profile name='Player " + std::to_string(i) +
+                "' color='1' face='1' isEmpty='0'><level0 state='1' numComp='2'><compaign><saves_data curLevel='0' "
+                "laps='" + std::to_string(i) + "'/></compaign><custom/></level0></profile>";
+    torn.resize(torn.size() * 38 / 100);
+    std::vector<std::string> damage{torn};
+    std::mt19937 random(63);
+    for (int i = 0; i < 10; ++i) {
+        std::string junk(3000, '\0');
+        for (char& c : junk) c = static_cast<char>(random());
+        damage.push_back(junk);
+    }
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    for (const std::string& text : damage) {
+        WriteProfiles(text);
+        // The game writes what its turns saved, a while into the play.
+        world->savePending = true;
+        world->saveTimer = 299.0f;
+        ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    }
+    std::map<int, std::string> kept = Backups();
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept[0], torn) << "the copy with the profiles went";
+    for (int n = 1; n < 10; ++n) EXPECT_EQ(kept[n], damage[n + 1]) << n;
+    ExpectEveryProfileAndAnnsSave();
     EXPECT_FALSE(SaveFailureShown());
     EXPECT_EQ(noticesRead, 0);
 }
