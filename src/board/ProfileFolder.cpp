@@ -99,6 +99,10 @@ FileLock::FileLock(Wait wait) {
     }
     if (gaveUp) GlobalData::Instance()->folderBusyTold = false;
     gaveUp = false;
+    // Every write of the file holds the lock, so no other copy is writing
+    // it now: its temporary files are all left from saves that never ended,
+    // even one named after a process that runs (which got a dead copy's number).
+    engXml::RemoveUnfinishedSaves(Narrowed(ProfileFile::GetPath()).c_str());
 }
 
 FileLock::~FileLock() {

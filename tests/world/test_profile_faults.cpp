@@ -5,7 +5,11 @@
 // without the player, and names that agree in their first characters.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -376,6 +380,34 @@ TEST_F(ProfileFaultTest, JunkNeverPushesOutTheOnlyCopyOfProfiles) {
     ExpectEveryProfileAndAnnsSave();
     EXPECT_FALSE(SaveFailureShown());
     EXPECT_EQ(noticesRead, 0);
+}
+
+// A copy of the game died while it saved, and its process number now belongs
+// to another program: the temporary file it left goes at the game's next write.
+TEST_F(ProfileFaultTest, ATemporaryLeftUnderANumberNowInUseGoesAtTheNextWrite) {
+    const pid_t program = fork();
+    if (program == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(program, 0);
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ender{program};
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    const std::string leftover = ProfilesPath() + "." + std::to_string(program) + ".tmp";
+    support::WriteFile(leftover, std::string(kProfiles).substr(0, 200));
+
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(kill(program, 0), 0) << "the program no longer runs";
+    ExpectEveryProfileAndAnnsSave();
 }
 
 // A valid file without the player put in place of the old one while she plays.
