@@ -174,8 +174,9 @@ long TempOwner(const std::string& target, const std::string& file) {
 }
 
 // A save killed between writing and renaming leaves its temporary file
-// behind; those of processes still running are theirs and stay.
-void RemoveStaleTemp(const std::string& target) {
+// behind; those of processes still running are theirs and stay, unless
+// `anyWriter`: the caller knows no save of the file is under way.
+void RemoveStaleTemp(const std::string& target, bool anyWriter = false) {
     if (target.empty()) return;
     namespace fs = std::filesystem;
     const fs::path targetPath(target);
@@ -185,7 +186,7 @@ void RemoveStaleTemp(const std::string& target) {
     std::error_code ec;
     for (fs::directory_iterator it(parent, ec), end; !ec && it != end; it.increment(ec)) {
         const long owner = TempOwner(name, it->path().filename().string());
-        if (owner == 0 || (owner > 0 && owner != getpid() && ProcessGone(owner)))
+        if (owner == 0 || (owner > 0 && (anyWriter || (owner != getpid() && ProcessGone(owner)))))
             stale.push_back((targetPath.parent_path() / it->path().filename()).string());
     }
     for (const std::string& temp : stale) {
@@ -255,6 +256,10 @@ bool engXml::Save(const wchar_t* path) {
 std::string engXml::TempPathOf(const char* path) {
     const std::string target = path && *path ? WriteTarget(path) : std::string();
     return target.empty() ? target : TempFileOf(target);
+}
+
+void engXml::RemoveUnfinishedSaves(const char* path) {
+    if (path && *path) RemoveStaleTemp(WriteTarget(path), true);
 }
 
 bool engXml::Save(const char* path) {

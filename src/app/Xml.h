@@ -121,6 +121,10 @@ public:
     bool Save(const std::string& path) { return Save(path.c_str()); }
     // Where this process writes a save of `path` before it replaces the file.
     static std::string TempPathOf(const char* path);
+    // Removes every temporary file of a save of `path`, whichever process
+    // wrote it: for a caller that holds a lock every writer of `path` takes,
+    // so that none of them is saving it.
+    static void RemoveUnfinishedSaves(const char* path);
     // On failure writes a report to the user directory's "_temp/" (when the
     // log takes errors) and logs where it went. Bytes that are no part of a
     // UTF-8 character are read as U+FFFD.

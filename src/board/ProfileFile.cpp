@@ -1,16 +1,8 @@
 #include "board/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <set>
-#include <thread>
 #include <vector>
 
 #include "app/Engine.h"
@@ -18,27 +10,11 @@
 #include "app/Log.h"
 #include "app/StringUtil.h"
 #include "board/GlobalData.h"
+#include "board/ProfileFolder.h"
 
 namespace {
 
 constexpr int kLevelsPerProfile = 3;
-
-// Copies of unreadable files kept: "profiles.xml.bak" and ".bak.1" up,
-// numbered oldest first, at most this many.
-constexpr size_t kBackupsKept = 10;
-constexpr int kMaxBackupNumber = 999999999;
-
-// The number of a kept copy from its file name: 0 for the backup name itself,
-// n for the name with "." and n; -1 for any other name.
-int BackupNumber(const std::string& file, const std::string& backup) {
-    if (file == backup) return 0;
-    if (file.size() <= backup.size() + 1 || file.compare(0, backup.size() + 1, backup + ".") != 0) return -1;
-    const std::string digits = file.substr(backup.size() + 1);
-    if (digits.size() > 9 || digits[0] == '0' ||
-        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return -1;
-    return std::stoi(digits);
-}
 
 // Level attributes a saved game writes: the first four in the campaign only.
 // The held-back newspaper pair belongs to the save alone and goes with it.
@@ -105,65 +81,6 @@ bool SaveFile(engXml& xml) {
     GlobalData::Instance()->ReportWriteFailure();
     return false;
 }
-
-// Held while an operation reads the file, edits it and writes it back, so
-// that a second copy of the game on the same user directory waits instead of
-// writing over the edit. The lock is on the user directory itself; the
-// system lets it go when a process ends, however it ends. Nested holds of
-// one process lock once.
-// A copy that is stopped while it holds the lock (suspended, in a debugger,
-// on a hung disk) would block this one for ever: the wait is bounded, and
-// when it runs out the write is not made and the player is told. Later
-// writes try again without waiting until one gets the lock, so a copy that
-// stays stopped costs one wait, not one per save.
-class FileLock {
-public:
-    FileLock() {
-        if (depth++ > 0) return;
-        held = true;
-        const std::wstring dir = engFileSystem::Instance()->GetUserDir();
-        if (dir.empty()) return;
-        fd = open(NarrowPath(dir).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0) return;
-        const auto until = std::chrono::steady_clock::now() +
-                           std::chrono::duration<double>(gaveUp ? 0.0 : ProfileFile::lockWaitSeconds);
-        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            // Only another holder is waited for; a directory that cannot be
-            // locked at all is written unlocked, as a single copy would.
-            const bool taken = errno == EWOULDBLOCK || errno == EINTR;
-            if (taken && std::chrono::steady_clock::now() < until) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                continue;
-            }
-            close(fd);
-            fd = -1;
-            if (!taken) return;
-            held = false;
-            gaveUp = true;
-            LogLine(LOG_ERROR, L"ProfileFile: another copy of the game holds '" + dir + L"'; this write is not made");
-            GlobalData::Instance()->ReportFolderBusy();
-            return;
-        }
-        if (gaveUp) GlobalData::Instance()->folderBusyTold = false;
-        gaveUp = false;
-    }
-    ~FileLock() {
-        if (--depth > 0 || fd < 0) return;
-        flock(fd, LOCK_UN);
-        close(fd);
-        fd = -1;
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-    // False when another copy kept the directory past the wait: write nothing.
-    explicit operator bool() const { return held; }
-
-private:
-    static inline int depth = 0;
-    static inline int fd = -1;
-    static inline bool held = true;
-    static inline bool gaveUp = false;
-};
 
 // Keeps an unreadable file as the backup before it is replaced; without that
 // copy nothing replaces it, and the player is told the game is not saved.
@@ -346,42 +263,6 @@ void ProfileFile::WriteBack(engXml& xml, const std::vector<Profile>& held) {
     // Profiles made since that copy, which a failed write may have kept from it.
     for (const Profile& profile : held)
         if (profiles::FindProfile(xml, profile.name).IsNull()) profiles::AppendProfile(root, profile);
-}
-
-bool ProfileFile::BackUpFile() {
-    namespace fs = std::filesystem;
-    FileLock lock;
-    if (!lock) return false;
-    const fs::path source = NarrowPath(GetPath());
-    std::error_code ec;
-    if (!fs::exists(source, ec)) return false;
-    // An empty file holds nothing to keep.
-    if (fs::file_size(source, ec) == 0 && !ec) return true;
-    const fs::path base = NarrowPath(GetBackupPath());
-    const auto copyNamed = [&](int n) { return n == 0 ? base : fs::path(base.string() + "." + std::to_string(n)); };
-    // The copies there are, oldest first. Only the newest stay: the oldest
-    // make room for this one, and the rest move down to the lowest numbers.
-    std::vector<int> copies;
-    for (const auto& entry : fs::directory_iterator(base.parent_path(), ec)) {
-        const int n = BackupNumber(entry.path().filename().string(), base.filename().string());
-        if (n >= 0) copies.push_back(n);
-    }
-    std::sort(copies.begin(), copies.end());
-    const size_t dropped = copies.size() >= kBackupsKept ? copies.size() - (kBackupsKept - 1) : 0;
-    for (size_t i = 0; i < dropped; ++i) fs::remove(copyNamed(copies[i]), ec);
-    copies.erase(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(dropped));
-    for (size_t i = 0; i < copies.size(); ++i)
-        if (copies[i] != static_cast<int>(i)) fs::rename(copyNamed(copies[i]), copyNamed(static_cast<int>(i)), ec);
-    // An earlier copy may hold the only good profiles: never overwrite one.
-    int next = static_cast<int>(copies.size());
-    while (fs::exists(copyNamed(next), ec) && next < kMaxBackupNumber) ++next;
-    const fs::path target = copyNamed(next);
-    if (!fs::copy_file(source, target, fs::copy_options::none, ec)) {
-        LogLine(LOG_ERROR, L"ProfileFile: can't keep a copy of '" + GetPath() + L"'");
-        return false;
-    }
-    LogLine(LOG_WARNING, L"ProfileFile: kept a copy of '" + GetPath() + L"' as '" + engStringUtil::Instance()->ToWide(target.string()) + L"'");
-    return true;
 }
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {

@@ -86,8 +86,9 @@ public:
     bool MendNames();
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
-    // name is taken; only the newest few copies stay); an empty file needs
-    // none. False when there was no file or the copy failed.
+    // name is taken; only a few copies stay, and those that hold no profile
+    // make room first); an empty file needs none. False when there was no
+    // file or the copy failed. Defined with the lock in ProfileFolder.cpp.
     static bool BackUpFile();
 
 private:

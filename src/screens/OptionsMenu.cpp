@@ -4,6 +4,7 @@
 #include "board/GlobalData.h"
 #include "board/Level.h"
 #include "board/ProfileFile.h"
+#include "board/ProfileFolder.h"
 #include "layout/Layout.h"
 #include "layout/LayoutAnimation.h"
 #include "media/MySoundManager.h"
@@ -189,7 +190,13 @@ void OptionsMenu::ExitToMainMenu() {
         // comes from the copy, so nothing written since is lost. It is made
         // even when no turn passed since the last one, which may have failed.
         world->savePending = false;
-        const bool written = world->WriteProfiles();
+        bool written = false;
+        {
+            // The last write of the game waits its whole time for another
+            // copy, even after a save that was skipped.
+            FileLock lock(FileLock::kWholeWait);
+            written = world->WriteProfiles();
+        }
         GlobalData::Instance()->LoadProfiles();
         // The game is left: the copy has nothing more to give, and a profile
         // the menus delete from now on must not come back from it on exit.

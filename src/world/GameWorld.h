@@ -157,6 +157,8 @@ public:
     // The in-memory profiles copy goes to disk, merged into the file; false
     // when nothing was written.
     bool WriteProfiles();
+    // WriteProfiles for the save pending; one not made stays pending.
+    void WritePendingSave();
 
     // ---- the level (GameWorld.cpp) ----
     // The map of `curLevel` from the level list: stops placed, effects

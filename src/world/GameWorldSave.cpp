@@ -240,10 +240,7 @@ void GameWorld::SaveGameWorld() {
     else
         save.AddChild("Tutorial");
     data->SaveTriggers(save);
-    if (writeNow) {
-        savePending = false;
-        WriteProfiles();
-    }
+    if (writeNow) WritePendingSave();
 }
 
 void GameWorld::LoadGameWorld() {

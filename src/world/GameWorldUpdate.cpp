@@ -9,6 +9,7 @@
 #include "board/EffectData.h"
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
+#include "board/ProfileFolder.h"
 #include "board/Level.h"
 #include "board/Stop.h"
 #include "media/ParticleEmitterRef.h"
@@ -50,6 +51,9 @@ constexpr int kTriggerLockPanels = 5;
 constexpr int kTriggerTour = 11;
 constexpr float kCounterHighlightSeconds = 5.0f;
 constexpr float kProfileWriteSeconds = 300.0f;
+// A write skipped because another copy held the folder is tried this often
+// until it lets go.
+constexpr float kProfileRetrySeconds = 1.0f;
 // The opening flight covers 255 map units a second.
 constexpr float kTourSpeed = 255.0f;
 
@@ -260,11 +264,18 @@ void GameWorld::UpdateProfileWrite(float dt) {
     saveTimer += dt;
     if (saveTimer <= kProfileWriteSeconds) return;
     saveTimer = 0.0f;
-    if (!savePending) return;
+    if (savePending) WritePendingSave();
+}
+
+void GameWorld::WritePendingSave() {
     savePending = false;
+    if (!document.IsParsed() || WriteProfiles()) return;
     // A write not made (another copy holds the folder, the disk refuses it)
-    // is tried again at the next one, even without another turn.
-    if (document.IsParsed() && !WriteProfiles()) savePending = true;
+    // is tried again at the next one, even without another turn; soon when
+    // the folder was held, which lasts only while the other copy writes.
+    // Such a try does not wait for the folder (see FileLock): no frame stalls.
+    savePending = true;
+    if (FileLock::Busy()) saveTimer = kProfileWriteSeconds - kProfileRetrySeconds;
 }
 
 bool GameWorld::WriteProfiles() {

@@ -11,6 +11,7 @@
 #include "app/Xml.h"
 #include "board/GlobalData.h"
 #include "board/ProfileFile.h"
+#include "board/ProfileFolder.h"
 #include "engine/Platform.h"
 #include "layout/Font.h"
 #include "layout/FontManager.h"
@@ -325,6 +326,9 @@ void MyApp::OnClose() {
     GlobalData* data = GlobalData::Instance();
     Profile* profile = data->GetCurrentProfile();
     if (!profile) return;
+    // The last write of the game waits its whole time for another copy,
+    // even after a save that was skipped.
+    FileLock lock(FileLock::kWholeWait);
     // The copy in memory may be older than the file (the menus edit the file
     // directly): only the current game's slot is taken from it.
     ProfileFile::Instance()->MergeSavedGame(*document, data->gameType, data->curLevel, profile->name);

@@ -5,11 +5,17 @@
 // without the player, and names that agree in their first characters.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "app/Log.h"
@@ -339,6 +345,69 @@ TEST_F(ProfileFaultTest, OldCopiesWithoutEndMakeRoomForTheNewest) {
     EXPECT_EQ(kept[9], cut);
     EXPECT_FALSE(SaveFailureShown());
     EXPECT_EQ(noticesRead, 0);
+}
+
+// A file torn while it held 402 profiles, then ten files of random bytes,
+// each met by the game's next write: ten copies stay, and the torn one, the
+// only one that holds profiles, is among them.
+TEST_F(ProfileFaultTest, JunkNeverPushesOutTheOnlyCopyOfProfiles) {
+    std::string torn = "<?xml version='1.0' ?><profiles curProfileId='0' version='1'>";
+    for (int i = 0; i < 402; ++i)
+        torn += "<profile name='Player " + std::to_string(i) +
+                "' color='1' face='1' isEmpty='0'><level0 state='1' numComp='2'><compaign><saves_data curLevel='0' "
+                "laps='" + std::to_string(i) + "'/></compaign><custom/></level0></profile>";
+    torn.resize(torn.size() * 38 / 100);
+    std::vector<std::string> damage{torn};
+    std::mt19937 random(63);
+    for (int i = 0; i < 10; ++i) {
+        std::string junk(3000, '\0');
+        for (char& c : junk) c = static_cast<char>(random());
+        damage.push_back(junk);
+    }
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    for (const std::string& text : damage) {
+        WriteProfiles(text);
+        // The game writes what its turns saved, a while into the play.
+        world->savePending = true;
+        world->saveTimer = 299.0f;
+        ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    }
+    std::map<int, std::string> kept = Backups();
+    ASSERT_EQ(kept.size(), 10u);
+    EXPECT_EQ(kept[0], torn) << "the copy with the profiles went";
+    for (int n = 1; n < 10; ++n) EXPECT_EQ(kept[n], damage[n + 1]) << n;
+    ExpectEveryProfileAndAnnsSave();
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+}
+
+// A copy of the game died while it saved, and its process number now belongs
+// to another program: the temporary file it left goes at the game's next write.
+TEST_F(ProfileFaultTest, ATemporaryLeftUnderANumberNowInUseGoesAtTheNextWrite) {
+    const pid_t program = fork();
+    if (program == 0) {
+        pause();
+        _exit(0);
+    }
+    ASSERT_GT(program, 0);
+    struct Ender {
+        pid_t pid;
+        ~Ender() {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } ender{program};
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    const std::string leftover = ProfilesPath() + "." + std::to_string(program) + ".tmp";
+    support::WriteFile(leftover, std::string(kProfiles).substr(0, 200));
+
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    EXPECT_FALSE(fs::exists(leftover));
+    EXPECT_EQ(kill(program, 0), 0) << "the program no longer runs";
+    ExpectEveryProfileAndAnnsSave();
 }
 
 // A valid file without the player put in place of the old one while she plays.

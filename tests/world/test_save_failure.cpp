@@ -1,7 +1,8 @@
 // A save the disk refuses, met as the player meets it: a folder stands where
 // the save writes its temporary file, the game plays on and saves as it
 // always does, and the player is told once, over the game, that it was not
-// saved, while profiles.xml stays as it was.
+// saved, while profiles.xml stays as it was. Also a save skipped because
+// another copy of the game holds the user folder.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 
 #include "PlayFixture.h"
 #include "app/Local.h"
@@ -179,34 +184,116 @@ private:
     pid_t pid = -1;
 };
 
-// The save waits a bounded time for the stopped copy, tells the player the
-// game was not saved this time, and the game plays on; once that copy is
-// gone the next save is made.
-TEST_F(SaveFailureTest, AFolderHeldByAStoppedCopyIsWaitedOnABoundedTimeThenTold) {
-    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
-    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
-    ASSERT_TRUE(world->savePending);
-    const std::string before = ProfilesText();
-    ASSERT_FALSE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
-    ProfileFile::lockWaitSeconds = 0.05;
-    StoppedCopy other(dir);
-    ASSERT_TRUE(other.stopped);
+// The lines of the log that say the game began to wait for the folder;
+// `then` runs at each, as another copy would let go while this one waits.
+struct FolderWaits : engLogListener {
+    void OnLogRecord(const std::wstring& text, int) override {
+        if (text.find(L"waiting for another copy of the game") == std::wstring::npos) return;
+        ++count;
+        if (then) then();
+    }
+    int count = 0;
+    std::function<void()> then;
+};
 
-    world->saveTimer = 299.0f;
-    ASSERT_TRUE(RunUntil([&] { return NoticeShown(); }, 60)) << State();
-    EXPECT_GE(errors.Count("another copy of the game holds"), 1);
-    ASSERT_NO_FATAL_FAILURE(ExpectTheNotice("save_folder_busy.png", GlobalData::kTextFolderBusy));
-    EXPECT_EQ(ProfilesText(), before);
-    EXPECT_TRUE(world->savePending) << "the save is not tried again";
-    ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+class FolderHeldTest : public SaveFailureTest {
+protected:
+    void BeforeTheApp() override {
+        SaveFailureTest::BeforeTheApp();
+        engLog::Instance()->AddListener(&waits);
+    }
+    void TearDown() override {
+        engLog::Instance()->RemoveListener(&waits);
+        other.reset();
+        SaveFailureTest::TearDown();
+    }
 
-    other.End();
-    world->saveTimer = 299.0f;
-    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
-    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
+    static bool AnnsGameSaved() {
+        return ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann");
+    }
+
+    // A turn's save is skipped: a stopped copy kept the folder past the wait.
+    // The player is told and closes the notice; the game tries the save
+    // again and again while the copy stays stopped, and no try waits for it
+    // (one that did would end the copy, and the count would tell).
+    void SkipTheSave() {
+        ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+        ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
+        ASSERT_TRUE(world->savePending);
+        const std::string before = ProfilesText();
+        ASSERT_FALSE(AnnsGameSaved());
+        ProfileFile::lockWaitSeconds = 0.05;
+        other = std::make_unique<StoppedCopy>(dir);
+        ASSERT_TRUE(other->stopped);
+
+        world->saveTimer = 299.0f;
+        ASSERT_TRUE(RunUntil([&] { return NoticeShown(); }, 60)) << State();
+        EXPECT_EQ(waits.count, 1);
+        EXPECT_EQ(errors.Count("another copy of the game holds"), 1);
+        ASSERT_NO_FATAL_FAILURE(ExpectTheNotice("save_folder_busy.png", GlobalData::kTextFolderBusy));
+        EXPECT_EQ(ProfilesText(), before);
+        ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+
+        ProfileFile::lockWaitSeconds = 600.0;
+        waits.then = [&] { other->End(); };
+        RunUntil([] { return false; }, 150);
+        waits.then = nullptr;
+        EXPECT_EQ(waits.count, 1) << "a try waited for the folder";
+        EXPECT_TRUE(world->savePending);
+        EXPECT_EQ(ProfilesText(), before);
+        EXPECT_FALSE(NoticeShown());
+        EXPECT_EQ(errors.Count("another copy of the game holds"), 1) << "logged once while it holds";
+    }
+
+    FolderWaits waits;
+    std::unique_ptr<StoppedCopy> other;
+};
+
+// Once the stopped copy is gone the skipped save lands within a few seconds
+// of play, long before the next periodic save, and nothing more is told.
+TEST_F(FolderHeldTest, ASkippedSaveLandsAsSoonAsTheFolderFrees) {
+    ASSERT_NO_FATAL_FAILURE(SkipTheSave());
+    other->End();
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 90)) << State();
+    EXPECT_TRUE(AnnsGameSaved());
+    EXPECT_EQ(waits.count, 1);
     RunFrames(15, kDt);
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(errors.Count("the player is told once"), 0);
 }
+
+// Leaving the game after a skipped save: its last write waits for the folder
+// again, the whole wait, and lands as soon as the other copy lets go.
+enum class WayOut { ToTheMainMenu, ClosingTheWindow };
+
+class LeavingWithTheFolderHeld : public FolderHeldTest, public testing::WithParamInterface<WayOut> {};
+
+TEST_P(LeavingWithTheFolderHeld, TheLastSaveWaitsForTheFolderAgain) {
+    ASSERT_NO_FATAL_FAILURE(SkipTheSave());
+    waits.then = [&] { other->End(); };
+    if (GetParam() == WayOut::ToTheMainMenu) {
+        ASSERT_NO_FATAL_FAILURE(AskToLeaveForTheMenu());
+        ASSERT_FALSE(AnnsGameSaved());
+        ASSERT_TRUE(ClickObject(g_userInterface->optionsMenu->GetDialog(), "yes"));
+        ASSERT_TRUE(RunUntil([&] { return BlackoutScreen::Instance()->active; }, 100)) << State();
+        ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    } else {
+        const int closed = engine::test::CloseCount();
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        engine::test::PushSdlEvent(quit);
+        RunFrames(1, kDt);
+        ASSERT_EQ(engine::test::CloseCount(), closed + 1);
+    }
+    EXPECT_EQ(waits.count, 2);
+    EXPECT_TRUE(AnnsGameSaved());
+    EXPECT_FALSE(NoticeShown());
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, LeavingWithTheFolderHeld,
+                         testing::Values(WayOut::ToTheMainMenu, WayOut::ClosingTheWindow),
+                         [](const testing::TestParamInfo<WayOut>& info) {
+                             return info.param == WayOut::ToTheMainMenu ? "ToTheMainMenu" : "ClosingTheWindow";
+                         });
 
 }  // namespace
