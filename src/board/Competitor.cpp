@@ -26,6 +26,9 @@ const float EMITTER_TIME = 5.0f;
 const float DISCOUNT_PICTURE_TIME = 2.0f;
 const float CAR_PICTURE_TIME = 2.0f;
 const float TURN_CARD_PICTURE_TIME = 3.0f;
+// The stop light moves to where a played turn card ends the move, as quickly
+// as the person's hovered card moves it.
+const float TURN_CARD_MARK_TIME = 0.25f;
 
 void SetTrigger(int index, int value) { GlobalData::Instance()->SetTrigger(index, value); }
 
@@ -463,7 +466,7 @@ void Competitor::UseCards() {
     turns = t;
     if (Stop* target = GetWorldLink()->StopAhead(startStop, t)) {
         endStop = target->stationIndex;
-        world->MoveStopHighlight(target);
+        world->SetFollowTarget(target, TURN_CARD_MARK_TIME);
     }
     float value = chosen->value;
     RemoveCardByValue(CARD_TURNS, value);

@@ -121,8 +121,6 @@ public:
     virtual void ShowBuyStopNote(const std::wstring& /*text*/, Stop* /*stop*/) {}
     // A crisis is running.
     virtual bool IsCrisis() { return false; }
-    // The stop highlight, when shown, moves to the stop.
-    virtual void MoveStopHighlight(Stop* /*stop*/) {}
     // Effects over a piece: a particle emitter or a picture that flies down
     // and grows, placed at a map position. Null when there is no world to show them.
     virtual ActionEffect* CreateEmitterEffect(const std::string& /*emitter*/, engPointF /*at*/, float /*seconds*/) {

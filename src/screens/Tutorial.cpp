@@ -276,8 +276,20 @@ bool Tutorial::GetSkipButtonBox(float box[4]) {
     return true;
 }
 
-int Tutorial::OnMouse(int /*action*/, int /*x*/, int /*y*/) {
-    return curItem == 0 || curItem == 1 || curItem == 6 || curItem == 15 ? 1 : 0;
+int Tutorial::OnMouse(int /*action*/, int x, int y) {
+    if (curItem == 0 || curItem == 1 || curItem == 6 || curItem == 15) return 1;
+    // Elsewhere the game under the panels plays on, but a click on the
+    // tutorial's own button is not also a click on what lies under it.
+    return OnOwnButton(x, y) ? 1 : 0;
+}
+
+bool Tutorial::OnOwnButton(int x, int y) {
+    const float at[2] = {static_cast<float>(x), static_cast<float>(y)};
+    auto under = [&at](engLayoutObject* button) {
+        return button && button->IsVisible() && button->GetOBB().Contains(at);
+    };
+    engLayoutObject* item = curItem >= 0 ? FindObject(items[static_cast<size_t>(curItem)].c_str()) : nullptr;
+    return under(FindObject("skip_button")) || (item && item->IsVisible() && under(item->FindByVar("big_button")));
 }
 
 void Tutorial::OnMessageResult(std::string messageName, std::string answer) {

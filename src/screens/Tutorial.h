@@ -75,4 +75,5 @@ private:
     void HideCurrent();
     void Step(int by);
     void OnBigButton();
+    bool OnOwnButton(int x, int y);
 };

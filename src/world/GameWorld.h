@@ -236,8 +236,7 @@ public:
     void CountLap(Counter* counter, int stopIndex) override;
     void PlantStartBargain();
     // The stop highlight moves to the stop, fading out and in over `period`.
-    void LightStop(Stop* stop, float period = 0.5f);
-    void MoveStopHighlight(Stop* stop) override { LightStop(stop); }
+    void LightStop(Stop* stop, float period);
     void PlaceStopHighlight();
     void RefreshOwnerMarks();
     bool IsFastMode() override { return g_fastMode != 0; }

@@ -147,7 +147,7 @@ public:
         calls.push_back({"ShowBuyStopNote", nullptr, stop});
     }
     bool IsCrisis() override { return crisis; }
-    void MoveStopHighlight(Stop* stop) override { calls.push_back({"MoveStopHighlight", stop}); }
+    void SetFollowTarget(Stop* stop, float) override { calls.push_back({"SetFollowTarget", stop}); }
 
     ActionEffect* CreateEmitterEffect(const std::string& emitter, engPointF, float seconds) override {
         effects.push_back(std::make_unique<Effect>());

@@ -343,7 +343,7 @@ TEST_F(CompetitorTest, ATurnCardSteersTheMoveAwayFromARent) {
             EXPECT_EQ(e->sound, "receivecard");
         }
         EXPECT_EQ(pictures, c.picture ? std::vector<std::wstring>{c.picture} : std::vector<std::wstring>{});
-        EXPECT_EQ(world.Count("MoveStopHighlight"), c.picture ? 1 : 0);
+        EXPECT_EQ(world.Count("SetFollowTarget"), c.picture ? 1 : 0);
     }
 }
 

@@ -36,7 +36,6 @@ public:
     }
     double StopsValueTotal() override { return stopsValue; }
     float BestOwnerShareOfStops() override { return bestShare; }
-    void SetFollowTarget(Stop* stop, float) override { calls.push_back({"SetFollowTarget", stop}); }
     void ShowFinanceNews(const std::wstring& text) override { news.push_back(text); }
     void HideTurnNotes() override { calls.push_back({"HideTurnNotes"}); }
     void ShowStartTurnNote() override { calls.push_back({"ShowStartTurnNote"}); }

@@ -220,17 +220,23 @@ protected:
                !wheel->flBlocking && !wheel->flRotating && ComandManager::Instance()->GetSetCount() == 0;
     }
 
-    // The person spins, answers the stop, and the computers play until the
-    // wheel waits for the person again (each change of turn saves the game).
-    void PlayHumanTurnAndRound() {
+    // The person spins and answers the stop without buying.
+    void PlayHumanTurn() {
         ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
-        const int day = world->days;
         ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
         LayoutWrapper* dialog = nullptr;
         ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 600)) << State();
         RunFrames(40, kDt);
         ASSERT_TRUE(ClickObject(dialog, "but_close") || ClickObject(dialog, "but_pay") || ClickObject(dialog, "but_ok"))
             << dialog->GetName();
+    }
+
+    // The person's turn, and the computers play until the wheel waits for
+    // the person again (each change of turn saves the game).
+    void PlayHumanTurnAndRound() {
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        const int day = world->days;
+        ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
         ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 

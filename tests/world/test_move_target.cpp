@@ -1,9 +1,10 @@
 // A campaign city played by mouse: the stop light goes to where the move
-// will end, as the wheel sets it and as a turn card under the pointer
-// changes it; and a stop's information text is the tooltip of the visit
+// will end, as the wheel sets it and as a turn card under the pointer or a
+// rival's played card changes it; and a stop's information text is the tooltip of the visit
 // dialog's picture. Set VELMORA_SHOTS to a directory to keep the pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "PlayFixture.h"
 #include "app/StringUtil.h"
 #include "board/CardList.h"
+#include "board/Competitor.h"
 #include "board/Stop.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
@@ -98,6 +100,64 @@ TEST_F(MoveTargetTest, TheStopLightGoesWhereTheSpinAndTheHoveredTurnCardEndTheMo
     EXPECT_EQ(world->lightStop, further);
     ASSERT_TRUE(RunUntil([&] { return OpenDialog() != nullptr; }, 600)) << State();
     EXPECT_EQ(ann->CurrentStop(), further);
+}
+
+TEST_F(MoveTargetTest, ARivalsTurnCardMovesTheStopLightToItsStopInAQuarterSecond) {
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
+    Counter* ann = world->players[0];
+
+    // A rival's wheel turns and its result is known. Where its move would
+    // end on the person's stop (or at the tax office) and a stop a card away
+    // can be made its own, it gets that card: it will play it. Otherwise
+    // the game goes on to the next spin.
+    Competitor* rival = nullptr;
+    Stop* own = nullptr;
+    for (int spins = 0; spins < 8 && !own; ++spins) {
+        auto rivalSpins = [&] { return world->wheel->flRotating && world->CurrentPlayer()->owner != Counter::OWNER_HUMAN; };
+        ASSERT_TRUE(RunUntil([&] { return rivalSpins() || HumanWaitsForTheWheel(); }, 3000)) << State();
+        if (HumanWaitsForTheWheel()) {
+            ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
+            continue;
+        }
+        rival = dynamic_cast<Competitor*>(world->CurrentPlayer());
+        ASSERT_NE(rival, nullptr);
+        const int steps = world->wheel->CurrentSectionType() + 1;
+        Stop* end = world->StopAhead(rival->stationId, steps);
+        const bool danger = end && (end->IsBuyable() || end->kind == STOP_TAXES);
+        for (float value : {1.0f, 2.0f, -1.0f}) {
+            Stop* to = world->StopAhead(rival->stationId, steps + static_cast<int>(value));
+            if (!danger || own || steps + value <= 0 || !to || to == end || !to->IsBuyable()) continue;
+            for (Stop* stop : {end, to})
+                if (Counter* holder = stop->GetOwner()) holder->RemoveOwnership(stop);
+            if (end->IsBuyable()) ann->AddOwnership(end);
+            rival->AddOwnership(to);
+            rival->character = Competitor::HARD;
+            rival->cards[CARD_TURNS].clear();
+            rival->AddCard(CardList::Instance()->Find(CARD_TURNS, value), false);
+            own = to;
+        }
+        if (!own) ASSERT_TRUE(RunUntil([&] { return !rivalSpins(); }, 600)) << State();
+    }
+    ASSERT_NE(own, nullptr) << "no rival's spin could be steered";
+
+    ASSERT_TRUE(RunUntil([&] { return rival->cards[CARD_TURNS].empty(); }, 600)) << State();
+    EXPECT_EQ(rival->endStop, own->stationIndex);
+    EXPECT_EQ(world->lightStop, own);
+
+    // The light fades from where it stood and comes up on the rival's stop
+    // a quarter of a second later.
+    const engPointF from = world->stopHighlight->GetPosition();
+    int frames = 0;
+    while (frames < 60 && world->stopHighlight->GetPosition().x == from.x &&
+           world->stopHighlight->GetPosition().y == from.y) {
+        app->OnUpdate(kDt);
+        ++frames;
+    }
+    EXPECT_EQ(frames, static_cast<int>(std::ceil(0.25f / kDt))) << "frames the light took to move";
+    const engPoint at = own->position;
+    const engPointF onScreen = world->ToScreen({static_cast<float>(at.x), static_cast<float>(at.y)});
+    EXPECT_NEAR(world->stopHighlight->GetPosition().x, onScreen.x, 1.0f);
+    EXPECT_NEAR(world->stopHighlight->GetPosition().y, onScreen.y, 1.0f);
 }
 
 TEST_F(MoveTargetTest, TheStopsInformationIsTheTooltipOfTheVisitDialogsPicture) {

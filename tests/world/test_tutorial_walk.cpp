@@ -249,6 +249,135 @@ protected:
         EXPECT_TRUE(hits) << item << " points past " << var;
     }
 
+    // From the new game to the second stop: the first stop bought and its
+    // bargain loaded, the rivals' first round, and the stop that pays well
+    // for the load, where the panel points at Trade.
+    void WalkToTheSecondStop() {
+        EnterCampaign(0);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        ASSERT_EQ(Trigger(18), 1) << "the first city of the campaign runs the tutorial";
+
+        // The way to the first profit is laid: a bargain four stops past the
+        // start, by the product's own range, and its best price seven stops on.
+        Stop* start = nullptr;
+        for (int i = 0; i < world->GetStopCount() && !start; ++i)
+            if (world->GetStop(i)->GetName() == world->level->GetStartStopName()) start = world->GetStop(i);
+        ASSERT_NE(start, nullptr);
+        auto* near = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 4));
+        auto* far = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 7));
+        ASSERT_TRUE(near && far);
+        int planted = -1;
+        for (const GoodsOffer& offer : near->offers) {
+            const Product* product = world->GetProduct(offer.goodsId);
+            if (product && product->IsGoodPrice(offer.price)) {
+                EXPECT_EQ(planted, -1) << "one bargain only";
+                planted = offer.goodsId;
+            }
+        }
+        ASSERT_NE(planted, -1);
+        bool sold = false;
+        for (const GoodsOffer& offer : far->offers)
+            sold = sold || (offer.goodsId == planted && offer.price == world->GetProduct(planted)->highestPrice);
+        EXPECT_TRUE(sold);
+
+        // The welcome holds the opening flight until it is read.
+        ASSERT_TRUE(ReachItem(0, 100)) << Where();
+        EXPECT_EQ(ShownPanels(), 1);
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        EXPECT_FALSE(PanelShown(0));
+
+        // The flight, then the players' panels slide in and are explained.
+        ASSERT_TRUE(ReachItem(1)) << Where();
+        ASSERT_TRUE(ClickBigButton()) << Where();
+
+        // The wheel rises and asks for the first spin.
+        ASSERT_TRUE(ReachItem(2)) << Where();
+        EXPECT_TRUE(SkipOnScreen()) << "the way out of the tutorial is on the board";
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
+        EXPECT_FALSE(PanelShown(2));
+
+        // The truck reaches a free stop: buy it.
+        ASSERT_TRUE(ReachItem(3)) << Where();
+        DialogStop* stopDialog = world->dialogStop;
+        ASSERT_TRUE(ClickWhenIn(stopDialog, "but_buy_place")) << Where();
+        EXPECT_FALSE(PanelShown(3));
+        // The purchase is confirmed; its OK leads to the next step.
+        ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown("DialogBuyPlace"); }, 100)) << Where();
+        ShotAs("tutorial-3-bought");
+        ASSERT_TRUE(ClickWhenIn(ScreenManager::Instance()->Find("DialogBuyPlace"), "but_buy")) << Where();
+        ASSERT_TRUE(ReachItem(4, 300)) << Where();
+        Counter* ann = world->players[0];
+        EXPECT_EQ(ann->CurrentStop()->GetOwner(), ann);
+
+        // Then trade: the pointer shows the trade button.
+        EXPECT_TRUE(Tut()->FindObject("click_on_trade_button")->IsVisible());
+        ASSERT_TRUE(ClickWhenIn(stopDialog, "but_trade")) << Where();
+        TradeDialog* trade = world->tradeDialog;
+        ASSERT_TRUE(ReachItem(5, 300)) << Where();
+        EXPECT_FALSE(SkipOnScreen()) << "the skip button lies across the trade window";
+        EXPECT_FALSE(Enabled(trade, "but_close"));
+        EXPECT_FALSE(Enabled(trade, "but_back"));
+
+        // The panel points at the bargain: its Buy, once for each place, until Cargo shows the truck full.
+        int bargain = -1;
+        const engPointF pointer = Tut()->FindObject("tut_6")->GetCenter();
+        for (int i = 0; i < 5 && bargain < 0; ++i) {
+            const engPointF at = trade->GetLayout()->FindObject("buy" + std::to_string(i))->GetOBB().GetCenter();
+            if (at.x == pointer.x && at.y == pointer.y) bargain = i;
+        }
+        ASSERT_GE(bargain, 0) << "the panel points at no offer";
+        const std::string buy = "buy" + std::to_string(bargain);
+        auto* cargo = dynamic_cast<engLayoutText*>(trade->GetLayout()->FindObject("cargo"));
+        ASSERT_NE(cargo, nullptr);
+        // "loaded/places", as the dialog shows it.
+        auto shown = [&] {
+            std::wstring out;
+            for (const engLayoutText::Run& run : cargo->GetRuns()) out += run.text;
+            return engine::WideToUtf8(out);
+        };
+        auto loaded = [&] { return std::stoi(shown()); };
+        auto places = [&] { return std::stoi(shown().substr(shown().find('/') + 1)); };
+        ASSERT_NE(shown().find('/'), std::string::npos) << shown();
+        ASSERT_EQ(loaded(), 0) << shown();
+        for (int n = 0; n < 20 && loaded() < places(); ++n) {
+            EXPECT_TRUE(PanelShown(5)) << "the panel left before the truck was full: " << Where();
+            ASSERT_TRUE(ClickWhenIn(trade, buy.c_str())) << Where();
+        }
+        ASSERT_EQ(loaded(), places());
+        ASSERT_TRUE(ReachItem(6, 100)) << Where();
+        EXPECT_EQ(ann->cargoCount, ann->vehicle.cargoCapacity);
+
+        // Read on: the way out of the trade is its Close, which ends the turn.
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        ASSERT_TRUE(ReachItem(7, 100)) << Where();
+        EXPECT_TRUE(Enabled(trade, "but_close"));
+        EXPECT_FALSE(Enabled(trade, "but_back"));
+        ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
+        EXPECT_FALSE(PanelShown(7)) << "the panel leaves with the trade";
+        EXPECT_EQ(Trigger(4), 0) << "selling from the cargo is free again";
+        EXPECT_FALSE(Tut()->Done(3)) << "set by Back only";
+        ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
+
+        // While the rivals drive: building explained once, then the goals at the day's end.
+        ASSERT_TRUE(ReachItem(13)) << Where();
+        // The rival's banner comes as its wheel rises, and leaves the panel in view.
+        EXPECT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
+        RunFrames(20, kDt);
+        ShotAs("tutorial-13-banner");
+        ExpectPanelReadable(13);
+        EXPECT_NE(world->curPlayer, 0);
+        EXPECT_EQ(ShownPanels(), 1);
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        ASSERT_TRUE(PlayOn([&] { return PanelShown(8); }, 400)) << Where();
+        Shot(8);
+        ASSERT_TRUE(ClickBigButton()) << Where();
+
+        // The second spin brings the truck to a stop that pays well for its load.
+        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel() || PanelShown(9); }, 4000)) << Where();
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
+        ASSERT_TRUE(ReachItem(9)) << Where();
+    }
+
     static bool Enabled(LayoutWrapper* screen, const char* var) {
         engLayoutObject* object = screen->GetLayout()->FindObject(var);
         return object && object->IsEnabled();
@@ -256,128 +385,9 @@ protected:
 };
 
 TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTheCardsToTheEndByMouseAlone) {
-    EnterCampaign(0);
-    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-    ASSERT_EQ(Trigger(18), 1) << "the first city of the campaign runs the tutorial";
-
-    // The way to the first profit is laid: a bargain four stops past the
-    // start, by the product's own range, and its best price seven stops on.
-    Stop* start = nullptr;
-    for (int i = 0; i < world->GetStopCount() && !start; ++i)
-        if (world->GetStop(i)->GetName() == world->level->GetStartStopName()) start = world->GetStop(i);
-    ASSERT_NE(start, nullptr);
-    auto* near = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 4));
-    auto* far = dynamic_cast<TradeStop*>(world->StopAhead(start->stationIndex, 7));
-    ASSERT_TRUE(near && far);
-    int planted = -1;
-    for (const GoodsOffer& offer : near->offers) {
-        const Product* product = world->GetProduct(offer.goodsId);
-        if (product && product->IsGoodPrice(offer.price)) {
-            EXPECT_EQ(planted, -1) << "one bargain only";
-            planted = offer.goodsId;
-        }
-    }
-    ASSERT_NE(planted, -1);
-    bool sold = false;
-    for (const GoodsOffer& offer : far->offers) sold = sold || (offer.goodsId == planted && offer.price == world->GetProduct(planted)->highestPrice);
-    EXPECT_TRUE(sold);
-
-    // The welcome holds the opening flight until it is read.
-    ASSERT_TRUE(ReachItem(0, 100)) << Where();
-    EXPECT_EQ(ShownPanels(), 1);
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    EXPECT_FALSE(PanelShown(0));
-
-    // The flight, then the players' panels slide in and are explained.
-    ASSERT_TRUE(ReachItem(1)) << Where();
-    ASSERT_TRUE(ClickBigButton()) << Where();
-
-    // The wheel rises and asks for the first spin.
-    ASSERT_TRUE(ReachItem(2)) << Where();
-    EXPECT_TRUE(SkipOnScreen()) << "the way out of the tutorial is on the board";
-    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
-    EXPECT_FALSE(PanelShown(2));
-
-    // The truck reaches a free stop: buy it.
-    ASSERT_TRUE(ReachItem(3)) << Where();
-    DialogStop* stopDialog = world->dialogStop;
-    ASSERT_TRUE(ClickWhenIn(stopDialog, "but_buy_place")) << Where();
-    EXPECT_FALSE(PanelShown(3));
-    // The purchase is confirmed; its OK leads to the next step.
-    ASSERT_TRUE(RunUntil([&] { return ScreenManager::Instance()->IsShown("DialogBuyPlace"); }, 100)) << Where();
-    ShotAs("tutorial-3-bought");
-    ASSERT_TRUE(ClickWhenIn(ScreenManager::Instance()->Find("DialogBuyPlace"), "but_buy")) << Where();
-    ASSERT_TRUE(ReachItem(4, 300)) << Where();
+    ASSERT_NO_FATAL_FAILURE(WalkToTheSecondStop());
     Counter* ann = world->players[0];
-    EXPECT_EQ(ann->CurrentStop()->GetOwner(), ann);
-
-    // Then trade: the pointer shows the trade button.
-    EXPECT_TRUE(Tut()->FindObject("click_on_trade_button")->IsVisible());
-    ASSERT_TRUE(ClickWhenIn(stopDialog, "but_trade")) << Where();
     TradeDialog* trade = world->tradeDialog;
-    ASSERT_TRUE(ReachItem(5, 300)) << Where();
-    EXPECT_FALSE(SkipOnScreen()) << "the skip button lies across the trade window";
-    EXPECT_FALSE(Enabled(trade, "but_close"));
-    EXPECT_FALSE(Enabled(trade, "but_back"));
-
-    // The panel points at the bargain: its Buy, once for each place, until Cargo shows the truck full.
-    int bargain = -1;
-    const engPointF pointer = Tut()->FindObject("tut_6")->GetCenter();
-    for (int i = 0; i < 5 && bargain < 0; ++i) {
-        const engPointF at = trade->GetLayout()->FindObject("buy" + std::to_string(i))->GetOBB().GetCenter();
-        if (at.x == pointer.x && at.y == pointer.y) bargain = i;
-    }
-    ASSERT_GE(bargain, 0) << "the panel points at no offer";
-    const std::string buy = "buy" + std::to_string(bargain);
-    auto* cargo = dynamic_cast<engLayoutText*>(trade->GetLayout()->FindObject("cargo"));
-    ASSERT_NE(cargo, nullptr);
-    // "loaded/places", as the dialog shows it.
-    auto shown = [&] {
-        std::wstring out;
-        for (const engLayoutText::Run& run : cargo->GetRuns()) out += run.text;
-        return engine::WideToUtf8(out);
-    };
-    auto loaded = [&] { return std::stoi(shown()); };
-    auto places = [&] { return std::stoi(shown().substr(shown().find('/') + 1)); };
-    ASSERT_NE(shown().find('/'), std::string::npos) << shown();
-    ASSERT_EQ(loaded(), 0) << shown();
-    for (int n = 0; n < 20 && loaded() < places(); ++n) {
-        EXPECT_TRUE(PanelShown(5)) << "the panel left before the truck was full: " << Where();
-        ASSERT_TRUE(ClickWhenIn(trade, buy.c_str())) << Where();
-    }
-    ASSERT_EQ(loaded(), places());
-    ASSERT_TRUE(ReachItem(6, 100)) << Where();
-    EXPECT_EQ(ann->cargoCount, ann->vehicle.cargoCapacity);
-
-    // Read on: the way out of the trade is its Close, which ends the turn.
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(ReachItem(7, 100)) << Where();
-    EXPECT_TRUE(Enabled(trade, "but_close"));
-    EXPECT_FALSE(Enabled(trade, "but_back"));
-    ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
-    EXPECT_FALSE(PanelShown(7)) << "the panel leaves with the trade";
-    EXPECT_EQ(Trigger(4), 0) << "selling from the cargo is free again";
-    EXPECT_FALSE(Tut()->Done(3)) << "set by Back only";
-    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
-
-    // While the rivals drive: building explained once, then the goals at the day's end.
-    ASSERT_TRUE(ReachItem(13)) << Where();
-    // The rival's banner comes as its wheel rises, and leaves the panel in view.
-    EXPECT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
-    RunFrames(20, kDt);
-    ShotAs("tutorial-13-banner");
-    ExpectPanelReadable(13);
-    EXPECT_NE(world->curPlayer, 0);
-    EXPECT_EQ(ShownPanels(), 1);
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(PlayOn([&] { return PanelShown(8); }, 400)) << Where();
-    Shot(8);
-    ASSERT_TRUE(ClickBigButton()) << Where();
-
-    // The second spin brings the truck to a stop that pays well for its load.
-    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel() || PanelShown(9); }, 4000)) << Where();
-    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
-    ASSERT_TRUE(ReachItem(9)) << Where();
     LayoutWrapper* dialog = OpenDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(ClickWhenIn(dialog, "but_trade")) << Where();
@@ -517,6 +527,56 @@ TEST_F(TutorialWalkTest, ARivalsNoteBelowTheBannerOrTheSkipButtonIsReadWhole) {
         EXPECT_FALSE(overlap(bubble->GetOBB().GetBounds(), c)) << shot << ": the note lies under the cover";
         ShotAs(shot);
     }
+}
+
+// A panel's Continue is the panel's alone: where it lies over a window's
+// button, a click on it must not press that button as well. Back at the
+// second stop with the money for it, the player looks at the cards; the
+// panel that follows them lies over the stop's price, which buys.
+TEST_F(TutorialWalkTest, ContinueOnAPanelOverTheStopDialogBuysNothing) {
+    ASSERT_NO_FATAL_FAILURE(WalkToTheSecondStop());
+    Counter* ann = world->players[0];
+    Stop* here = ann->CurrentStop();
+    ASSERT_EQ(here->GetOwner(), nullptr);
+    LayoutWrapper* dialog = OpenDialog();
+    ASSERT_EQ(dialog, world->dialogStop);
+
+    // The load sold until the stop can be paid, then back to the stop.
+    ASSERT_TRUE(ClickWhenIn(dialog, "but_trade")) << Where();
+    ASSERT_TRUE(ReachItem(10, 300)) << Where();
+    TradeDialog* trade = world->tradeDialog;
+    GridSelection* grid = trade->GetGrid();
+    for (int n = 0; n < 20 && ann->money < here->GetBasePrice() && !grid->Cell(0).empty; ++n) {
+        Press(static_cast<int>(grid->Cell(0).position.x), static_cast<int>(grid->Cell(0).position.y));
+        RunFrames(10, kDt);
+    }
+    ASSERT_GE(ann->money, here->GetBasePrice());
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ClickWhenIn(trade, "but_back")) << Where();
+    ASSERT_TRUE(RunUntil([&] { return OpenDialog() == dialog && !dialog->GetLayout()->HasAnimation(nullptr); }, 200))
+        << Where();
+    ASSERT_TRUE(Enabled(dialog, "but_buy_place1"));
+
+    // The cards, their panel read, closed: the next panel's Continue lies on the price.
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards")) << Where();
+    ASSERT_TRUE(ReachItem(15, 300)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ClickWhenIn(ScreenManager::Instance()->Find("CardDialog"), "close")) << Where();
+    ASSERT_TRUE(ReachItem(22, 300)) << Where();
+    const engPointF continueAt = Tut()->FindObject("tut_game_speed")->FindByVar("big_button")->GetOBB().GetCenter();
+    const float at[2] = {continueAt.x, continueAt.y};
+    ASSERT_TRUE(dialog->GetLayout()->FindObject("but_buy_place1")->GetOBB().Contains(at));
+
+    // Continue, then Trade: nothing is bought, and the trade opens.
+    const int money = ann->money;
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    EXPECT_FALSE(PanelShown(22));
+    ClickWhenIn(dialog, "but_trade");
+    RunFrames(30, kDt);
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown("DialogBuyPlace")) << Where();
+    EXPECT_EQ(here->GetOwner(), nullptr);
+    EXPECT_EQ(ann->money, money);
+    EXPECT_EQ(OpenDialog(), trade) << Where();
 }
 
 }  // namespace
