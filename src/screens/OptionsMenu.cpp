@@ -189,12 +189,11 @@ void OptionsMenu::ExitToMainMenu() {
         // comes from the copy, so nothing written since is lost. It is made
         // even when no turn passed since the last one, which may have failed.
         world->savePending = false;
-        const bool written = world->WriteProfiles();
-        GlobalData::Instance()->LoadProfiles();
         // The game is left: the copy has nothing more to give, and a profile
         // the menus delete from now on must not come back from it on exit.
-        if (written) world->document.Clear();
+        if (world->WriteProfiles()) world->document.Clear();
     }
+    GlobalData::Instance()->LoadProfiles();
     if (world->level) world->level->StopMusic();
 }
 
