@@ -157,6 +157,9 @@ private:
     bool was;
 };
 
+// The share in whole per cent, as the game writes it.
+constexpr float kMostProperty = 100.0f;
+
 }  // namespace
 
 void GlobalData::LoadProfiles() {
@@ -207,7 +210,7 @@ void GlobalData::LoadProfiles() {
             ProfileLevel level;
             l.GetInt("state", level.state);
             if (level.state == 1 || level.state == 2) {
-                l.GetFloat("property", level.property);
+                engXmlGetFloatIn(l, "property", level.property, 0.0f, kMostProperty);
                 l.GetFloat("required", level.required);
                 l.GetInt("numComp", level.numComp);
                 l.GetInt("playTime", level.playTime);
