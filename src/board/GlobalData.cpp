@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "app/FileSystem.h"
 #include "app/GameApp.h"
@@ -140,38 +141,60 @@ void GlobalData::LoadCompetitorsData() {
     engLog::Instance()->Write(engLogRecord(LOG_TRACE, "GlobalData::LoadCompetitorsData() 2"));
 }
 
+namespace {
+
+// What a read writes (the file written back, names mended, the player in
+// play put back) is no save the player made: what fails is logged, not told.
+class QuietWrites {
+public:
+    explicit QuietWrites(GlobalData* data) : data(data), was(data->quietWrites) { data->quietWrites = true; }
+    ~QuietWrites() { data->quietWrites = was; }
+    QuietWrites(const QuietWrites&) = delete;
+    QuietWrites& operator=(const QuietWrites&) = delete;
+
+private:
+    GlobalData* data;
+    bool was;
+};
+
+// The share in whole per cent, as the game writes it.
+constexpr float kMostProperty = 100.0f;
+
+}  // namespace
+
 void GlobalData::LoadProfiles() {
-    // Read again, the file may list the profiles otherwise (another copy of
-    // the game removed one): the player in play is found by her name, not
-    // by the index, so she stays the current one.
-    const Profile* playing = GetCurrentProfile();
-    const bool hadPlayer = playing != nullptr;
-    const std::wstring playingName = playing ? playing->name : std::wstring();
+    // Read again while a game runs, the file may list the profiles otherwise
+    // (another copy of the game added or removed one): the player in play is
+    // found by her name, and put back when she is gone, so that she stays the
+    // current one and never takes another player's slot.
+    std::optional<Profile> playing;
+    if (const Profile* current = GetCurrentProfile()) playing = *current;
+    QuietWrites quiet(this);
+    ProfileFile* file = ProfileFile::Instance();
     engXml xml;
-    const std::wstring path = ProfileFile::GetPath();
     if (!ProfileFile::Load(xml)) {
         // The file went while the game ran: it is written back, not dropped.
         // An unreadable file is left for the writers, which keep a copy
         // before replacing it.
-        if (!ProfileFile::Instance()->RestoreProfiles(profiles) || !ProfileFile::Load(xml)) return;
+        std::error_code ec;
+        if (!playing || std::filesystem::exists(engStringUtil::Instance()->ToNarrow(ProfileFile::GetPath()), ec) ||
+            !file->PutBack(*playing) || !ProfileFile::Load(xml))
+            return;
     }
     engXmlElement root = xml.GetRoot();
-    root.GetInt("curProfileId", curProfileId);
     // A file without a readable version is taken as version 1: its profiles
-    // are read, never thrown away.
+    // are read, never thrown away. Only a file that says it is older is
+    // emptied, and a copy is kept.
     int version = 1;
     root.GetInt("version", version);
     if (version < 1) {
-        // Only a file that says it is older is replaced, and a copy is kept.
-        if (!ProfileFile::BackUpFile()) return;
-        xml.Clear();
-        xml.Save(path);
+        file->EmptyOlderVersion();
         return;
     }
-    if (ProfileFile::Instance()->MendNames()) {
-        if (!ProfileFile::Load(xml)) return;
-        root = xml.GetRoot();
-    }
+    // At the start the file names the player; a mending keeps her.
+    if (!playing) root.GetInt("curProfileId", curProfileId);
+    file->MendNames(xml);
+    if (playing && profiles::FindProfile(xml, playing->name).IsNull()) file->PutBack(*playing);
     profiles.clear();
     for (engXmlElement e = root.FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
         Profile profile;
@@ -187,7 +210,7 @@ void GlobalData::LoadProfiles() {
             ProfileLevel level;
             l.GetInt("state", level.state);
             if (level.state == 1 || level.state == 2) {
-                l.GetFloat("property", level.property);
+                engXmlGetFloatIn(l, "property", level.property, 0.0f, kMostProperty);
                 l.GetFloat("required", level.required);
                 l.GetInt("numComp", level.numComp);
                 l.GetInt("playTime", level.playTime);
@@ -203,12 +226,13 @@ void GlobalData::LoadProfiles() {
         profiles.push_back(std::move(profile));
     }
     curProfileId = ClampIndex(curProfileId, static_cast<int>(profiles.size()));
-    if (!hadPlayer) return;
-    for (size_t i = 0; i < profiles.size(); ++i)
-        if (profiles[i].name == playingName) {
-            curProfileId = static_cast<int>(i);
-            break;
-        }
+    if (!playing) return;
+    const auto same = [&](const Profile& p) { return p.name == playing->name; };
+    auto found = std::find_if(profiles.begin(), profiles.end(), same);
+    // Put back at the end of the file (or, while another copy holds the
+    // folder, by the game's next write): she stays in play all the same.
+    if (found == profiles.end()) found = profiles.insert(profiles.end(), *playing);
+    curProfileId = static_cast<int>(found - profiles.begin());
 }
 
 int GlobalData::FindColorIndex(int r, int g, int b, int a) const {
@@ -260,7 +284,7 @@ void GlobalData::SaveOptions(bool volumes, bool fullscreenGroup, bool vsyncGroup
 }
 
 void GlobalData::ReportWriteFailure() {
-    if (writeFailureTold) return;
+    if (writeFailureTold || quietWrites) return;
     writeFailureTold = true;
     engLog::Instance()->Write(engLogRecord(LOG_ERROR, "GlobalData: a file of the user directory could not be written; "
                                                       "the player is told once"));
@@ -268,7 +292,7 @@ void GlobalData::ReportWriteFailure() {
 }
 
 void GlobalData::ReportFolderBusy() {
-    if (folderBusyTold) return;
+    if (folderBusyTold || quietWrites) return;
     folderBusyTold = true;
     if (tellWriteFailure) tellWriteFailure(kTextFolderBusy);
 }

@@ -74,7 +74,9 @@ public:
     // A hint screen going away: no pointer here may keep it.
     void ForgetHint(const MyHint* hint);
     void LoadCompetitorsData();
-    // Reads profiles.xml into curProfileId and profiles.
+    // Reads profiles.xml into curProfileId and profiles. Read again, the
+    // player in play stays the current one (found by name, put back when
+    // another copy of the game deleted her).
     void LoadProfiles();
     // Index of the first table colour equal in all four values, -1 when none.
     int FindColorIndex(int r, int g, int b, int a) const;
@@ -96,6 +98,9 @@ public:
     void ReportFolderBusy();
     bool folderBusyTold = false;
     static constexpr int kTextFolderBusy = 224;
+    // Set while a read of the profiles writes (mending the file): what fails
+    // then is logged, never told, as no save of the player's failed.
+    bool quietWrites = false;
     void SaveTriggers(engXmlElement parent) const;
     void LoadTriggers(engXmlElement parent);
     void ResetTriggers();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "app/Engine.h"
@@ -93,13 +94,14 @@ bool BackUpOrTell() {
 // The file to edit in `xml`. A file that is gone or cannot be read is
 // replaced by its last good copy with the profiles the program holds
 // (`held`, see ProfileFile::WriteBack), the unreadable one kept as the
-// backup first.
+// backup first; `replaced` tells so.
 // False when there is nothing to edit: no file and nothing held (unless
 // `orEmpty`, which starts an empty file), or no copy of an unreadable file
 // could be kept, which the player is told.
-bool OpenForEdit(engXml& xml, const std::vector<Profile>& held, const wchar_t* who, bool orEmpty = false) {
+bool OpenForEdit(engXml& xml, const std::vector<Profile>& held, const wchar_t* who, bool orEmpty, bool& replaced) {
     const FileState state = LoadFile(xml);
-    if (state == FileState::Loaded) return true;
+    replaced = state != FileState::Loaded;
+    if (!replaced) return true;
     if (held.empty() && !orEmpty) return false;
     if (state == FileState::Broken) {
         LogLine(LOG_WARNING, std::wstring(who) + L" '" + ProfileFile::GetPath() + L"' can't be read and is replaced");
@@ -158,24 +160,109 @@ engXmlElement AppendNewProfile(engXmlElement root, const std::wstring& name, int
     return profile;
 }
 
-// Loads the file (or what replaces it, see OpenForEdit), finds the first
-// profile of that name, edits it and saves. False when there is no such
-// profile to edit.
-template <typename Edit>
-bool EditProfile(const std::wstring& name, const wchar_t* who, Edit edit) {
-    FileLock lock;
-    engXml xml;
-    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, who)) return false;
-    engXmlElement profile = profiles::FindProfile(xml, name);
-    if (profile.IsNull()) return false;
-    if (edit(profile)) SaveFile(xml);
-    return true;
+// Takes a saved game's slot and the level attributes it writes from the
+// game's copy of its level into the file's (see MergeSavedGame).
+void TakeSavedGame(const engXmlElement& fromLevel, const engXmlElement& fromSlot, engXmlElement toLevel, int gameType) {
+    int diskState = 0;
+    const bool wasWon = toLevel.GetInt("state", diskState) && diskState == 2;
+    // A level won since the copy was taken (by another copy of the game)
+    // keeps the figures of its win, as the save keeps them on a won level.
+    if (gameType == 1 && !wasWon)
+        for (const char* attribute : kCampaignLevelAttributes) CopyAttribute(fromLevel, toLevel, attribute, false);
+    CopyAttribute(fromLevel, toLevel, "required", false);
+    for (const char* attribute : kSaveNewspaperAttributes) CopyAttribute(fromLevel, toLevel, attribute, true);
+
+    engXmlElement toSlot = toLevel.FirstChildNamed(profiles::SlotName(gameType));
+    if (toSlot.IsNull()) toSlot = toLevel.AddChild(profiles::SlotName(gameType));
+    toSlot.Clear();
+    for (const TiXmlNode* child = fromSlot.GetElement()->FirstChild(); child; child = child->NextSibling())
+        toSlot.GetElement()->InsertEndChild(*child);
 }
 
 // Whether a name read from the file is `name`: the whole of it, as the file
 // stores it (typed names that the conversion changes) or as it reads back.
 bool SameName(const std::string& stored, const std::wstring& name) {
     return stored == Narrow(name) || Wide(stored.c_str()) == name;
+}
+
+// The first profile of that name and its place among the profiles as the
+// reader lists them: the first "profile" and every element after it, one
+// without a name going under the name before it. {null, -1} when none.
+std::pair<engXmlElement, int> FirstNamed(engXml& xml, const std::wstring& name) {
+    std::string previous;
+    int place = 0;
+    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling(), ++place) {
+        if (const char* text = e.GetAttributeText("name")) previous = text;
+        if (SameName(previous, name)) return {e, place};
+    }
+    return {engXmlElement(), -1};
+}
+
+// The root names the player in play by where she stands in the text written,
+// which may list the profiles otherwise than the program does (another copy
+// added or removed one); without her there, by the program's own index.
+void NamePlayerInPlay(engXml& xml) {
+    engXmlElement root = xml.GetRoot();
+    if (root.IsNull()) return;
+    GlobalData* data = GlobalData::Instance();
+    int index = data->curProfileId;
+    if (const Profile* playing = data->GetCurrentProfile()) {
+        const int place = FirstNamed(xml, playing->name).second;
+        if (place >= 0) index = place;
+    }
+    root.SetInt("curProfileId", index);
+}
+
+// Every write of the file: under the lock, the file as it is now (or what
+// replaces it, see OpenForEdit) is edited and saved whole. `edit` returns
+// false when it changed nothing; a file that had to be replaced is written
+// all the same. False when nothing was written.
+bool Rewrite(const wchar_t* who, const std::vector<Profile>& held, const std::function<bool(engXml&)>& edit,
+             bool orEmpty = false) {
+    FileLock lock;
+    if (!lock) return false;
+    engXml xml;
+    bool replaced = false;
+    if (!OpenForEdit(xml, held, who, orEmpty, replaced)) return false;
+    if (!edit(xml) && !replaced) return false;
+    NamePlayerInPlay(xml);
+    return SaveFile(xml);
+}
+
+// Edits the first profile of that name (see Rewrite); `edit` returns false
+// when it changed nothing. False when there is no such profile.
+bool EditProfile(const std::wstring& name, const wchar_t* who, const std::function<bool(engXmlElement&)>& edit) {
+    bool found = false;
+    Rewrite(who, GlobalData::Instance()->profiles, [&](engXml& xml) {
+        engXmlElement profile = profiles::FindProfile(xml, name);
+        found = profile.IsValid();
+        return found && edit(profile);
+    });
+    return found;
+}
+
+// Gives the names the game cannot tell apart (see ProfileFile::MendNames)
+// names of their own. True when it renamed one or the text was mended as it
+// was read.
+bool MendInPlace(engXml& xml) {
+    std::vector<std::pair<engXmlElement, std::wstring>> named;
+    std::set<std::wstring> taken;
+    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling())
+        if (const char* text = e.GetAttributeText("name")) {
+            named.emplace_back(e, Wide(text));
+            taken.insert(named.back().second);
+        }
+    std::set<std::wstring> seen;
+    bool renamed = false;
+    for (auto& [profile, name] : named) {
+        if (seen.insert(name).second) continue;
+        const std::wstring unique = profiles::UniqueName(name, [&](const std::wstring& n) { return taken.count(n) > 0; });
+        taken.insert(unique);
+        seen.insert(unique);
+        profile.SetString("name", Narrow(unique));
+        renamed = true;
+    }
+    return renamed || xml.WasMended();
 }
 
 }  // namespace
@@ -186,15 +273,7 @@ std::string LevelElementName(int level) { return "level" + std::to_string(level)
 
 const char* SlotName(int gameType) { return gameType == 1 ? "compaign" : "custom"; }
 
-engXmlElement FindProfile(engXml& xml, const std::wstring& name) {
-    std::string previous;
-    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling()) {
-        // An element without a name goes under the name before it.
-        if (const char* text = e.GetAttributeText("name")) previous = text;
-        if (SameName(previous, name)) return e;
-    }
-    return {};
-}
+engXmlElement FindProfile(engXml& xml, const std::wstring& name) { return FirstNamed(xml, name).first; }
 
 engXmlElement AppendProfile(engXmlElement root, const Profile& from) {
     engXmlElement profile = AppendNewProfile(root, from.name, from.color, from.face, from.isEmpty);
@@ -259,64 +338,52 @@ void ProfileFile::WriteBack(engXml& xml, const std::vector<Profile>& held) {
         return;
     }
     engXmlElement root = xml.GetRoot();
-    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
     // Profiles made since that copy, which a failed write may have kept from it.
     for (const Profile& profile : held)
         if (profiles::FindProfile(xml, profile.name).IsNull()) profiles::AppendProfile(root, profile);
 }
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
-    FileLock lock;
-    if (!lock) return;
     // A file gone or unreadable gets the profiles the program still holds
     // back before the new one joins them (the new one may already be in the
     // list the front end edits).
     std::vector<Profile> others;
     for (const Profile& p : GlobalData::Instance()->profiles)
         if (p.name != name) others.push_back(p);
-    engXml xml;
-    if (!OpenForEdit(xml, others, L"ProfileFile::WriteNewProfile()", true)) return;
-    engXmlElement root = xml.GetRoot();
-    root.SetInt("curProfileId", GlobalData::Instance()->curProfileId);
-    AppendNewProfile(root, StoredName(name), color, face, isEmpty);
-    SaveFile(xml);
+    Rewrite(L"ProfileFile::WriteNewProfile()", others, [&](engXml& xml) {
+        AppendNewProfile(xml.GetRoot(), StoredName(name), color, face, isEmpty);
+        return true;
+    }, true);
 }
 
-bool ProfileFile::MendNames() {
-    FileLock lock;
-    engXml xml;
-    if (!lock || LoadFile(xml) != FileState::Loaded) return false;
-    std::vector<std::pair<engXmlElement, std::wstring>> named;
-    std::set<std::wstring> taken;
-    for (engXmlElement e = xml.GetRoot().FirstChildNamed("profile"); e.IsValid(); e = e.NextSibling())
-        if (const char* text = e.GetAttributeText("name")) {
-            named.emplace_back(e, Wide(text));
-            taken.insert(named.back().second);
-        }
-    std::set<std::wstring> seen;
-    bool renamed = false;
-    for (auto& [profile, name] : named) {
-        if (seen.insert(name).second) continue;
-        const std::wstring unique = profiles::UniqueName(name, [&](const std::wstring& n) { return taken.count(n) > 0; });
-        taken.insert(unique);
-        seen.insert(unique);
-        profile.SetString("name", Narrow(unique));
-        renamed = true;
-    }
-    if (!renamed && !xml.WasMended()) return false;
+bool ProfileFile::MendNames(engXml& xml) {
+    if (!MendInPlace(xml)) return false;
     LogLine(LOG_WARNING, L"ProfileFile::MendNames() '" + GetPath() +
                              L"' holds text that is not UTF-8 or names that profiles share; it is mended");
-    if (!BackUpOrTell()) return false;
-    return SaveFile(xml);
+    // The file as it is now, mended the same way.
+    Rewrite(L"ProfileFile::MendNames()", GlobalData::Instance()->profiles,
+            [](engXml& file) { return MendInPlace(file) && BackUpOrTell(); });
+    return true;
 }
 
-bool ProfileFile::RestoreProfiles(const std::vector<Profile>& profiles) {
-    FileLock lock;
-    engXml xml;
-    if (!lock || profiles.empty() || LoadFile(xml) != FileState::Missing) return false;
-    LogLine(LOG_WARNING, L"ProfileFile::RestoreProfiles() '" + GetPath() + L"' is gone and is written back");
-    WriteBack(xml, profiles);
-    return SaveFile(xml);
+bool ProfileFile::PutBack(const Profile& player) {
+    return Rewrite(L"ProfileFile::PutBack()", GlobalData::Instance()->profiles, [&](engXml& xml) {
+        if (profiles::FindProfile(xml, player.name).IsValid()) return false;
+        LogLine(LOG_WARNING, L"ProfileFile::PutBack() the player in play is missing from '" + GetPath() +
+                                 L"' and is put back");
+        profiles::AppendProfile(xml.GetRoot(), player);
+        return true;
+    });
+}
+
+bool ProfileFile::EmptyOlderVersion() {
+    return Rewrite(L"ProfileFile::EmptyOlderVersion()", {}, [](engXml& xml) {
+        int version = 1;
+        xml.GetRoot().GetInt("version", version);
+        if (version >= 1 || !BackUpOrTell()) return false;
+        xml.Clear();
+        return true;
+    });
 }
 
 bool ProfileFile::EditProfile(const std::wstring& name, const std::function<bool(engXmlElement& profile)>& edit) {
@@ -324,13 +391,15 @@ bool ProfileFile::EditProfile(const std::wstring& name, const std::function<bool
 }
 
 bool ProfileFile::DeleteProfile(const std::wstring& name) {
-    FileLock lock;
-    engXml xml;
-    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::DeleteProfile()")) return false;
-    engXmlElement profile = profiles::FindProfile(xml, name);
-    if (profile.IsNull()) return false;
-    xml.GetRoot().RemoveChild(profile);
-    return SaveFile(xml);
+    bool removed = false;
+    const bool written = Rewrite(L"ProfileFile::DeleteProfile()", GlobalData::Instance()->profiles, [&](engXml& xml) {
+        engXmlElement profile = profiles::FindProfile(xml, name);
+        if (profile.IsNull()) return false;
+        xml.GetRoot().RemoveChild(profile);
+        removed = true;
+        return true;
+    });
+    return removed && written;
 }
 
 void ProfileFile::RenameProfile(const std::wstring& oldName, const std::wstring& newName) {
@@ -341,11 +410,8 @@ void ProfileFile::RenameProfile(const std::wstring& oldName, const std::wstring&
 }
 
 void ProfileFile::SetCurProfileId() {
-    FileLock lock;
-    engXml xml;
-    if (!lock || !OpenForEdit(xml, GlobalData::Instance()->profiles, L"ProfileFile::SetCurProfileId()")) return;
-    xml.GetRoot().SetInt("curProfileId", GlobalData::Instance()->curProfileId);
-    SaveFile(xml);
+    // Every write names the player in play; this one writes nothing else.
+    Rewrite(L"ProfileFile::SetCurProfileId()", GlobalData::Instance()->profiles, [](engXml&) { return true; });
 }
 
 bool ProfileFile::HasSavedGame(int gameType, int level, const std::wstring& name) {
@@ -405,7 +471,8 @@ void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip
     });
 }
 
-// What a saved game owns, taken from `document` into the file as it is now:
+// What a saved game owns, taken from `document` into the file as it is now
+// (or what replaces it, as for every write):
 // - the slot of the game type on the profile's level: its children replaced;
 // - the level attributes the save writes (in the campaign state, numComp,
 //   playTime and property; in both required and the held-back newspaper
@@ -413,62 +480,31 @@ void ProfileFile::SetTipState(const std::wstring& name, int bShowTip, int curTip
 // Everything else on disk stays: profiles made, renamed or deleted since the
 // document was taken, other levels and slots, level results and the tip
 // state (the tips write it to the file themselves on every change).
-// A profile missing on disk (a file put in its place while the game ran) is
-// put back whole from `document`. A missing file is written from the
-// document; an unreadable one is kept as the backup first.
+// A profile missing on disk (deleted by another copy, or a file put in its
+// place while the game ran) is put back whole from `document`.
 bool ProfileFile::MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip,
                                  int curTip) {
     if (!document.IsParsed()) return false;
-    const auto setTips = [&](engXmlElement& profile) {
-        if (bShowTip < 0) return;
-        profile.SetInt("bShowTip", bShowTip);
-        profile.SetInt("curTip", curTip);
-    };
     engXmlElement fromProfile = profiles::FindProfile(document, name);
     engXmlElement fromLevel = fromProfile.FirstChildNamed(profiles::LevelElementName(level).c_str());
     engXmlElement fromSlot = fromLevel.FirstChildNamed(profiles::SlotName(gameType));
     if (fromSlot.IsNull()) return false;
 
-    FileLock lock;
-    if (!lock) return false;
-    engXml disk;
-    const FileState state = LoadFile(disk);
-    if (state != FileState::Loaded) {
-        if (state == FileState::Broken) {
-            LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() '" + GetPath() + L"' can't be read and is replaced");
-            if (!BackUpOrTell()) return false;
+    return Rewrite(L"ProfileFile::MergeSavedGame()", GlobalData::Instance()->profiles, [&](engXml& disk) {
+        engXmlElement toProfile = profiles::FindProfile(disk, name);
+        if (toProfile.IsNull()) {
+            LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() the current profile is missing from '" + GetPath() +
+                                     L"' and is put back");
+            TiXmlNode* copy = disk.GetRoot().GetElement()->InsertEndChild(*fromProfile.GetElement());
+            if (!copy || !copy->ToElement()) return false;
+            toProfile = engXmlElement(copy->ToElement(), &disk);
+        } else {
+            TakeSavedGame(fromLevel, fromSlot, EnsureLevel(toProfile, level), gameType);
         }
-        setTips(fromProfile);
-        return SaveFile(document);
-    }
-
-    engXmlElement toProfile = profiles::FindProfile(disk, name);
-    if (toProfile.IsNull()) {
-        LogLine(LOG_WARNING, L"ProfileFile::MergeSavedGame() the current profile is missing from '" + GetPath() +
-                                 L"' and is put back");
-        // A loaded file has a root (one without is read as unreadable).
-        TiXmlNode* copy = disk.GetRoot().GetElement()->InsertEndChild(*fromProfile.GetElement());
-        if (!copy || !copy->ToElement()) return false;
-        engXmlElement restored(copy->ToElement(), &disk);
-        setTips(restored);
-        return SaveFile(disk);
-    }
-    engXmlElement toLevel = EnsureLevel(toProfile, level);
-
-    int diskState = 0;
-    const bool wasWon = toLevel.GetInt("state", diskState) && diskState == 2;
-    // A level won since the copy was taken (by another copy of the game)
-    // keeps the figures of its win, as the save keeps them on a won level.
-    if (gameType == 1 && !wasWon)
-        for (const char* attribute : kCampaignLevelAttributes) CopyAttribute(fromLevel, toLevel, attribute, false);
-    CopyAttribute(fromLevel, toLevel, "required", false);
-    for (const char* attribute : kSaveNewspaperAttributes) CopyAttribute(fromLevel, toLevel, attribute, true);
-
-    engXmlElement toSlot = toLevel.FirstChildNamed(profiles::SlotName(gameType));
-    if (toSlot.IsNull()) toSlot = toLevel.AddChild(profiles::SlotName(gameType));
-    toSlot.Clear();
-    for (const TiXmlNode* child = fromSlot.GetElement()->FirstChild(); child; child = child->NextSibling())
-        toSlot.GetElement()->InsertEndChild(*child);
-    setTips(toProfile);
-    return SaveFile(disk);
+        if (bShowTip >= 0) {
+            toProfile.SetInt("bShowTip", bShowTip);
+            toProfile.SetInt("curTip", curTip);
+        }
+        return true;
+    });
 }

@@ -1,11 +1,13 @@
 // "profiles.xml" in the user directory: every player profile with its
 // options, its progress per level and one saved game per level and game type.
-// Each operation loads the file, edits it and saves it at once (atomically);
-// nothing is kept between calls. Profiles are found by their whole name.
-// A writer that finds the file gone or unreadable writes back first what the
-// file last held whole with the profiles the program holds (an unreadable
-// file is kept as a backup), so an edit is never dropped because the file
-// went; a write that cannot be made is told to the player once.
+// Profiles are found by their whole name. Reading locks nothing. Every write
+// is one locked read-edit-write of the file as it is now, saved whole
+// (atomically), and names the player in play by where she stands in the
+// text written. A writer that finds the file gone or unreadable writes back
+// first what the file last held whole with the profiles the program holds
+// (an unreadable file is kept as a backup), so an edit is never dropped
+// because the file went; a write that cannot be made is told to the player
+// once.
 #pragma once
 
 #include <functional>
@@ -50,13 +52,17 @@ public:
     // The first profile of that name; false when none was removed.
     bool DeleteProfile(const std::wstring& name);
     void RenameProfile(const std::wstring& oldName, const std::wstring& newName);
-    // Writes the file back (see WriteBack) when it is missing. False when
-    // there was a file (readable or not) or it could not be written.
-    bool RestoreProfiles(const std::vector<Profile>& profiles);
+    // Puts the player in play back into a file that lacks her (another copy
+    // deleted her while she played), or writes the file back when it is gone
+    // or unreadable (see WriteBack). False when nothing was written.
+    bool PutBack(const Profile& player);
+    // Empties a file that says it is older than the game, once a copy is
+    // kept. False when nothing was written.
+    bool EmptyOlderVersion();
     // Finds the first profile of that name and saves what `edit` changed in
     // it (nothing when it returns false). False when there is no such profile.
     bool EditProfile(const std::wstring& name, const std::function<bool(engXmlElement& profile)>& edit);
-    // Writes GlobalData's current profile index.
+    // Writes which profile is the current one (GlobalData's, by its name).
     void SetCurProfileId();
     // Any profile of that name with a saved game in the slot (1 campaign, else custom) of that level.
     bool HasSavedGame(int gameType, int level, const std::wstring& name);
@@ -69,21 +75,23 @@ public:
     void SetTipState(const std::wstring& name, int bShowTip, int curTip);
 
     // Writes the game world's in-memory copy of the file to disk without
-    // losing what was edited on disk since the copy was taken: the file is
-    // read again and only what a saved game owns is taken from `document`
-    // (see the definition); a profile missing from the file is put back.
-    // A level the file holds as won keeps the figures of its win.
-    // False when nothing was written. A tip state
-    // (bShowTip 0 or 1) goes into the same write.
+    // losing what was edited on disk since the copy was taken: like every
+    // write it edits the file as it is now, and only what a saved game owns
+    // is taken from `document` (see the definition); a profile missing from
+    // the file is put back. A level the file holds as won keeps the figures
+    // of its win. False when nothing was written. A tip state (bShowTip 0 or
+    // 1) goes into the same write.
     bool MergeSavedGame(engXml& document, int gameType, int level, const std::wstring& name, int bShowTip = -1,
                         int curTip = 0);
 
-    // Makes the file hold only names the game can tell apart, as it is read
-    // in: text that is not UTF-8 is stored as it reads (U+FFFD), and a
+    // Makes the file read into `xml` hold only names the game can tell
+    // apart: text that is not UTF-8 is stored as it reads (U+FFFD), and a
     // profile whose name an earlier one has gets a numbered name of its own
     // (UniqueName), since profiles are found by name and the two would share
-    // one slot. The file is kept as the backup first. True when it changed.
-    bool MendNames();
+    // one slot. True when `xml` was mended; the file is then written mended
+    // (kept as the backup first) unless another copy holds the folder, when
+    // the next read mends it again.
+    bool MendNames(engXml& xml);
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
     // name is taken; only a few copies stay, and those that hold no profile

@@ -197,11 +197,11 @@ void OptionsMenu::ExitToMainMenu() {
             FileLock lock(FileLock::kWholeWait);
             written = world->WriteProfiles();
         }
-        GlobalData::Instance()->LoadProfiles();
         // The game is left: the copy has nothing more to give, and a profile
         // the menus delete from now on must not come back from it on exit.
         if (written) world->document.Clear();
     }
+    GlobalData::Instance()->LoadProfiles();
     if (world->level) world->level->StopMusic();
 }
 

@@ -381,10 +381,14 @@ TEST_F(ProfileFileTest, ReadingAgainKeepsThePlayerInPlayCurrent) {
     ASSERT_TRUE(file->DeleteProfile(L"Ann"));
     data->LoadProfiles();
     EXPECT_EQ(data->GetCurrentProfile()->name, L"Bob");
-    // She is gone from the file: the index the file holds is taken.
+    // She is gone from the file: she is put back, and Cid keeps his own place.
+    const std::string cid = DumpProfileAt(1);
     ASSERT_TRUE(file->DeleteProfile(L"Bob"));
     data->LoadProfiles();
-    EXPECT_EQ(data->GetCurrentProfile()->name, L"Cid");
+    EXPECT_EQ(data->GetCurrentProfile()->name, L"Bob");
+    EXPECT_EQ(DumpProfileAt(0), cid);
+    EXPECT_EQ(DumpProfileAt(1).rfind("profile[name=Bob,", 0), 0u);
+    EXPECT_EQ(DumpProfiles().rfind("profiles[curProfileId=1,", 0), 0u);
 }
 
 TEST_F(ProfileFileTest, IndexesReadFromTheFileAreHeldToTheirTables) {
@@ -611,8 +615,9 @@ TEST_F(ProfileFileTest, TwoProcessesSavingAtOnceLoseNothing) {
 
 TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {
     WriteProfiles(ThreeProfiles());
+    GlobalData::Instance()->LoadProfiles();
     engXml document;
-    ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+    ASSERT_TRUE(ProfileFile::Load(document));
     const std::string broken = "<profiles><profile name='Bob'";
     WriteProfiles(broken);
     ASSERT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob"));
@@ -625,8 +630,9 @@ TEST_F(ProfileFileTest, MergingOverAnUnreadableFileKeepsItFirst) {
 TEST_F(ProfileFileTest, AMergedGameCarriesTheTipStateInTheSameWrite) {
     for (const bool unreadable : {false, true}) {
         WriteProfiles(ThreeProfiles());
+        GlobalData::Instance()->LoadProfiles();
         engXml document;
-        ASSERT_TRUE(document.Load(ProfileFile::GetPath()));
+        ASSERT_TRUE(ProfileFile::Load(document));
         profiles::FindProfile(document, L"Bob").FirstChildNamed("level0").FirstChildNamed("compaign").Clear();
         if (unreadable) WriteProfiles("<profiles><profile name='Bob'");
         ASSERT_TRUE(file->MergeSavedGame(document, 1, 0, L"Bob", 0, 6)) << unreadable;

@@ -144,6 +144,25 @@ TEST_F(ChooseLevelTest, RecordFiguresShowHoursMinutesAndWholeShares) {
     }
 }
 
+// A share edited by hand in profiles.xml shows on the tile within what a
+// game can own.
+TEST_F(ChooseLevelTest, AShareReadFromTheFileShowsWithinNoneAndAll) {
+    const struct {
+        const char* stored;
+        const wchar_t* shown;
+    } cases[] = {{"61", L"61"}, {"nan", L"0"}, {"1e30", L"100"}, {"-1e30", L"0"}, {"-inf", L"0"}, {"100.5", L"100"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteProfiles(std::string("<profiles curProfileId='0' version='1'><profile name='Anna'>"
+                                  "<level0 state='1' numComp='2' playTime='5' required='0.5' property='") +
+                      c.stored + "'><compaign/><custom/></level0></profile></profiles>");
+        GlobalData::Instance()->profiles.clear();
+        GlobalData::Instance()->LoadProfiles();
+        Enter(GlobalData::kGameCampaign);
+        EXPECT_EQ(Param("property0", 1), c.shown);
+    }
+}
+
 TEST_F(ChooseLevelTest, CustomTilesOpenWithTheFirstVisitAndShowTheNewGameButtonForASave) {
     AddProfile(L"Anna");
     Enter(GlobalData::kGameCustom);

@@ -16,6 +16,7 @@
 
 #include "app/Input.h"
 #include "app/Local.h"
+#include "app/StringUtil.h"
 #include "board/CardList.h"
 #include "board/ComandManager.h"
 #include "board/GlobalData.h"
@@ -34,6 +35,7 @@
 #include "layout/BarWidget.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
+#include "support/AnotherCopy.h"
 #include "support/TextFit.h"
 #include "media/MySoundManager.h"
 #include "media/Sound.h"
@@ -967,5 +969,77 @@ TEST_P(RootlessProfilesJourney, ANewPlayerIsStoredWithHerGameAndTheOldBytesAreKe
 
 INSTANTIATE_TEST_SUITE_P(Files, RootlessProfilesJourney, testing::Range(0, 3),
                          [](const testing::TestParamInfo<int>& info) { return kRootlessFiles[info.param].name; });
+
+}  // namespace
+
+namespace {
+
+// Bob, the current player of three, all past the first city.
+std::string ThreePlayers(const char* before = "") {
+    std::string text = "<profiles curProfileId='1' version='1'>";
+    const std::string players[] = {"Ann", before, "Bob", "Cid"};
+    for (const std::string& name : players)
+        if (!name.empty())
+            text += "<profile name='" + name +
+                    "' color='1' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='1' bShowTip='0' "
+                    "curTip='0'><level0 state='2' stars='1'><compaign/><custom/></level0></profile>";
+    return text + "</profiles>";
+}
+
+// What another copy of the game on the same folder does while Bob is in the
+// menu here: the players before him are not those this copy read.
+struct Elsewhere {
+    const char* name;
+    std::function<bool()> there;
+};
+
+const Elsewhere kElsewhere[] = {
+    {"CidChosenAndAnnDeleted",
+     [] {
+         GlobalData::Instance()->curProfileId = 2;
+         ProfileFile::Instance()->SetCurProfileId();
+         return ProfileFile::Instance()->DeleteProfile(L"Ann");
+     }},
+    {"AnOlderFileWithDanPutBack",
+     [] {
+         support::WriteFile(engine::WideToUtf8(ProfileFile::GetPath()), ThreePlayers("Dan"));
+         return true;
+     }},
+};
+
+void PrintTo(const Elsewhere& elsewhere, std::ostream* out) { *out << elsewhere.name; }
+
+class AnotherCopyJourney : public JourneyTest, public testing::WithParamInterface<Elsewhere> {};
+
+// Bob chooses himself again: that write names him, wherever he now stands,
+// and the next start greets him.
+TEST_P(AnotherCopyJourney, TheNextStartGreetsThePlayerWhoChoseLast) {
+    WriteProfiles(ThreePlayers());
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    std::wstring greeting = engLocal::Instance()->Localize("Welcome1");
+    FormatWith(greeting, L"Bob");
+    ASSERT_EQ(Words(ShownText("start", "welcome")), Words(greeting));
+    ASSERT_TRUE(support::AsAnotherCopy(GetParam().there));
+
+    Click("start", "change_player");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile"); }, 3.0f));
+    Run(0.5f);
+    Click("ChooseProfile", "choose_player");
+    ASSERT_TRUE(RunUntil([] { return !Shown("ChooseProfile"); }, 3.0f));
+    Run(1.0f);
+
+    // The next start reads the file as it stands.
+    GlobalData* data = GlobalData::Instance();
+    data->profiles.clear();
+    data->LoadProfiles();
+    StartLayout::Find()->ShowWelcome();
+    Run(0.5f);
+    EXPECT_EQ(Words(ShownText("start", "welcome")), Words(greeting));
+    Shot("12-welcome-after-another-copy");
+    EXPECT_FALSE(Shown(ScreenName::kSaveFailed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, AnotherCopyJourney, testing::ValuesIn(kElsewhere),
+                         [](const testing::TestParamInfo<Elsewhere>& info) { return std::string(info.param.name); });
 
 }  // namespace

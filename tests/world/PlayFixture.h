@@ -240,15 +240,17 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 
-    // The heads-up display's menu asks whether to leave for the main menu.
-    void AskToLeaveForTheMenu() {
+    // The heads-up display's menu asks whether to do what `choice` offers.
+    void AskByTheMenu(const char* choice) {
         ASSERT_TRUE(ClickObject(g_userInterface, "but_menu"));
         OptionsMenu* menu = g_userInterface->optionsMenu;
         RunFrames(15, kDt);
-        ASSERT_TRUE(ClickObject(menu, "return_MM"));
+        ASSERT_TRUE(ClickObject(menu, choice));
         ASSERT_NE(menu->GetDialog(), nullptr);
         RunFrames(15, kDt);
     }
+    // ... whether to leave for the main menu.
+    void AskToLeaveForTheMenu() { AskByTheMenu("return_MM"); }
 
     // The fade leaves the world for the main menu.
     void ReachTheMainMenu() {

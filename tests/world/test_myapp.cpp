@@ -290,6 +290,7 @@ TEST_F(MyAppCloseTest, ClosingKeepsWhatTheMenusChangedSinceTheGameWasLoaded) {
         SCOPED_TRACE(c.what);
         WriteProfiles(TwoProfiles());
         GlobalData* data = GlobalData::Instance();
+        data->profiles.clear();
         data->LoadProfiles();
         // The game world took its copy and saved a turn into it.
         engXml document;
@@ -297,7 +298,10 @@ TEST_F(MyAppCloseTest, ClosingKeepsWhatTheMenusChangedSinceTheGameWasLoaded) {
         profiles::FindProfile(document, L"Ann").FirstChildNamed("level0").FirstChildNamed("compaign")
             .FirstChildNamed("saves_data").SetInt("laps", 9);
 
+        // The menus keep the profiles they show as they write them: read
+        // afresh, the current one chosen by name.
         c.menus();
+        data->profiles.clear();
         data->LoadProfiles();
         for (size_t i = 0; i < data->profiles.size(); ++i)
             if (data->profiles[i].name == engine::Utf8ToWide(c.current)) data->curProfileId = static_cast<int>(i);

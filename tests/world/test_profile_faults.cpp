@@ -2,7 +2,8 @@
 // the player meets it: the game saves its turns and a won level all the same,
 // every profile stays, the damaged file is kept aside, and the player hears of
 // it only when a write truly cannot be made. Also a file swapped for one
-// without the player, and names that agree in their first characters.
+// without the player, another copy of the game on the same folder, and names
+// that agree in their first characters.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "board/Level.h"
 #include "layout/TextWidget.h"
 #include "screens/MessageDialog.h"
+#include "support/AnotherCopy.h"
 #include "support/ErrorLog.h"
 
 namespace {
@@ -48,16 +51,35 @@ const char* kProfiles =
     "curTip='0'><level0 state='0'><compaign/><custom/></level0></profile>"
     "</profiles>";
 
-enum class Fault { Gone, Garbled, CutInHalf };
+enum class Fault { Gone, Garbled, CutInHalf, Emptied, Rootless };
 
-std::string FaultName(const testing::TestParamInfo<Fault>& info) {
-    switch (info.param) {
+const char* NameOf(Fault fault) {
+    switch (fault) {
         case Fault::Gone: return "Gone";
         case Fault::Garbled: return "Garbled";
         case Fault::CutInHalf: return "CutInHalf";
+        case Fault::Emptied: return "Emptied";
+        case Fault::Rootless: return "Rootless";
     }
     return "Unknown";
 }
+std::string FaultName(const testing::TestParamInfo<Fault>& info) { return NameOf(info.param); }
+void PrintTo(Fault fault, std::ostream* out) { *out << NameOf(fault); }
+
+// A won city as the game records it: state, figures, stars and the rival.
+void RecordWin(engXmlElement& profile, const char* levelName) {
+    engXmlElement level = profile.FirstChildNamed(levelName);
+    if (level.IsNull()) level = profile.AddChild(levelName);
+    level.RemoveAllAttributes();
+    level.SetInt("state", 2);
+    level.SetInt("numComp", 1);
+    level.SetInt("playTime", 42);
+    level.SetInt("property", 77);
+    level.SetFloat("required", 0.4f);
+    level.SetString("stars", "15");
+    level.SetString("name0", "Rex");
+}
+constexpr const char* kRecordedWin = "[state=2,numComp=1,playTime=42,property=77,required=0.4,stars=15,name0=Rex]";
 
 class ProfileFaultTest : public PlayFixture {
 protected:
@@ -78,6 +100,8 @@ protected:
             case Fault::Gone: fs::remove(ProfilesPath()); return {};
             case Fault::Garbled: text = "\x7f" "ELF garbage\x01\x02 where the profiles were\n"; break;
             case Fault::CutInHalf: text = ProfilesText().substr(0, ProfilesText().size() / 2); break;
+            case Fault::Emptied: break;
+            case Fault::Rootless: text = "<?xml version=\"1.0\" ?>\n<!-- profiles -->\n"; break;
         }
         WriteProfiles(text);
         return text;
@@ -474,24 +498,15 @@ TEST_F(AnotherCopyTest, AProfileDeletedThereLeavesThisCopysPlayerCurrent) {
 TEST_F(AnotherCopyTest, AWinThereKeepsItsFiguresWhenThisCopySaves) {
     ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     ASSERT_NO_FATAL_FAILURE(PlayRound());
-    const char* won = "level1[state=2,numComp=1,playTime=42,property=77,required=0.4,stars=15,name0=Rex]";
+    const std::string won = std::string("level1") + kRecordedWin;
     ASSERT_TRUE(ProfileFile::Instance()->EditProfile(L"Bob", [](engXmlElement& profile) {
-        engXmlElement level = profile.FirstChildNamed("level1");
-        if (level.IsNull()) level = profile.AddChild("level1");
-        level.RemoveAllAttributes();
-        level.SetInt("state", 2);
-        level.SetInt("numComp", 1);
-        level.SetInt("playTime", 42);
-        level.SetInt("property", 77);
-        level.SetFloat("required", 0.4f);
-        level.SetString("stars", "15");
-        level.SetString("name0", "Rex");
+        RecordWin(profile, "level1");
         return true;
     }));
     ASSERT_NO_FATAL_FAILURE(PlayRound());
     ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
     const std::string bob = DumpProfileAt(1);
-    EXPECT_NE(bob.find(std::string(won) + "(compaign[](saves_data["), std::string::npos) << bob;
+    EXPECT_NE(bob.find(won + "(compaign[](saves_data["), std::string::npos) << bob;
     // The level choice shows the win.
     const ProfileLevel* level = GlobalData::Instance()->GetCurrentProfile()->GetLevel(1);
     ASSERT_NE(level, nullptr);
@@ -499,6 +514,177 @@ TEST_F(AnotherCopyTest, AWinThereKeepsItsFiguresWhenThisCopySaves) {
     EXPECT_FLOAT_EQ(level->property, 77.0f);
     EXPECT_EQ(level->playTime, 42);
 }
+
+// The game's own copy of the file is taken at its first save. Then, in
+// another copy of the game, a new player is made and Bob wins the third city;
+// this copy reads the file with its next write, and then the file is damaged:
+// what is written in its place keeps both, with every game under way.
+class AnotherCopyThenDamage : public ProfileFaultTest, public testing::WithParamInterface<Fault> {};
+
+TEST_P(AnotherCopyThenDamage, TheOtherCopysNewPlayerAndWinAreKept) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_TRUE(world->document.IsParsed());
+    ASSERT_TRUE(support::AsAnotherCopy([] {
+        ProfileFile* file = ProfileFile::Instance();
+        file->WriteNewProfile(L"Dan", 3, 3, 0);
+        return file->EditProfile(L"Bob", [](engXmlElement& bob) {
+            RecordWin(bob, "level2");
+            return true;
+        });
+    }));
+    const std::string dan = DumpProfileAt(3);
+    ASSERT_EQ(dan.rfind("profile[name=Dan,", 0), 0u) << DumpProfiles();
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+
+    Damage(GetParam());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    EXPECT_EQ(DumpProfileAt(3), dan);
+    EXPECT_NE(DumpProfileAt(1).find(std::string("level2") + kRecordedWin), std::string::npos) << DumpProfileAt(1);
+    ExpectBobsGameUnderWay();
+    const std::string ann = DumpProfileAt(0);
+    EXPECT_EQ(ann.rfind("profile[name=Ann,", 0), 0u) << ann;
+    EXPECT_NE(ann.find("level1[state=1,"), std::string::npos) << ann;
+    EXPECT_NE(ann.find("compaign[](saves_data["), std::string::npos) << ann;
+    EXPECT_EQ(DumpProfileAt(2).rfind("profile[name=Cid,", 0), 0u);
+    EXPECT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Ann");
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, AnotherCopyThenDamage,
+                         testing::Values(Fault::Gone, Fault::Garbled, Fault::CutInHalf, Fault::Emptied,
+                                         Fault::Rootless),
+                         FaultName);
+
+// Ann, who plays here, is deleted in another copy of the game. She stays the
+// player here: she is put back and her next game is saved as hers, and no
+// other player's entry changes by a byte.
+class PlayerDeletedThereTest : public ProfileFaultTest {
+protected:
+    // The profile's element as the file holds it, "" when there is none.
+    std::string Entry(const std::string& name) const {
+        const std::string text = ProfilesText();
+        const size_t from = text.find("<profile name=\"" + name + "\"");
+        if (from == std::string::npos) return {};
+        const std::string end = "</profile>";
+        return text.substr(from, text.find(end, from) + end.size() - from);
+    }
+
+    void DeletedThere() {
+        ASSERT_TRUE(support::AsAnotherCopy([] { return ProfileFile::Instance()->DeleteProfile(L"Ann"); }));
+        ASSERT_EQ(Entry("Ann"), "");
+        bob = Entry("Bob");
+        cid = Entry("Cid");
+        ASSERT_NE(bob, "");
+        ASSERT_NE(cid, "");
+    }
+
+    // A round of her game, saved as hers, and the game left.
+    void PlayedOnAsHers() {
+        EXPECT_EQ(NameOnTheDisplay(), L"Ann");
+        ASSERT_NO_FATAL_FAILURE(PlayRound());
+        ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+        EXPECT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Ann");
+        EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, L"Ann"));
+        EXPECT_EQ(Entry("Bob"), bob);
+        EXPECT_EQ(Entry("Cid"), cid);
+        EXPECT_FALSE(SaveFailureShown());
+        EXPECT_EQ(noticesRead, 0);
+    }
+
+    std::string bob, cid;
+};
+
+// Her game was written and nothing waits to be written when she restarts it.
+TEST_F(PlayerDeletedThereTest, ARestartKeepsHerThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+    ASSERT_NO_FATAL_FAILURE(DeletedThere());
+
+    ASSERT_NO_FATAL_FAILURE(AskByTheMenu("restart"));
+    ASSERT_TRUE(ClickObject(g_userInterface->optionsMenu->GetDialog(), "yes"));
+    ASSERT_TRUE(RunUntil([&] { return world->loading; }, 200)) << State();
+    ASSERT_TRUE(RunUntil([&] { return !world->loading && !world->notReady; }, 200)) << State();
+    EXPECT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Ann");
+    EXPECT_NE(Entry("Ann"), "") << "she is put back at once";
+    Press(512, 300);
+    ASSERT_TRUE(RunUntil([&] { return !world->touring; }, 1000)) << "the flight never ended";
+    ASSERT_TRUE(CloseTipOfTheDay());
+    ASSERT_NO_FATAL_FAILURE(PlayedOnAsHers());
+}
+
+// She leaves before her game was ever written.
+TEST_F(PlayerDeletedThereTest, LeavingForTheMenuKeepsHerThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+    ASSERT_FALSE(world->document.IsParsed());
+    ASSERT_NO_FATAL_FAILURE(DeletedThere());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    EXPECT_EQ(GlobalData::Instance()->GetCurrentProfile()->name, L"Ann");
+    EXPECT_NE(Entry("Ann"), "") << "she is put back at once";
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCityAgain());
+    ASSERT_NO_FATAL_FAILURE(PlayedOnAsHers());
+}
+
+// Another copy holds the folder as this one starts (it saves on a slow disk,
+// or was stopped while it saved): the start reads the profiles without
+// waiting and tells the player nothing. A file whose names must be mended is
+// read mended though it cannot be written so: her game is saved as hers.
+struct HeldAtTheStart {
+    const char* name;
+    std::string file;
+    std::wstring player;
+    std::wstring other;  // whose slot her game must not take
+    int waits;           // for the folder, to write a mended file
+};
+
+void PrintTo(const HeldAtTheStart& held, std::ostream* out) { *out << held.name; }
+
+class StartWhileAnotherCopyHoldsTheFolder : public ProfileFaultTest,
+                                            public testing::WithParamInterface<HeldAtTheStart> {
+protected:
+    std::string Profiles() const override { return GetParam().file; }
+    void BeforeTheApp() override {
+        ProfileFaultTest::BeforeTheApp();
+        other = std::make_unique<support::StoppedCopy>(dir);
+    }
+    std::unique_ptr<support::StoppedCopy> other;
+};
+
+TEST_P(StartWhileAnotherCopyHoldsTheFolder, TheStartReadsWithoutWaitingOrANotice) {
+    const HeldAtTheStart& held = GetParam();
+    ASSERT_TRUE(other->stopped);
+    ASSERT_FALSE(app->IsLoading());
+    RunFrames(30, kDt);
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(errors.Count("another copy of the game holds"), held.waits);
+    GlobalData* data = GlobalData::Instance();
+    EXPECT_EQ(data->profiles.size(), 3u);
+    ASSERT_EQ(data->GetCurrentProfile()->name, held.player);
+
+    other->End();
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    EXPECT_EQ(NameOnTheDisplay(), held.player);
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, held.player));
+    EXPECT_FALSE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, held.other));
+    EXPECT_EQ(errors.Count("the player is told once"), 0);
+    EXPECT_EQ(noticesRead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartWhileAnotherCopyHoldsTheFolder,
+    testing::Values(HeldAtTheStart{"AsTheGameWritesIt", kProfiles, L"Ann", L"Cid", 0},
+                    HeldAtTheStart{"NamesToMend",
+                                   boardtest::ReadText(std::string(VELMORA_TEST_FIXTURES) + "profiles-names-not-utf8.xml"),
+                                   L"Ann\uFFFD.1", L"Ann\uFFFD", 1}),
+    [](const testing::TestParamInfo<HeldAtTheStart>& info) { return std::string(info.param.name); });
 
 // A file written elsewhere: the first and the current player's names differ
 // only in a byte that is not UTF-8, and the second's ends in the first byte

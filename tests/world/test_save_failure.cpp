@@ -21,6 +21,7 @@
 #include "PlayFixture.h"
 #include "app/Local.h"
 #include "app/Log.h"
+#include "support/AnotherCopy.h"
 #include "support/ErrorLog.h"
 #include "engine/Text.h"
 #include "layout/TextWidget.h"
@@ -155,34 +156,7 @@ TEST_F(SaveFailureTest, LeavingForTheMenuWhenTheSaveFailsTellsThePlayerAndReache
 
 namespace {
 
-// Another copy of the game on the same user directory, stopped while it holds
-// the directory's lock (as when suspended or in a debugger); it goes when the
-// test ends, however the test ends.
-class StoppedCopy {
-public:
-    explicit StoppedCopy(const std::string& dir) {
-        pid = fork();
-        if (pid == 0) {
-            const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-            raise(SIGSTOP);
-            _exit(0);
-        }
-        int status = 0;
-        stopped = pid > 0 && waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
-    }
-    ~StoppedCopy() { End(); }
-    void End() {
-        if (pid <= 0) return;
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-        pid = -1;
-    }
-    bool stopped = false;
-
-private:
-    pid_t pid = -1;
-};
+using support::StoppedCopy;
 
 // The lines of the log that say the game began to wait for the folder;
 // `then` runs at each, as another copy would let go while this one waits.
