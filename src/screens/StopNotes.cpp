@@ -46,9 +46,9 @@ std::vector<std::array<float, 4>> Covers() {
 }
 
 // How far the note must move so that its bubble, at full size, is read whole:
-// inside the window, below the top bar and clear of what is drawn over the
-// map. The tail then points a little off the stop, which reads better than a
-// cut amount.
+// inside the window, between the display's top bar and its lowest panels, and
+// clear of what is drawn over the map. The tail then points a little off the
+// stop, which reads better than a cut amount.
 engPointF IntoSight(engLayout* layout, float x, float y) {
     engLayoutObject* pos = layout->FindObject("pos");
     engLayoutObject* bubble = layout->FindObject("bubble");
@@ -57,13 +57,13 @@ engPointF IntoSight(engLayout* layout, float x, float y) {
     const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
     const float left = x + (at.x + c.x - size.x / 2.0f) * k.x, right = left + size.x * k.x;
     const float top = y + (at.y + c.y - size.y / 2.0f) * k.y, bottom = top + size.y * k.y;
-    const float w = float(engScreenSize::Instance()->GetSize().x), h = float(engScreenSize::Instance()->GetSize().y);
+    const float w = float(engScreenSize::Instance()->GetSize().x);
     engPointF move{0.0f, 0.0f};
     if (left < 0.0f) move.x = -left;
     else if (right > w) move.x = w - right;
-    const float mapTop = VisibleMapTop();
+    const float mapTop = VisibleMapTop(), mapBottom = VisibleMapBottom();
     if (top < mapTop) move.y = mapTop - top;
-    else if (bottom > h) move.y = h - bottom;
+    else if (bottom > mapBottom) move.y = mapBottom - bottom;
     // Below every cover it would lie under; lowest last, so one pass does.
     for (const auto& cover : Covers()) {
         const float l = left + move.x, t = top + move.y;

@@ -11,3 +11,6 @@ inline engPointF MapToScreen(const engPointF& p) {
 // Where the map is seen whole from the top: the bottom of the heads-up
 // display's top bar while it is up, else 0. Bubbles over the map stay below.
 float VisibleMapTop();
+// Where it is seen whole from the bottom: the top of the display's lowest
+// panels while they are up, else the screen's height.
+float VisibleMapBottom();

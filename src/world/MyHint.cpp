@@ -41,13 +41,30 @@ engPointF Pointer() {
 
 }  // namespace
 
-float VisibleMapTop() {
+namespace {
+
+// A shown object of the heads-up display by name, or null.
+engLayoutObject* HudObject(const char* name) {
     ScreenManager* screens = ScreenManager::Instance();
     LayoutWrapper* hud = screens->IsShown(ScreenName::kUI) ? screens->Find(ScreenName::kUI) : nullptr;
-    engLayoutObject* bar = hud && hud->GetLayout() ? hud->GetLayout()->FindObject("top_bar") : nullptr;
-    if (!bar || !bar->IsVisible()) return 0.0f;
+    engLayoutObject* object = hud && hud->GetLayout() ? hud->GetLayout()->FindObject(name) : nullptr;
+    return object && object->IsVisible() ? object : nullptr;
+}
+
+}  // namespace
+
+float VisibleMapTop() {
+    engLayoutObject* bar = HudObject("top_bar");
+    if (!bar) return 0.0f;
     const float* b = bar->GetOBB().GetBounds();
     return std::max(0.0f, b[1] + b[3]);
+}
+
+float VisibleMapBottom() {
+    float bottom = static_cast<float>(engScreenSize::Instance()->GetSize().y);
+    for (const char* name : {"bottom_bar", "win_plate", "zoom_plate"})
+        if (engLayoutObject* panel = HudObject(name)) bottom = std::min(bottom, panel->GetOBB().GetBounds()[1]);
+    return bottom;
 }
 
 // ---------------------------------------------------------------------------

@@ -475,9 +475,9 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     EXPECT_EQ(ShownPanels(), 0);
 }
 
-// A rival's note over a stop just below the turn's banner or the skip button
-// stands clear of them, to be read whole.
-TEST_F(TutorialWalkTest, ARivalsNoteBelowTheBannerOrTheSkipButtonIsReadWhole) {
+// A rival's note over a stop just below the turn's banner or the skip button,
+// or on the display's lower panels, stands clear of them, to be read whole.
+TEST_F(TutorialWalkTest, ARivalsNoteNearTheBannerTheSkipButtonOrTheLowerPanelsIsReadWhole) {
     EnterCampaign(0);
     ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
     ASSERT_TRUE(ReachItem(0, 100)) << Where();
@@ -502,9 +502,14 @@ TEST_F(TutorialWalkTest, ARivalsNoteBelowTheBannerOrTheSkipButtonIsReadWhole) {
     auto overlap = [](const float* p, const float* q) {
         return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
     };
-    for (const auto& [cover, shot] : {std::pair{banner, "rival-note-banner"}, std::pair{skip, "rival-note-skip"}}) {
+    engLayoutObject* sharePlate = g_userInterface->GetLayout()->FindObject("win_plate");
+    ASSERT_NE(sharePlate, nullptr);
+    for (const auto& [cover, shot] : {std::pair{banner, "rival-note-banner"}, std::pair{skip, "rival-note-skip"},
+                                      std::pair{sharePlate, "rival-note-share"}}) {
         const float* c = cover->GetOBB().GetBounds();
-        // The camera brings a stop just below the cover's middle: a bubble over it rises into the cover.
+        // The camera brings a stop just below the cover's middle: a bubble
+        // over it rises into the cover (below the lower panels, the window's
+        // edge holds it up on them).
         const engPointF want{c[0] + c[2] / 2.0f, c[1] + c[3] + 40.0f};
         Stop* below = nullptr;
         for (int i = 0; i < world->GetStopCount() && !below; ++i) {
