@@ -529,8 +529,7 @@ int MenuShowsChild() {
 // against a floor taken in the same program; medians of the runs' ratios.
 //
 // The loading: the longest frame from the menu's fade to the frame that ends
-// the loading (the loading screen up, the stages each in a frame of its own)
-// against a loading frame that draws the loading screen alone, its stage
+// the loading (the loading screen up, its stages running) against a loading frame that draws the loading screen alone, its stage
 // doing nothing (the median of 60 such frames, taken after the play).
 //
 // The first seconds: the longest frame of the first 7 s after the city opens
@@ -625,7 +624,8 @@ int CitySecondsChild() {
                          frames[i].loading ? " L" : "");
     }
     std::vector<double> steady[2], screen[2];
-    for (size_t i = steadyFrom; i < steadyTo; ++i) steady[0].push_back(frames[i].wall), steady[1].push_back(frames[i].cpu);
+    for (size_t i = steadyFrom; i < steadyTo; ++i)
+        steady[0].push_back(frames[i].wall), steady[1].push_back(frames[i].cpu);
     // The first two set the screens up again.
     for (size_t i = steadyTo + 2; i < frames.size(); ++i)
         screen[0].push_back(frames[i].wall), screen[1].push_back(frames[i].cpu);
