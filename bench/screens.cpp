@@ -33,22 +33,29 @@
 // half a second, in wall and in this thread's CPU milliseconds, beside the
 // longest frame of the idle menu before ("idle"); medians of the runs.
 //
-// wheel_at_rest: the first city with the wheel up and still on a turned
-// section and the turn held there: the game's frames ("game_ms", the wheel
-// turned once and copied) beside their floor ("ratio"), and frames of the same
-// moment with the wheel turned as triangles every frame ("turning_ms";
-// "turning_ratio" is those over the game's). "turned_quads" counts the wheel's
-// turned quads a timed frame sends SDL (none).
+// wheel_at_rest: the first city with the wheel up and still, turned to a
+// fixed section, and the turn held there: the game's frames ("game_ms", the
+// wheel turned once and copied), the same frames without the wheel, neither
+// drawn nor updated ("no_wheel_ms", the floor), and frames with the wheel
+// turned as triangles every frame ("turning_ms"), in this thread's CPU time.
+// "ratio" and "turning_ratio" are the game's and the turning frames over the
+// floor; "wheel_ms" and "turning_wheel_ms" what the wheel adds to it.
+// "turned_quads" counts the wheel's turned quads a timed frame sends SDL (none).
 //
 // city_first_seconds: the game program into the first city, the computers
-// playing on: the longest frame of the first 7 s after the city opens (the
-// frame that ends its loading and first draws it, the fade in and the opening
-// flight; the loading steps before that frame left out) against the
-// median frame of 10 s after a minute of play, in wall and in this thread's
-// CPU milliseconds; medians of the runs. VELMORA_BENCH_FRAMES=1 prints every
-// frame of the first 7 s to stderr (index, second, wall, CPU).
+// playing on, each run a program of its own. The loading: its longest frame,
+// from the menu's fade to the frame before the city first draws
+// ("loading_max"), against a loading frame that draws the loading screen alone
+// ("loading_screen"). The first seconds: the longest frame of the first 7 s
+// after the city opens (the frame that ends its loading and first draws it,
+// the fade in and the opening flight; "first_max") against the median frame of
+// 10 s after a minute of play ("steady"). Each in wall and in this thread's CPU
+// milliseconds ("_cpu_"); the ratios are taken in each run, and each figure is
+// the median of the runs. VELMORA_BENCH_FRAMES=1 prints every loading frame
+// and every frame of the first 7 s to stderr (index, second, wall, CPU).
 //
-// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png, DIR/wheel.png and DIR/menu.png of the game's frame.
+// VELMORA_BENCH_SHOTS=DIR writes DIR/city.png, DIR/wheel.png, DIR/no_wheel.png,
+// DIR/menu.png and DIR/loading_screen.png of the game's frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -58,11 +65,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AutoPlay.h"
+#include "app/Task.h"
 #include "CpuClock.h"
 #include "RawFrame.h"
 #include "Spawn.h"
@@ -211,11 +220,13 @@ void BM_ScreenOverFloor(benchmark::State& state, bool menu) {
 
 // ------------------------------------------------------------ the wheel at rest
 
-// The city with the wheel up and still on a turned section, the turn held
-// there: its frames drawn as the game draws them (the wheel turned once and
-// copied), against their floor and against the same frames with the wheel
+// The city with the wheel up and still, turned to section 3 whatever section
+// the play left it on, the turn held there; in rounds, in turn: its frames as
+// the game draws them (the wheel turned once and copied), the frames of the
+// same moment without the wheel (the floor), and the frames with the wheel
 // turned as triangles every frame (the engine keeping no turned pictures).
 void BM_WheelAtRest(benchmark::State& state) {
+    constexpr int kSection = 3;
     autoplay::Runner& game = Game();
     GameWorld* world = game.World();
     if (!world || !world->wheel) {
@@ -226,81 +237,72 @@ void BM_WheelAtRest(benchmark::State& state) {
     ScreenManager* screens = ScreenManager::Instance();
     const auto atRest = [&] {
         if (wheel->flIsDown || wheel->flMoving || wheel->flRotating || !wheel->animations.Animations().empty() ||
-            wheel->curSection % 4 == 0 || screens->IsShown(ScreenName::kNewspaper))
+            !screens->IsShown(ScreenName::kWheel) || screens->IsShown(ScreenName::kNewspaper))
             return false;
         for (const std::string& dialog : world->dialogNames)
             if (screens->IsShown(dialog.c_str())) return false;
         return true;
     };
-    // The computers play on (their questions answered) until the wheel rests turned.
+    // The computers play on (their questions answered) until the wheel rests.
     for (int i = 0; i < 60 * 600 && !atRest(); ++i)
         if (!game.Frame()) break;
     if (!atRest()) {
-        state.SkipWithError("the wheel never came to rest on a turned section");
+        state.SkipWithError("the wheel never came to rest");
         return;
     }
     ComandManager::Instance()->paused = true;
+    wheel->SetSectionIndex(kSection);
     engine::test::DrawFrames(750, kDt);
     SaveShot("wheel");
 
-    SDL_Renderer* renderer = engine::test::GetRenderer();
     SDL_Texture* turned = nullptr;
     if (auto* image = dynamic_cast<engLayoutImageHolder*>(wheel->GetLayout()->FindObject("img_wheel")))
         if (engImage* picture = image->GetImage(0)) turned = engine::test::TextureOf(picture->GetTexture());
-    bench::PixelAnswers answers;
     std::vector<DrawRecord> drawn;
-    RawFrame floor;
     long long turnedQuads = 0;
     const auto gameFrame = [&] {
         const CpuClock::duration spent = RecordedFrame(drawn);
         for (const DrawRecord& r : drawn) turnedQuads += r.kind == DrawRecord::GEOMETRY && r.texture == turned;
         return spent;
     };
-    // Per round: frames as the game draws them, each beside the floor of its
-    // picture (every other time the floor first), then frames with the wheel
-    // turned every frame. A round's first frames of each kind are not timed:
-    // they turn the wheel again, or stop keeping it.
+    const auto showWheel = [&](int shown) {
+        screens->SetScreenFlag(ScreenName::kWheel, SCREEN_FLAG_DRAW, shown);
+        screens->SetScreenFlag(ScreenName::kWheel, SCREEN_FLAG_UPDATE, shown);
+    };
+    showWheel(0);
+    SaveShot("no_wheel");
+    showWheel(1);
+    // A round's first frames of each kind are not timed: they turn the wheel
+    // again, or stop keeping it. Each kind goes first in turn.
     constexpr int kWarm = 2, kTimed = 8;
-    CpuClock::duration spentGame{}, spentFloor{}, spentTurning{};
+    enum { kGame, kNoWheel, kTurning, kKinds };
+    CpuClock::duration spent[kKinds]{};
     long long n = 0, counted = 0;
     for (auto _ : state) {
-        engine::test::KeepTurnedPictures(true);
-        for (int i = 0; i < kWarm; ++i) gameFrame();
-        turnedQuads = 0;
-        for (int i = 0; i < kTimed; ++i) {
-            const bool floorFirst = ((n + i) & 1) != 0;
-            if (floorFirst) {
-                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
-                floor.Prepare();
-                const CpuClock::time_point t0 = CpuClock::now();
-                floor.Draw(renderer);
-                spentFloor += CpuClock::now() - t0;
-                spentGame += gameFrame();
-            } else {
-                spentGame += gameFrame();
-                floor.records = bench::ThatChangeAPixel(renderer, drawn, &answers);
-                floor.Prepare();
-                const CpuClock::time_point t0 = CpuClock::now();
-                floor.Draw(renderer);
-                spentFloor += CpuClock::now() - t0;
-            }
+        for (int k = 0; k < kKinds; ++k) {
+            const int kind = static_cast<int>((n + k) % kKinds);
+            engine::test::KeepTurnedPictures(kind != kTurning);
+            showWheel(kind == kNoWheel ? 0 : 1);
+            for (int i = 0; i < kWarm; ++i) gameFrame();
+            turnedQuads = 0;
+            for (int i = 0; i < kTimed; ++i) spent[kind] += gameFrame();
+            if (kind == kGame) counted += turnedQuads;
         }
-        counted += turnedQuads;
-        engine::test::KeepTurnedPictures(false);
-        for (int i = 0; i < kWarm; ++i) gameFrame();
-        for (int i = 0; i < kTimed; ++i) spentTurning += gameFrame();
         ++n;
     }
+    showWheel(1);
     engine::test::KeepTurnedPictures(true);
     ComandManager::Instance()->paused = false;
-    const auto ms = [&](CpuClock::duration d) {
-        return std::chrono::duration<double, std::milli>(d).count() / static_cast<double>(n * kTimed);
+    const auto ms = [&](int kind) {
+        return std::chrono::duration<double, std::milli>(spent[kind]).count() / static_cast<double>(n * kTimed);
     };
-    state.counters["game_ms"] = ms(spentGame);
-    state.counters["floor_ms"] = ms(spentFloor);
-    state.counters["turning_ms"] = ms(spentTurning);
-    state.counters["ratio"] = ms(spentGame) / ms(spentFloor);
-    state.counters["turning_ratio"] = ms(spentTurning) / ms(spentGame);
+    state.counters["game_ms"] = ms(kGame);
+    state.counters["no_wheel_ms"] = ms(kNoWheel);
+    state.counters["turning_ms"] = ms(kTurning);
+    state.counters["wheel_ms"] = ms(kGame) - ms(kNoWheel);
+    state.counters["turning_wheel_ms"] = ms(kTurning) - ms(kNoWheel);
+    state.counters["ratio"] = ms(kGame) / ms(kNoWheel);
+    state.counters["turning_ratio"] = ms(kTurning) / ms(kNoWheel);
     state.counters["turned_quads"] = static_cast<double>(counted) / static_cast<double>(n * kTimed);
     state.counters["section"] = wheel->curSection;
 }
@@ -346,14 +348,18 @@ using bench::Spawn;
 
 std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
 
-// Runs this program as `child` and adds the four figures it prints to
-// `into`; false when it did not print four.
-bool FourFigures(const char* child, std::vector<double> (&into)[4]) {
+// Runs this program as `child` and returns the n figures it printed; empty
+// when it printed fewer.
+std::vector<double> Figures(const char* child, size_t n) {
     const Child c = Spawn({Self(), child});
-    double v[4] = {};
-    if (std::sscanf(c.out.c_str(), "%lf %lf %lf %lf", &v[0], &v[1], &v[2], &v[3]) != 4) return false;
-    for (int i = 0; i < 4; ++i) into[i].push_back(v[i]);
-    return true;
+    std::vector<double> v;
+    const char* at = c.out.c_str();
+    for (char* end = nullptr; v.size() < n; at = end) {
+        const double x = std::strtod(at, &end);
+        if (end == at) return {};
+        v.push_back(x);
+    }
+    return v;
 }
 
 // Calls `frame` after each frame outside the loading steps with its wall and
@@ -374,10 +380,12 @@ void ObservePlay(std::function<void(double wall, double cpu)> frame) {
 void BM_FirstShows(benchmark::State& state) {
     std::vector<double> figures[4];
     for (auto _ : state) {
-        if (!FourFigures("--child=firstshows", figures)) {
+        const std::vector<double> v = Figures("--child=firstshows", 4);
+        if (v.empty()) {
             state.SkipWithError("the first shows did not run");
             return;
         }
+        for (int i = 0; i < 4; ++i) figures[i].push_back(v[i]);
     }
     state.counters["menu_max_ms"] = Median(figures[0]);
     state.counters["city_max_ms"] = Median(figures[1]);
@@ -517,41 +525,71 @@ int MenuShowsChild() {
 
 // ------------------------------------------------- the first seconds of a city
 
-// The longest frame of a city's first 7 s (from the frame that ends its
-// loading, the steps before it left out) against the city's steady frame (the
-// median frame after a minute of play), in this thread's CPU and in wall
-// milliseconds, each run in a program of its own; medians of the runs. The
-// computers play on and their questions are answered at once, so the
-// dialogs' first shows land here too.
+// Two ways into the first city, each run in a program of its own, each figure
+// against a floor taken in the same program; medians of the runs' ratios.
+//
+// The loading: the longest frame from the menu's fade to the frame that ends
+// the loading (the loading screen up, its stages running) against a loading frame that draws the loading screen alone, its stage
+// doing nothing (the median of 60 such frames, taken after the play).
+//
+// The first seconds: the longest frame of the first 7 s after the city opens
+// (the frame that ends its loading and first draws it, the fade in and the
+// opening flight) against the city's steady frame (the median frame of 10 s
+// after a minute of play). The computers play on and their questions are
+// answered at once, so the dialogs' first shows land here too.
+//
+// Each in this thread's CPU and in wall milliseconds.
 void BM_CityFirstSeconds(benchmark::State& state) {
-    std::vector<double> figures[4];
+    constexpr const char* kNames[] = {"first_max", "steady", "loading_max", "loading_screen"};
+    constexpr size_t kFigures = 2 * std::size(kNames);
+    std::vector<double> figures[kFigures], ratio[4];
     for (auto _ : state) {
-        if (!FourFigures("--child=cityseconds", figures)) {
+        const std::vector<double> v = Figures("--child=cityseconds", kFigures);
+        if (v.size() != kFigures) {
             state.SkipWithError("the city did not open");
             return;
         }
+        for (size_t i = 0; i < kFigures; ++i) figures[i].push_back(v[i]);
+        // Wall, then CPU, of the first seconds over the steady frame and of
+        // the loading over the loading screen.
+        ratio[0].push_back(v[0] / v[1]);
+        ratio[1].push_back(v[4] / v[5]);
+        ratio[2].push_back(v[2] / v[3]);
+        ratio[3].push_back(v[6] / v[7]);
     }
-    const double first = Median(figures[0]), steady = Median(figures[1]);
-    const double firstCpu = Median(figures[2]), steadyCpu = Median(figures[3]);
-    state.counters["first_max_ms"] = first;
-    state.counters["steady_ms"] = steady;
-    state.counters["first_max_cpu_ms"] = firstCpu;
-    state.counters["steady_cpu_ms"] = steadyCpu;
-    state.counters["ratio"] = first / steady;
-    state.counters["ratio_cpu"] = firstCpu / steadyCpu;
+    for (size_t i = 0; i < std::size(kNames); ++i) {
+        state.counters[std::string(kNames[i]) + "_ms"] = Median(figures[i]);
+        state.counters[std::string(kNames[i]) + "_cpu_ms"] = Median(figures[i + std::size(kNames)]);
+    }
+    state.counters["ratio"] = Median(ratio[0]);
+    state.counters["ratio_cpu"] = Median(ratio[1]);
+    state.counters["loading_ratio"] = Median(ratio[2]);
+    state.counters["loading_ratio_cpu"] = Median(ratio[3]);
 }
 
+// Prints, wall then CPU milliseconds: the first seconds' longest frame, the
+// steady frame, the longest loading frame, the loading screen's frame.
+// VELMORA_BENCH_FRAMES=1 lists on stderr every loading frame and every frame
+// of the first 7 s (index, second, wall, CPU; "L" marks the loading).
 int CitySecondsChild() {
     if (!engine::test::EnsureInitialized()) return 1;
     struct Spent {
         double wall, cpu, at;
+        bool loading;
     };
     std::vector<Spent> frames;
     double seconds = 0.0;
-    ObservePlay([&](double ms, double cpu) {
-        if (!g_gameWorld) return;
-        seconds += g_engine->GetFrameTime();
-        frames.push_back({ms, cpu, seconds});
+    CpuClock::time_point last = CpuClock::now();
+    engine::test::ObserveFrames([&](double ms) {
+        const CpuClock::time_point now = CpuClock::now();
+        const double cpu = std::chrono::duration<double, std::milli>(now - last).count();
+        last = now;
+        const GameWorld* world = g_gameWorld;
+        if (!world || !g_myApp || g_myApp->IsLoading()) return;
+        // The frame that ends the loading first draws the city: it is the play's.
+        const bool loading = world->loading || world->notReady;
+        if (!loading) seconds += g_engine->GetFrameTime();
+        frames.push_back({ms, cpu, seconds, loading});
     });
     autoplay::Runner runner(FirstCity());
     if (!runner.Enter()) return 1;
@@ -563,17 +601,36 @@ int CitySecondsChild() {
     const size_t steadyFrom = frames.size();
     while (seconds < 77.0)
         if (!runner.Frame()) return 1;
+    const size_t steadyTo = frames.size();
+
+    // The world back behind its loading screen, with a stage that never ends
+    // and does nothing.
+    GameWorld* world = g_gameWorld;
+    ScreenManager::Instance()->HideAll();
+    ScreenManager::Instance()->Show(ScreenName::kGameWorld, 1, 1, 1, 1, 1);
+    world->loading = world->notReady = true;
+    world->tasks.Push(new engTask());
+    engine::test::DrawFrames(62, kDt);
     engine::test::ObserveFrames({});
-    double firstWall = 0.0, firstCpu = 0.0;
+    SaveShot("loading_screen");
+
+    double first[2] = {}, loading[2] = {};
     for (size_t i = 0; i < firstFrames; ++i) {
-        firstWall = std::max(firstWall, frames[i].wall);
-        firstCpu = std::max(firstCpu, frames[i].cpu);
+        double* worst = frames[i].loading ? loading : first;
+        worst[0] = std::max(worst[0], frames[i].wall);
+        worst[1] = std::max(worst[1], frames[i].cpu);
         if (std::getenv("VELMORA_BENCH_FRAMES"))
-            std::fprintf(stderr, "%zu %.3f %.2f %.2f\n", i, frames[i].at, frames[i].wall, frames[i].cpu);
+            std::fprintf(stderr, "%zu %.3f %.2f %.2f%s\n", i, frames[i].at, frames[i].wall, frames[i].cpu,
+                         frames[i].loading ? " L" : "");
     }
-    std::vector<double> wall, cpu;
-    for (size_t i = steadyFrom; i < frames.size(); ++i) wall.push_back(frames[i].wall), cpu.push_back(frames[i].cpu);
-    std::printf("%.3f %.3f %.3f %.3f\n", firstWall, Median(wall), firstCpu, Median(cpu));
+    std::vector<double> steady[2], screen[2];
+    for (size_t i = steadyFrom; i < steadyTo; ++i)
+        steady[0].push_back(frames[i].wall), steady[1].push_back(frames[i].cpu);
+    // The first two set the screens up again.
+    for (size_t i = steadyTo + 2; i < frames.size(); ++i)
+        screen[0].push_back(frames[i].wall), screen[1].push_back(frames[i].cpu);
+    std::printf("%.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", first[0], Median(steady[0]), loading[0],
+                Median(screen[0]), first[1], Median(steady[1]), loading[1], Median(screen[1]));
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -3,7 +3,8 @@
 // startup: the game program to its first frame, closing after it, against
 // bench_floor_sdl, a program that links SDL alone and does what the game's
 // first frame needs of SDL (the 1024x768 window with the game's flags and
-// renderer, the sound device, one frame presented), and against
+// renderer, the sound device, one frame presented, SDL's large buffers in
+// huge pages through the engine's allocator hook), and against
 // bench_floor_libs, the same program linked, as the game is, to every library
 // the game links. The three run in turn, in a rotating order, many times;
 // medians of CPU milliseconds (all threads, user and system: the machine's
