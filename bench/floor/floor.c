@@ -2,39 +2,14 @@
 // (1024x768, the same flags and renderer) and its sound device, draws one
 // frame and closes. Built twice: with SDL alone, and with the libraries the
 // game links besides, so the time those take to load shows on its own.
-// Both hand SDL the allocator the game hands it (SdlEngine.cpp): without it the
+// Both hand SDL the allocator the game hands it (engine/HugeAlloc.c): without it the
 // window's pixels fault in a 4 KB page at a time and the floor pays what the
 // game does not.
-#define _GNU_SOURCE  /* the madvise flags, as the C++ engine sees them */
 #include <SDL.h>
-#include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/mman.h>
 
-#define HUGE_PAGE ((size_t)2 << 20)
-
-static void* HugeMalloc(size_t n) {
-    if (n < HUGE_PAGE) return malloc(n);
-    const size_t size = (n + HUGE_PAGE - 1) / HUGE_PAGE * HUGE_PAGE;
-    void* p = NULL;
-    if (posix_memalign(&p, HUGE_PAGE, size) != 0) return NULL;
-#ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    madvise(p, size, MADV_POPULATE_WRITE);
-#endif
-    return p;
-}
-
-static void* HugeCalloc(size_t count, size_t each) {
-    if (each != 0 && count > SIZE_MAX / each) return NULL;
-    if (count * each < HUGE_PAGE) return calloc(count, each);
-    void* p = HugeMalloc(count * each);
-    if (p) memset(p, 0, count * each);
-    return p;
-}
+#include "engine/HugeAlloc.h"
 
 static void Silence(void* userdata, Uint8* stream, int len) {
     (void)userdata;
@@ -44,7 +19,7 @@ static void Silence(void* userdata, Uint8* stream, int len) {
 int main(int argc, char** argv) {
     (void)argc;
     (void)argv;
-    SDL_SetMemoryFunctions(HugeMalloc, HugeCalloc, realloc, free);
+    SDL_SetMemoryFunctions(velmora_huge_malloc, velmora_huge_calloc, realloc, free);
     const char* driver = getenv("SDL_VIDEODRIVER");
     const int headless = driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
     if (headless) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

@@ -1,7 +1,5 @@
 #include "engine/SdlEngine.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include <fstream>
 
 #include "engine/Clock.h"
+#include "engine/HugeAlloc.h"
 #include "engine/ImageLibrary.h"
 #include "engine/Platform.h"
 #include "engine/Text.h"
@@ -21,38 +20,6 @@ namespace {
 
 constexpr int kLogicalW = 1024;
 constexpr int kLogicalH = 768;
-
-// SDL's large buffers (the window's pixels, full-screen pictures) go in huge
-// pages where the system offers them: touching 3 MB for the first time a
-// 4 KB page at a time is what the first frame waits for longest, on virtual
-// machines above all. Everything stays freeable by the C library's free.
-constexpr size_t kHugePage = size_t(2) << 20;
-
-void* SdlMalloc(size_t n) {
-    if (n < kHugePage) return std::malloc(n);
-    const size_t size = (n + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = nullptr;
-    if (posix_memalign(&p, kHugePage, size) != 0) return nullptr;
-#ifdef MADV_HUGEPAGE
-    madvise(p, size, MADV_HUGEPAGE);
-#endif
-#ifdef MADV_POPULATE_WRITE
-    // Without huge pages, one call maps it all instead of a fault a page.
-    madvise(p, size, MADV_POPULATE_WRITE);
-#endif
-    return p;
-}
-
-void* SdlCalloc(size_t count, size_t each) {
-    if (each != 0 && count > SIZE_MAX / each) return nullptr;
-    if (count * each < kHugePage) return std::calloc(count, each);
-    void* p = SdlMalloc(count * each);
-    if (p) std::memset(p, 0, count * each);
-    return p;
-}
-
-void* SdlRealloc(void* p, size_t n) { return std::realloc(p, n); }
-void SdlFree(void* p) { std::free(p); }
 
 std::string EnvString(const char* name) {
     const char* v = std::getenv(name);
@@ -148,7 +115,7 @@ bool SdlEngine::Initialize() {
     if (initialized_) return true;
     // Before SDL allocates anything it keeps; all four are the C library's own
     // underneath, so a block from before is still freed right.
-    SDL_SetMemoryFunctions(SdlMalloc, SdlCalloc, SdlRealloc, SdlFree);
+    SDL_SetMemoryFunctions(velmora_huge_malloc, velmora_huge_calloc, std::realloc, std::free);
     EnsureDirs();
 
     std::string driver = EnvString("SDL_VIDEODRIVER");
