@@ -242,9 +242,9 @@ bool MendInPlace(engXml& xml) {
 }
 
 // Every write of the file: under the lock, the file as it is now (or what
-// replaces it, see OpenForEdit), its names mended, is edited and saved whole. `edit` returns
-// false when it changed nothing; a file that had to be replaced is written
-// all the same. False when nothing was written.
+// replaces it, see OpenForEdit), its names mended, is edited and saved whole.
+// `edit` returns false when it changed nothing; a file that had to be
+// replaced or mended is written all the same. False when nothing was written.
 bool Rewrite(const wchar_t* who, const std::vector<Profile>& held, const std::function<bool(engXml&)>& edit,
              bool orEmpty = false) {
     FileLock lock;
@@ -321,7 +321,8 @@ std::wstring UniqueName(const std::wstring& base, const std::function<bool(const
     std::wstring candidate = ProfileFile::StoredName(base);
     for (int counter = 1; taken(candidate); ++counter) {
         const std::wstring number = L"." + std::to_wstring(counter);
-        candidate = ProfileFile::StoredName(base.substr(0, static_cast<size_t>(kMaxProfileNameLength) - number.size())) + number;
+        const size_t room = static_cast<size_t>(kMaxProfileNameLength) - number.size();
+        candidate = ProfileFile::StoredName(base.substr(0, room)) + number;
     }
     return candidate;
 }
