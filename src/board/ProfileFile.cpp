@@ -49,6 +49,10 @@ enum class FileState { Missing, Broken, Loaded };
 struct LastGoodCopy {
     std::wstring path;
     std::string text;
+    // Profiles made here since, whose write was not made: a write-back keeps
+    // them. Any other profile the copy lacks was deleted or renamed by
+    // another copy of the game, and stays so.
+    std::set<std::wstring> madeSince;
 };
 LastGoodCopy lastGood;
 
@@ -59,7 +63,7 @@ void RememberWhole(engXml& xml) {
     if (version < 1) return;
     TiXmlPrinter printer;
     xml.GetDocument().Accept(&printer);
-    lastGood = {ProfileFile::GetPath(), printer.CStr()};
+    lastGood = {ProfileFile::GetPath(), printer.CStr(), {}};
 }
 
 FileState LoadFile(engXml& xml) {
@@ -213,34 +217,6 @@ void NamePlayerInPlay(engXml& xml) {
     root.SetInt("curProfileId", index);
 }
 
-// Every write of the file: under the lock, the file as it is now (or what
-// replaces it, see OpenForEdit) is edited and saved whole. `edit` returns
-// false when it changed nothing; a file that had to be replaced is written
-// all the same. False when nothing was written.
-bool Rewrite(const wchar_t* who, const std::vector<Profile>& held, const std::function<bool(engXml&)>& edit,
-             bool orEmpty = false) {
-    FileLock lock;
-    if (!lock) return false;
-    engXml xml;
-    bool replaced = false;
-    if (!OpenForEdit(xml, held, who, orEmpty, replaced)) return false;
-    if (!edit(xml) && !replaced) return false;
-    NamePlayerInPlay(xml);
-    return SaveFile(xml);
-}
-
-// Edits the first profile of that name (see Rewrite); `edit` returns false
-// when it changed nothing. False when there is no such profile.
-bool EditProfile(const std::wstring& name, const wchar_t* who, const std::function<bool(engXmlElement&)>& edit) {
-    bool found = false;
-    Rewrite(who, GlobalData::Instance()->profiles, [&](engXml& xml) {
-        engXmlElement profile = profiles::FindProfile(xml, name);
-        found = profile.IsValid();
-        return found && edit(profile);
-    });
-    return found;
-}
-
 // Gives the names the game cannot tell apart (see ProfileFile::MendNames)
 // names of their own. True when it renamed one or the text was mended as it
 // was read.
@@ -263,6 +239,40 @@ bool MendInPlace(engXml& xml) {
         renamed = true;
     }
     return renamed || xml.WasMended();
+}
+
+// Every write of the file: under the lock, the file as it is now (or what
+// replaces it, see OpenForEdit), its names mended, is edited and saved whole.
+// `edit` returns false when it changed nothing; a file that had to be
+// replaced or mended is written all the same. False when nothing was written.
+bool Rewrite(const wchar_t* who, const std::vector<Profile>& held, const std::function<bool(engXml&)>& edit,
+             bool orEmpty = false) {
+    FileLock lock;
+    if (!lock) return false;
+    engXml xml;
+    bool replaced = false;
+    if (!OpenForEdit(xml, held, who, orEmpty, replaced)) return false;
+    // Mended as a read mends it, the file names the profiles as the program
+    // holds them, though the mending was never written (another copy held the
+    // folder then): the edit finds her under her own name. The file as it
+    // was is kept first, unless it was replaced (and kept) already.
+    const bool mended = MendInPlace(xml);
+    if (mended && !replaced && !BackUpOrTell()) return false;
+    if (!edit(xml) && !replaced && !mended) return false;
+    NamePlayerInPlay(xml);
+    return SaveFile(xml);
+}
+
+// Edits the first profile of that name (see Rewrite); `edit` returns false
+// when it changed nothing. False when there is no such profile.
+bool EditProfile(const std::wstring& name, const wchar_t* who, const std::function<bool(engXmlElement&)>& edit) {
+    bool found = false;
+    Rewrite(who, GlobalData::Instance()->profiles, [&](engXml& xml) {
+        engXmlElement profile = profiles::FindProfile(xml, name);
+        found = profile.IsValid();
+        return found && edit(profile);
+    });
+    return found;
 }
 
 }  // namespace
@@ -306,8 +316,14 @@ void WriteDocument(engXml& xml, const std::vector<Profile>& held) {
 }
 
 std::wstring UniqueName(const std::wstring& base, const std::function<bool(const std::wstring&)>& taken) {
-    std::wstring candidate = base;
-    for (int counter = 1; taken(candidate); ++counter) candidate = base + L"." + std::to_wstring(counter);
+    // Each name tried is one the file keeps whole: a number that must fit
+    // shortens the base, so that the name held is the name stored.
+    std::wstring candidate = ProfileFile::StoredName(base);
+    for (int counter = 1; taken(candidate); ++counter) {
+        const std::wstring number = L"." + std::to_wstring(counter);
+        const size_t room = static_cast<size_t>(kMaxProfileNameLength) - number.size();
+        candidate = ProfileFile::StoredName(base.substr(0, room)) + number;
+    }
     return candidate;
 }
 
@@ -338,9 +354,13 @@ void ProfileFile::WriteBack(engXml& xml, const std::vector<Profile>& held) {
         return;
     }
     engXmlElement root = xml.GetRoot();
-    // Profiles made since that copy, which a failed write may have kept from it.
-    for (const Profile& profile : held)
-        if (profiles::FindProfile(xml, profile.name).IsNull()) profiles::AppendProfile(root, profile);
+    // Of the profiles that copy lacks, only the player in play and those made
+    // here whose write was not made: another copy deleted or renamed the rest.
+    const Profile* playing = GlobalData::Instance()->GetCurrentProfile();
+    for (const Profile& profile : held) {
+        const bool ours = (playing && playing->name == profile.name) || lastGood.madeSince.count(profile.name) > 0;
+        if (ours && profiles::FindProfile(xml, profile.name).IsNull()) profiles::AppendProfile(root, profile);
+    }
 }
 
 void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face, int isEmpty) {
@@ -350,19 +370,19 @@ void ProfileFile::WriteNewProfile(const std::wstring& name, int color, int face,
     std::vector<Profile> others;
     for (const Profile& p : GlobalData::Instance()->profiles)
         if (p.name != name) others.push_back(p);
-    Rewrite(L"ProfileFile::WriteNewProfile()", others, [&](engXml& xml) {
+    const bool written = Rewrite(L"ProfileFile::WriteNewProfile()", others, [&](engXml& xml) {
         AppendNewProfile(xml.GetRoot(), StoredName(name), color, face, isEmpty);
         return true;
     }, true);
+    if (!written) lastGood.madeSince.insert(StoredName(name));
 }
 
 bool ProfileFile::MendNames(engXml& xml) {
     if (!MendInPlace(xml)) return false;
     LogLine(LOG_WARNING, L"ProfileFile::MendNames() '" + GetPath() +
                              L"' holds text that is not UTF-8 or names that profiles share; it is mended");
-    // The file as it is now, mended the same way.
-    Rewrite(L"ProfileFile::MendNames()", GlobalData::Instance()->profiles,
-            [](engXml& file) { return MendInPlace(file) && BackUpOrTell(); });
+    // The file as it is now, mended the same way (as every write mends it).
+    Rewrite(L"ProfileFile::MendNames()", GlobalData::Instance()->profiles, [](engXml&) { return false; });
     return true;
 }
 

@@ -1,11 +1,11 @@
 // "profiles.xml" in the user directory: every player profile with its
 // options, its progress per level and one saved game per level and game type.
 // Profiles are found by their whole name. Reading locks nothing. Every write
-// is one locked read-edit-write of the file as it is now, saved whole
-// (atomically), and names the player in play by where she stands in the
-// text written. A writer that finds the file gone or unreadable writes back
-// first what the file last held whole with the profiles the program holds
-// (an unreadable file is kept as a backup), so an edit is never dropped
+// is one locked read-edit-write of the file as it is now, its names mended
+// as a read mends them, saved whole (atomically), and names the player in
+// play by where she stands in the text written. A writer that finds the file
+// gone or unreadable writes back first what the file last held whole with the
+// player in play (an unreadable file is kept as a backup), so an edit is never dropped
 // because the file went; a write that cannot be made is told to the player
 // once.
 #pragma once
@@ -37,9 +37,9 @@ public:
     // keep such a file aside and replace it. A whole read, like a write, is
     // remembered as the file's last good copy for WriteBack.
     static bool Load(engXml& xml);
-    // Makes `xml` what is written in place of a file gone or unreadable: its
-    // last good copy of this run with those of `held` it lacks, or only
-    // `held` when there is no such copy.
+    // Makes `xml` what is written in place of a file gone or unreadable: its last
+    // good copy of this run with the player in play and profiles made here whose
+    // write failed, when it lacks them; or `held` when there is no such copy.
     static void WriteBack(engXml& xml, const std::vector<Profile>& held);
 
     // How long a write waits for another copy of the game to let go of the
@@ -90,7 +90,7 @@ public:
     // (UniqueName), since profiles are found by name and the two would share
     // one slot. True when `xml` was mended; the file is then written mended
     // (kept as the backup first) unless another copy holds the folder, when
-    // the next read mends it again.
+    // the next write mends it the same way before its edit.
     bool MendNames(engXml& xml);
 
     // Keeps a copy of the file as the backup (a numbered one when the backup
@@ -116,8 +116,8 @@ engXmlElement FindProfile(engXml& xml, const std::wstring& name);
 engXmlElement AppendProfile(engXmlElement root, const Profile& profile);
 // Makes `xml` a profiles file holding these profiles.
 void WriteDocument(engXml& xml, const std::vector<Profile>& profiles);
-// `base` when `taken` says it is free, else the first free of "base.1",
-// "base.2", ...
+// `base` when `taken` says it is free, else the first free of "base.1", "base.2",
+// ...; each as the file keeps it whole, the base shortened for the number to fit.
 std::wstring UniqueName(const std::wstring& base, const std::function<bool(const std::wstring&)>& taken);
 
 }  // namespace profiles

@@ -13,7 +13,7 @@
 class MessageDialog;
 
 // Makes a name unique among the profiles other than `skip`: "Anna", then
-// "Anna.1", "Anna.2", ...
+// "Anna.1", "Anna.2", ..., each as the profiles file keeps it.
 std::wstring UniqueProfileName(const std::wstring& base, int skip);
 
 class NewProfile : public LayoutWrapper {

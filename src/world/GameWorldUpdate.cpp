@@ -288,6 +288,9 @@ bool GameWorld::WriteProfiles() {
     ProfileFile* file = ProfileFile::Instance();
     if (file->MergeSavedGame(document, data->gameType, curLevel, profile->name, profile->bShowTip, profile->curTip))
         return true;
-    file->SetTipState(profile->name, profile->bShowTip, profile->curTip);
+    // A merge the folder kept out is tried again whole, soon (WritePendingSave);
+    // a second try here could find the folder free and leave that retry for
+    // the periodic write.
+    if (!FileLock::Busy()) file->SetTipState(profile->name, profile->bShowTip, profile->curTip);
     return false;
 }

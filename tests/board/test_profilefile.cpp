@@ -170,7 +170,10 @@ TEST_F(ProfileFileTest, EditsOfAFileGoneOrUnreadableLandOnTheProfilesHeld) {
     }
 }
 
-TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) {
+// A file that holds one name twice: a write acts on the first, and names the
+// second as a read names it ("Bob.1"), so that the two stay apart in the
+// file as in the list. Saved games are sought in both.
+TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstAndAreMendedAsTheyAreRead) {
     const std::string level = "<level0 state='0'><compaign/><custom/></level0>";
     const std::string saved = "<level0 state='0'><compaign/><custom><saves_data/></custom></level0>";
     const std::string fixture = "<profiles curProfileId='0' version='1'>"
@@ -181,18 +184,20 @@ TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) 
         const char* what;
         std::function<void(ProfileFile*)> run;
         int changed;  // position of the profile that must change, -1 none
+        bool writes;
     } cases[] = {
-        {"delete", [](ProfileFile* f) { EXPECT_TRUE(f->DeleteProfile(L"Bob")); }, 0},
-        {"rename", [](ProfileFile* f) { f->RenameProfile(L"Bob", L"Rob"); }, 0},
-        {"tips", [](ProfileFile* f) { f->SetTipState(L"Bob", 0, 9); }, 0},
-        {"visited", [](ProfileFile* f) { f->SetVisitedFirstLevel(L"Bob"); }, 0},
-        {"clear", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 0, L"Bob")); }, -1},
-        {"has", [](ProfileFile* f) { EXPECT_TRUE(f->HasSavedGame(0, 0, L"Bob")); }, -1},
+        {"delete", [](ProfileFile* f) { EXPECT_TRUE(f->DeleteProfile(L"Bob")); }, 0, true},
+        {"rename", [](ProfileFile* f) { f->RenameProfile(L"Bob", L"Rob"); }, 0, true},
+        {"tips", [](ProfileFile* f) { f->SetTipState(L"Bob", 0, 9); }, 0, true},
+        {"visited", [](ProfileFile* f) { f->SetVisitedFirstLevel(L"Bob"); }, 0, true},
+        {"clear", [](ProfileFile* f) { EXPECT_TRUE(f->ClearSavedGame(0, 0, L"Bob")); }, -1, true},
+        {"has", [](ProfileFile* f) { EXPECT_TRUE(f->HasSavedGame(0, 0, L"Bob")); }, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         WriteProfiles(fixture);
-        const std::string before[3] = {DumpProfileAt(0), DumpProfileAt(1), DumpProfileAt(2)};
+        std::string before[3] = {DumpProfileAt(0), DumpProfileAt(1), DumpProfileAt(2)};
+        if (c.writes) before[2].replace(before[2].find("name=Bob,"), 9, "name=Bob.1,");
         c.run(file);
         if (std::string(c.what) == "delete") {
             EXPECT_EQ(DumpProfileAt(0), before[1]);
@@ -208,7 +213,7 @@ TEST_F(ProfileFileTest, DuplicateNamesActOnTheFirstButSavedGamesAreSoughtInAll) 
             EXPECT_NE(DumpProfileAt(c.changed), before[c.changed]);
         }
     }
-    // The first Bob has no save of his own, and clearing it left the second's in place.
+    // The first Bob has no save of his own, and the second's is found.
     EXPECT_TRUE(file->HasSavedGame(0, 0, L"Bob"));
 }
 

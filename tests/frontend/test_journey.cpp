@@ -913,6 +913,72 @@ TEST_F(JourneyTest, F3InTheMenuOpensTheFirstCityAndReloadsItsSavedGame) {
 
 namespace {
 
+// A player types the name another player already has, as long as a name may
+// be or a letter shorter: she gets a numbered name the file keeps whole (the
+// number takes the place of the last letters), and each player keeps her own
+// options and game.
+class SameLongNameJourney : public JourneyTest, public testing::WithParamInterface<int> {};
+
+TEST_P(SameLongNameJourney, ANewPlayerWithATakenNameKeepsHerOwnProfile) {
+    const std::wstring name = kOtherLongName.substr(0, static_cast<size_t>(GetParam()));
+    const std::wstring numbered = name.substr(0, 30) + L".1";
+    WriteProfiles("<profiles curProfileId='0' version='1'><profile name='" + engine::WideToUtf8(name) +
+                  "' color='2' face='3' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='1' bShowTip='0' "
+                  "curTip='5'><level0 state='2' numComp='2' playTime='9' property='61' required='0.6' stars='1'>"
+                  "<compaign/><custom/></level0><level1 state='0'><compaign/><custom/></level1></profile></profiles>");
+    const std::string first = DumpProfileAt(0);
+    ASSERT_NO_FATAL_FAILURE(ReachTheMenu());
+    Click("start", "change_player");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile"); }, 3.0f));
+    Run(0.5f);
+    Click("ChooseProfile", "new_player");
+    ASSERT_TRUE(RunUntil([] { return Shown("NewProfile"); }, 3.0f));
+    Run(0.5f);
+    Type(name);
+    Click("NewProfile", "ok");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseProfile") && !Shown("NewProfile"); }, 3.0f));
+    Run(0.5f);
+    GlobalData* data = GlobalData::Instance();
+    ASSERT_EQ(data->profiles.size(), 2u);
+    EXPECT_EQ(data->profiles[1].name, numbered);
+    EXPECT_EQ(ShownText("ChooseProfile", "name0"), name);
+    EXPECT_EQ(ShownText("ChooseProfile", "name1"), numbered);
+    Shot(GetParam() == 32 ? "6-profiles-same-name-32" : "6-profiles-same-name-31");
+    Click("ChooseProfile", "choose_player");
+    ASSERT_TRUE(RunUntil([] { return !Shown("ChooseProfile"); }, 3.0f));
+    Run(1.0f);
+
+    // Her first city, a turn saved, and back to the menu.
+    Click("start", "compaign");
+    ASSERT_TRUE(RunUntil([] { return Shown("ChooseLevel") && !BlackoutScreen::Instance()->active; }, 5.0f));
+    Run(0.5f);
+    Click("ChooseLevel", "play0");
+    ASSERT_TRUE(RunUntil(Playing, 30.0f));
+    g_gameWorld->SaveGameWorld();  // as a turn passes
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCityForTheMenu());
+    EXPECT_FALSE(Shown(ScreenName::kSaveFailed));
+
+    // The next start: the two players, each with what is hers.
+    data->profiles.clear();
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 2u) << DumpProfiles();
+    EXPECT_EQ(data->profiles[0].name, name);
+    EXPECT_EQ(data->profiles[1].name, numbered);
+    EXPECT_EQ(data->GetCurrentProfile()->name, numbered);
+    EXPECT_EQ(DumpProfileAt(0), first) << "the first player changed";
+    EXPECT_EQ(data->profiles[1].visitedFirstLevel, 1);
+    ProfileFile* file = ProfileFile::Instance();
+    EXPECT_TRUE(file->HasSavedGame(GlobalData::kGameCampaign, 0, numbered));
+    EXPECT_FALSE(file->HasSavedGame(GlobalData::kGameCampaign, 0, name));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, SameLongNameJourney, testing::Values(31, 32),
+                         [](const testing::TestParamInfo<int>& info) { return std::to_string(info.param) + "Letters"; });
+
+}  // namespace
+
+namespace {
+
 // A profiles.xml that parses but holds no profiles element: only the
 // declaration, only a comment, or a NUL inside the declaration with the
 // profiles behind it, out of the parser's sight.

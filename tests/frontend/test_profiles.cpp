@@ -241,4 +241,30 @@ TEST_F(ProfilesTest, RenamingKeepsNamesApartAndAnOwnNameUnchanged) {
     EXPECT_FALSE(ScreenManager::Instance()->IsShown("NewPlayerName"));
 }
 
+// A taken name as long as the file keeps, or a letter shorter: the number
+// takes the place of the last letters, made or renamed, and the names held
+// are those the file gives back.
+TEST_F(ProfilesTest, ANumberedNameFitsWhatTheFileKeeps) {
+    for (const size_t length : {31u, 32u}) {
+        SCOPED_TRACE(length);
+        GlobalData::Instance()->profiles.clear();
+        WriteProfiles("<profiles curProfileId='0' version='1'/>");
+        const std::wstring name(length, L'\u00E9');
+        const std::wstring base(30, L'\u00E9');
+        AddProfile(name);
+        AddProfile(L"Bert");
+        List().ShowList();
+        Create(name);
+        Create(name);
+        NewProfileName& rename = List().GetNewProfileName();
+        rename.Show(1);
+        Value(rename, "name", engVariant(name));
+        Click(rename, "ok");
+        const std::vector<std::wstring> held = {name, base + L".3", base + L".1", base + L".2"};
+        EXPECT_EQ(Names(), held);
+        GlobalData::Instance()->LoadProfiles();
+        EXPECT_EQ(Names(), held);
+    }
+}
+
 }  // namespace

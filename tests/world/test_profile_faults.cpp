@@ -554,6 +554,44 @@ TEST_P(AnotherCopyThenDamage, TheOtherCopysNewPlayerAndWinAreKept) {
     EXPECT_EQ(noticesRead, 0);
 }
 
+// There Cid is deleted and Bob renamed; this copy reads the file with its
+// next write, and then the file is damaged: what is written in its place
+// has neither back, nor does the next start list them.
+TEST_P(AnotherCopyThenDamage, WhatTheOtherCopyDeletedOrRenamedStaysSo) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_TRUE(support::AsAnotherCopy([] {
+        ProfileFile* file = ProfileFile::Instance();
+        file->RenameProfile(L"Bob", L"Rob");
+        return file->DeleteProfile(L"Cid");
+    }));
+    world->saveTimer = 299.0f;
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+
+    Damage(GetParam());
+    ASSERT_NO_FATAL_FAILURE(PlayRound());
+    ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
+    const std::string ann = DumpProfileAt(0);
+    EXPECT_EQ(ann.rfind("profile[name=Ann,", 0), 0u) << ann;
+    EXPECT_NE(ann.find("compaign[](saves_data["), std::string::npos) << ann;
+    const std::string rob = DumpProfileAt(1);
+    EXPECT_EQ(rob.rfind("profile[name=Rob,color=1,face=1,", 0), 0u) << rob;
+    EXPECT_NE(rob.find("level1[state=1,numComp=2,playTime=7,property=23,required=0.5]"
+                       "(compaign[](saves_data[curLevel=1,laps=5]()),custom[]())"),
+              std::string::npos)
+        << rob;
+    EXPECT_EQ(DumpProfileAt(2), "<none>") << DumpProfiles();
+
+    GlobalData* data = GlobalData::Instance();
+    data->profiles.clear();
+    data->LoadProfiles();
+    ASSERT_EQ(data->profiles.size(), 2u);
+    EXPECT_EQ(data->profiles[1].name, L"Rob");
+    EXPECT_EQ(data->GetCurrentProfile()->name, L"Ann");
+    EXPECT_FALSE(SaveFailureShown());
+    EXPECT_EQ(noticesRead, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, AnotherCopyThenDamage,
                          testing::Values(Fault::Gone, Fault::Garbled, Fault::CutInHalf, Fault::Emptied,
                                          Fault::Rootless),
@@ -634,16 +672,32 @@ TEST_F(PlayerDeletedThereTest, LeavingForTheMenuKeepsHerThePlayer) {
 // Another copy holds the folder as this one starts (it saves on a slow disk,
 // or was stopped while it saved): the start reads the profiles without
 // waiting and tells the player nothing. A file whose names must be mended is
-// read mended though it cannot be written so: her game is saved as hers.
+// read mended though it cannot be written so: the game's writes mend it as
+// they edit it, so her tip state and her game are saved as hers, and the next
+// start lists the same players.
 struct HeldAtTheStart {
     const char* name;
     std::string file;
     std::wstring player;
     std::wstring other;  // whose slot her game must not take
     int waits;           // for the folder, to write a mended file
+    int nextTip;         // hers once the city is entered
 };
 
 void PrintTo(const HeldAtTheStart& held, std::ostream* out) { *out << held.name; }
+
+// Two players named Ann; the second, who plays and wants tips, reads as "Ann.1".
+const std::string kSharedNames =
+    "<profiles curProfileId='2' version='1'>"
+    "<profile name='Ann' color='0' face='0' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='0' "
+    "curTip='0'><level0 state='2' stars='15'><compaign/><custom/></level0>"
+    "<level1 state='0'><compaign/><custom/></level1></profile>"
+    "<profile name='Bob' color='1' face='1' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='0' "
+    "curTip='0'><level0 state='2' stars='1'><compaign/><custom/></level0></profile>"
+    "<profile name='Ann' color='2' face='2' isEmpty='0' visitedFirstLevel='1' tutCustGameWasShowed='0' bShowTip='1' "
+    "curTip='3'><level0 state='2' stars='1'><compaign/><custom/></level0>"
+    "<level1 state='0'><compaign/><custom/></level1></profile>"
+    "</profiles>";
 
 class StartWhileAnotherCopyHoldsTheFolder : public ProfileFaultTest,
                                             public testing::WithParamInterface<HeldAtTheStart> {
@@ -666,24 +720,47 @@ TEST_P(StartWhileAnotherCopyHoldsTheFolder, TheStartReadsWithoutWaitingOrANotice
     GlobalData* data = GlobalData::Instance();
     EXPECT_EQ(data->profiles.size(), 3u);
     ASSERT_EQ(data->GetCurrentProfile()->name, held.player);
+    std::vector<std::wstring> names;
+    for (const Profile& p : data->profiles) names.push_back(p.name);
 
     other->End();
     ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     EXPECT_EQ(NameOnTheDisplay(), held.player);
+    // The tip of the day, for a player who wants it, was put away: the next tip is hers.
+    const int nextTip = data->GetCurrentProfile()->curTip;
+    ASSERT_EQ(nextTip, held.nextTip);
+    if (held.nextTip > 0) {
+        // Written as the tip was put away, into her own entry.
+        engXml file;
+        ASSERT_TRUE(ProfileFile::Load(file));
+        int written = -1;
+        profiles::FindProfile(file, held.player).GetInt("curTip", written);
+        EXPECT_EQ(written, nextTip) << DumpProfiles();
+    }
     ASSERT_NO_FATAL_FAILURE(PlayRound());
     ASSERT_NO_FATAL_FAILURE(LeaveForTheMenu());
     EXPECT_TRUE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, held.player));
     EXPECT_FALSE(ProfileFile::Instance()->HasSavedGame(GlobalData::kGameCampaign, 1, held.other));
     EXPECT_EQ(errors.Count("the player is told once"), 0);
     EXPECT_EQ(noticesRead, 0);
+
+    // The next start: the same players, her tip where she left it.
+    data->profiles.clear();
+    data->LoadProfiles();
+    std::vector<std::wstring> after;
+    for (const Profile& p : data->profiles) after.push_back(p.name);
+    EXPECT_EQ(after, names);
+    ASSERT_EQ(data->GetCurrentProfile()->name, held.player);
+    EXPECT_EQ(data->GetCurrentProfile()->curTip, nextTip);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, StartWhileAnotherCopyHoldsTheFolder,
-    testing::Values(HeldAtTheStart{"AsTheGameWritesIt", kProfiles, L"Ann", L"Cid", 0},
+    testing::Values(HeldAtTheStart{"AsTheGameWritesIt", kProfiles, L"Ann", L"Cid", 0, 0},
                     HeldAtTheStart{"NamesToMend",
                                    boardtest::ReadText(std::string(VELMORA_TEST_FIXTURES) + "profiles-names-not-utf8.xml"),
-                                   L"Ann\uFFFD.1", L"Ann\uFFFD", 1}),
+                                   L"Ann\uFFFD.1", L"Ann\uFFFD", 1, 0},
+                    HeldAtTheStart{"NamesShared", kSharedNames, L"Ann.1", L"Ann", 1, 4}),
     [](const testing::TestParamInfo<HeldAtTheStart>& info) { return std::string(info.param.name); });
 
 // A file written elsewhere: the first and the current player's names differ

@@ -158,14 +158,16 @@ namespace {
 
 using support::StoppedCopy;
 
-// The lines of the log that say the game began to wait for the folder;
-// `then` runs at each, as another copy would let go while this one waits.
+// The lines of the log that say the game began to wait for the folder (or
+// another `line`); `then` runs at each, as another copy would let go while
+// this one waits.
 struct FolderWaits : engLogListener {
     void OnLogRecord(const std::wstring& text, int) override {
-        if (text.find(L"waiting for another copy of the game") == std::wstring::npos) return;
+        if (text.find(line) == std::wstring::npos) return;
         ++count;
         if (then) then();
     }
+    const wchar_t* line = L"waiting for another copy of the game";
     int count = 0;
     std::function<void()> then;
 };
@@ -234,6 +236,32 @@ TEST_F(FolderHeldTest, ASkippedSaveLandsAsSoonAsTheFolderFrees) {
     RunFrames(15, kDt);
     EXPECT_FALSE(NoticeShown());
     EXPECT_EQ(errors.Count("the player is told once"), 0);
+}
+
+// The other copy lets go just as a turn's save gives up waiting for it: the
+// save is tried again within a second of play, not at the next periodic save.
+TEST_F(FolderHeldTest, ASaveSkippedAsTheFolderFreesLandsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
+    ASSERT_TRUE(world->savePending);
+    ASSERT_FALSE(AnnsGameSaved());
+    ProfileFile::lockWaitSeconds = 0.05;
+    other = std::make_unique<StoppedCopy>(dir);
+    ASSERT_TRUE(other->stopped);
+    FolderWaits givenUp;
+    givenUp.line = L"this write is not made";
+    givenUp.then = [&] { other->End(); };
+    engLog::Instance()->AddListener(&givenUp);
+
+    world->saveTimer = 299.0f;
+    const bool gaveUp = RunUntil([&] { return givenUp.count > 0; }, 60);
+    engLog::Instance()->RemoveListener(&givenUp);
+    ASSERT_TRUE(gaveUp) << State();
+    if (NoticeShown()) {
+        ASSERT_NO_FATAL_FAILURE(CloseTheNotice());
+    }
+    ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 90)) << State();
+    EXPECT_TRUE(AnnsGameSaved());
 }
 
 // Leaving the game after a skipped save: its last write waits for the folder
