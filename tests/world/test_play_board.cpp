@@ -367,17 +367,18 @@ TEST_F(BoardPlayTest, TheParkingBadgeLeavesALongNameWhole) {
     const engOBB& badge = hud->FindObject("hospitalize0")->GetOBB();
     EXPECT_FALSE(badge.Intersects(hud->FindObject("name0")->GetOBB()));
     EXPECT_FALSE(badge.Intersects(hud->FindObject("money0")->GetOBB()));
-    EXPECT_FALSE(badge.Intersects(hud->FindObject("dol0")->GetOBB()));
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "parking_badge_long_name.png");
 }
 
+// The panel, the floating change and the no-money dialog write a sum alike:
+// "$22,500", a debt "-$42,000".
 TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     Stop* bought = BuyOnTheFirstTurn();
     ASSERT_NE(bought, nullptr);
     ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
-    EXPECT_TRUE(Visible("dol0"));
+    EXPECT_EQ(Value("money0").substr(0, 1), L"$") << Value("money0");
 
     // The rent of a rival's dear stop leaves the person in debt.
     Stop* dear = SpinTo(FreeTrade);
@@ -388,28 +389,37 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
         dear->SetLevel(level);
     LayoutWrapper* rent = AwaitDialog(ScreenName::kDialogPayRent);
     ASSERT_NE(rent, nullptr) << State();
+    const int rentDue = dear->GetRent();
     ASSERT_TRUE(ClickObject(rent, "but_pay"));
+    RunFrames(1, kDt);
+    std::vector<std::wstring> floating;
+    for (const auto& t : g_userInterface->moneyAnimations.Texts()) floating.push_back(t->text);
+    EXPECT_NE(std::find(floating.begin(), floating.end(), L"-" + FormatMoney(rentDue)), floating.end())
+        << "the rent floats off the panel as -$" << rentDue;
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
+    auto* brings = dynamic_cast<engLayoutText*>(debt->GetLayout()->FindObject("morgage_price"));
+    ASSERT_NE(brings, nullptr);
+    EXPECT_EQ(brings->GetParameter(1), FormatMoney(bought->GetMorgageValue()));
+    EXPECT_EQ(brings->GetParameter(1).substr(0, 1), L"$");
     // Her only stop has no buildings to sell, and the dialog says so.
     EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
     EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());
     ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
-    EXPECT_EQ(Value("money0"), L"-$" + FormatMoney(-Ann()->money));
-    EXPECT_FALSE(Visible("dol0")) << "the dollar goes with the sign in the text";
+    EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
+    EXPECT_EQ(Value("money0").substr(0, 2), L"-$");
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "debt_panel.png");
 
-    // The mortgage, and when it is not enough the sale, pays the debt: the
-    // panel's dollar mark is back.
+    // The mortgage, and when it is not enough the sale, pays the debt.
     ASSERT_TRUE(ClickObject(debt, "but_morgage"));
     ASSERT_TRUE(RunUntil([&] { return bought->IsMortgaged(); }, 60));
     RunFrames(12, kDt);
     if (Ann()->money < 0) ASSERT_TRUE(ClickObject(debt, "but_morgage"));
     ASSERT_TRUE(RunUntil([&] { return Ann()->money >= 0 && g_userInterface->moneyCounters.empty(); }, 200)) << State();
     EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
-    EXPECT_TRUE(Visible("dol0"));
+    EXPECT_EQ(Value("money0").substr(0, 1), L"$");
 }
 
 TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
@@ -1018,6 +1028,7 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
     EXPECT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop6"));
     EXPECT_EQ(Said(dialog, "price_note"), Localized("DialogStop12"));
     EXPECT_EQ(Said(dialog, "build_price"), FormatMoney(own->GetUpgradeCost()));
+    EXPECT_EQ(Said(dialog, "build_price").substr(0, 1), L"$") << "the next level's price reads in dollars";
     EXPECT_FALSE(dialog->GetLayout()->FindObject("but_buy_place")->IsEnabled());
     EXPECT_EQ(Said(dialog, "info"), Localized("DialogStop1"));
 
