@@ -37,6 +37,8 @@
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
 #include "world/CameraView.h"
+#include "world/GameScreen.h"
+#include "world/MyHint.h"
 #include "world/ScreenNames.h"
 
 namespace {
@@ -369,6 +371,43 @@ TEST_F(BoardPlayTest, TheParkingBadgeLeavesALongNameWhole) {
     EXPECT_FALSE(badge.Intersects(hud->FindObject("money0")->GetOBB()));
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "parking_badge_long_name.png");
+}
+
+// A stop beside the raised wheel: its label opens off the wheel, never over it.
+TEST_F(BoardPlayTest, AStopsLabelStaysOffTheRaisedWheel) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+    engLayoutObject* wheel = world->wheel->GetLayout()->FindObject("all_wheel");
+    ASSERT_NE(wheel, nullptr);
+    const float* w = wheel->GetOBB().GetBounds();
+    // Left of the wheel and a little below its top: a label opened straight
+    // above the stop would lie half over the wheel.
+    const engPointF target{w[0] - 40.0f, w[1] + 60.0f};
+    Stop* beside = nullptr;
+    engPointF at{};
+    for (int i = 0; i < world->GetStopCount() && !beside; ++i) {
+        Stop* stop = world->GetStop(i);
+        if (!FreeTrade(stop) || !stop->GetLayout()) continue;
+        engLayoutObject* base = stop->GetLayout()->FindObject("but_base");
+        const engPointF now = base->GetOBB().GetCenter();
+        world->camera->MoveBy((now.x - target.x) / g_cameraScale.x, (now.y - target.y) / g_cameraScale.y);
+        RunFrames(1, kDt);
+        at = base->GetOBB().GetCenter();
+        if (std::abs(at.x - target.x) < 4.0f && std::abs(at.y - target.y) < 4.0f) beside = stop;
+    }
+    ASSERT_NE(beside, nullptr) << "no free trade point could be brought beside the wheel";
+    MyHint* label = GlobalData::Instance()->stopHint;
+    ASSERT_NE(label, nullptr);
+    engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+    ASSERT_TRUE(RunUntil([&] { return label->GetShownIndex() >= 0; }, 300)) << "no label over the stop";
+    RunFrames(2, kDt);
+    Keep(engine::test::LastFrame(), "stop_label_beside_wheel.png");
+    engLayoutObject* bubble = label->GetListener(label->GetShownIndex())->GetHintLayout().GetRoot();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FALSE(bubble->GetOBB().Intersects(wheel->GetOBB()));
+    const float* b = bubble->GetOBB().GetBounds();
+    EXPECT_GE(b[0], 0.0f);
+    EXPECT_GE(b[1], 0.0f);
 }
 
 // The panel, the floating change and the no-money dialog write a sum alike:
