@@ -60,11 +60,15 @@ std::wstring& FormatByte(std::wstring& s, const wchar_t* format, uint8_t b);
 std::string& StringArgInt(std::string& s, int n);
 std::string& StringArgFloat(std::string& s, float x);
 
-// Money with comma-separated groups of three digits, no currency sign:
-// 1234567 -> "1,234,567", -42 -> "-42", INT_MIN -> "-2,147,483,648".
+// Every sum of money a player reads goes through these, so that all read
+// alike: the dollar, then groups of three digits, a debt's sign first.
+// 22500 -> "$22,500", -42000 -> "-$42,000", INT_MIN -> "-$2,147,483,648".
 std::wstring FormatMoney(int n);
-// Money with its dollar sign, as players read it: "$2,000", a debt "-$2,000".
-std::wstring FormatDollars(int n);
+// A change of money, always signed: 1500 -> "+$1,500", -2500 -> "-$2,500".
+std::wstring FormatMoneyChange(int n);
+// A sum in whole thousands, cut toward zero, where space is tight:
+// 12800 -> "$12K", -5000 -> "-$5K".
+std::wstring FormatMoneyThousands(int n);
 
 // Random numbers over the engine's generator.
 // 0 when limit <= 0, else 0..limit-1.

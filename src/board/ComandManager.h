@@ -14,10 +14,11 @@ struct Comand {
     std::string name;
     // Seconds the command holds the head once issued.
     float time = 0.0f;
-    // Seconds since it was issued; 0 means not issued yet.
+    // Seconds of its hold gone by. A command is issued when it reaches the
+    // head with a count of 0; one loaded with a count above 0 has not run in
+    // this game and runs once when its hold ends (runsAtEnd).
     float timeCounter = 0.0f;
-    // Loaded with its count under way: it has not run in this game and runs
-    // when its hold ends.
+    // Set by Load for a count above 0: issue it when the hold ends, not now.
     bool runsAtEnd = false;
 };
 

@@ -42,11 +42,6 @@ TradeStop* Trading(Stop* stop) {
 
 TradeDialog* TheTradeDialog() { return dynamic_cast<TradeDialog*>(ScreenManager::Instance()->Find(ScreenName::kTradeDialog)); }
 
-std::wstring Thousands(int amount) {
-    std::wstring text = L"$%1K";
-    return FormatWith(text, amount / 1000);
-}
-
 }  // namespace
 
 GridSelection::GridSelection(engImage* box) : boxImage(box) {
@@ -137,7 +132,7 @@ void GridSelection::ShowDetails() {
     const int index = cells[hovered].cargoIndex;
     if (!counter || !layout || index < 0 || index >= static_cast<int>(counter->cargo.size())) return;
     const CargoEntry& entry = counter->cargo[index];
-    layout->ThrowRequest(REQUEST_VALUE, "last_price", engVariant(Thousands(entry.price)));
+    layout->ThrowRequest(REQUEST_VALUE, "last_price", engVariant(FormatMoneyThousands(entry.price)));
     if (const Product* product = g_world->GetProduct(entry.goodsId))
         layout->ThrowRequest(REQUEST_VALUE, "prod_name", engVariant(product->name));
     TradeStop* stop = Trading(counter->CurrentStop());
@@ -146,7 +141,7 @@ void GridSelection::ShowDetails() {
         if (offer.goodsId != entry.goodsId) continue;
         if (offer.price == -1) break;
         income = SalePrice(offer.price, counter->cardsDiscount) - entry.price;
-        layout->ThrowRequest(REQUEST_VALUE, "income", engVariant(Thousands(income)));
+        layout->ThrowRequest(REQUEST_VALUE, "income", engVariant(FormatMoneyThousands(income)));
         SetFlag(FLAG_UPDATED, true);
         return;
     }
@@ -242,7 +237,7 @@ void GridSelection::RemoveProduct(int cell) {
 
 void GridSelection::ShowSaleMoney(int cell, int amount) {
     if (cell < 0 || cell >= kCells) return;
-    textAnimations.AddTextAnimation("", nullptr, 1.0f, true, 0, 255, 0, 255, L"$+" + FormatMoney(amount),
+    textAnimations.AddTextAnimation("", nullptr, 1.0f, true, 0, 255, 0, 255, FormatMoneyChange(amount),
                                     engEasing::SineOut, engEasing::SineIn, cells[cell].position,
                                     engPointF{0.0f, -50.0f});
 }

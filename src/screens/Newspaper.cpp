@@ -108,7 +108,7 @@ void Newspaper::ShowWinNews(const std::wstring& text, Counter* winner) {
     captureText = text;
     Set("winer_date", engVariant(Today()));
     if (!winner) return;
-    Set("winer_money", engVariant(FormatDollars(winner->money)));
+    Set("winer_money", engVariant(FormatMoney(winner->money)));
     Set("winer_face", engVariant(FaceName(winner)));
     Set("winer_percent", engVariant(PercentOfStops(winner->GetOwnershipsValue())));
 }
@@ -145,7 +145,7 @@ void Newspaper::ShowStatistic() {
         Set(("name" + n).c_str(), engVariant(e.player->GetName()));
         Set(("procent" + n).c_str(), engVariant(PercentOfStops(e.value)));
         Set(("face" + n).c_str(), engVariant(FaceName(e.player)));
-        const std::wstring sum = e.value < 1000 ? FormatMoney(e.value) : FormatMoney(e.value / 1000) + L"K";
+        const std::wstring sum = e.value < 1000 ? FormatMoney(e.value) : FormatMoneyThousands(e.value);
         Set(("sum" + n).c_str(), engVariant(sum));
     }
 }

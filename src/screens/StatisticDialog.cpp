@@ -114,7 +114,7 @@ void StatisticRow::SetPlayer(Counter* player) {
     if (player->flIsBankrupt) {
         for (const char* var : {"money", "holdings", "holdings_price", "procent"}) Header(REQUEST_VALUE, var, engVariant(0));
     } else {
-        Header(REQUEST_VALUE, "money", engVariant(FormatDollars(player->money)));
+        Header(REQUEST_VALUE, "money", engVariant(FormatMoney(player->money)));
         Header(REQUEST_VALUE, "holdings", engVariant(static_cast<int>(player->ownerships.size())));
         Header(REQUEST_VALUE, "holdings_price", engVariant(FormatMoney(value)));
         percent = ShareOfStops(value);

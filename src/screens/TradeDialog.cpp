@@ -209,11 +209,11 @@ void TradeDialog::Fill(Stop* stop, bool keepGrid) {
             int shown = static_cast<int>((price - price * discount) / 1000.0f);
             if (shown == 0) shown = 1;
             layout->ThrowRequest(REQUEST_VALUE, Indexed("ico", i), engVariant(screens::PicturePath(product->image)));
-            layout->ThrowRequest(REQUEST_VALUE, Indexed("price", i), engVariant(shown));
+            layout->ThrowRequest(REQUEST_VALUE, Indexed("price", i), engVariant(FormatMoneyThousands(shown * 1000)));
             int lowest = 0, highest = 0;
             if (g_world) g_world->GetGoodPriceRange(offer.goodsId, &lowest, &highest);
-            layout->ThrowRequest(REQUEST_VALUE, Indexed("range", i), engVariant(lowest / 1000));
-            layout->ThrowRequest(REQUEST_WIDGET, Indexed("range", i), engVariant(highest / 1000));
+            layout->ThrowRequest(REQUEST_VALUE, Indexed("range", i), engVariant(FormatMoneyThousands(lowest)));
+            layout->ThrowRequest(REQUEST_WIDGET, Indexed("range", i), engVariant(FormatMoneyThousands(highest)));
             layout->ThrowRequest(REQUEST_VALUE, Indexed("prod_name", i), engVariant(product->name));
             const bool bargain = !counter->HasCargo(offer.goodsId) && IsBargain(product, shown * 1000);
             const bool profit = counter->FindCargoBelowPrice(offer.goodsId, shown * 1000, nullptr);
@@ -275,7 +275,7 @@ void TradeDialog::BuyGood(int i) {
     dialoglinks::HideWarning();
     const engPointF from = screens::ObjectCenter(layout, Indexed("buy", i).c_str(), engPointF{0.0f, 0.0f});
     textAnimations.AddTextAnimation("", nullptr, g_gameplay.TimeMoneyAnimation.interactiveTime, true, 255, 0, 0, 255,
-                                    L"$-" + FormatMoney(moneyBefore - counter->money), engEasing::SineOut,
+                                    FormatMoneyChange(counter->money - moneyBefore), engEasing::SineOut,
                                     engEasing::SineIn, from, engPointF{0.0f, 100.0f});
 }
 

@@ -159,11 +159,7 @@ void UserInterface::OnKey(int key, bool down) {
 }
 
 void UserInterface::SetMoneyText(int playerId, int money) {
-    // A debt reads "-$2,000": its sign goes before the dollar, so the text
-    // carries both and the panel's dollar mark steps aside.
-    const bool debt = money < 0;
-    if (layout) layout->ShowObject(Numbered("dol", playerId).c_str(), !debt);
-    Throw(REQUEST_VALUE, Numbered("money", playerId), engVariant(debt ? FormatDollars(money) : FormatMoney(money)));
+    Throw(REQUEST_VALUE, Numbered("money", playerId), engVariant(FormatMoney(money)));
 }
 
 // ---- panels ----
@@ -201,7 +197,7 @@ void UserInterface::FillPlayerPanels(const std::vector<Counter*>& players) {
 void UserInterface::FillPlayerPanel(Counter* player, TBaseColor<int> colour, float time) {
     if (!player || !layout) return;
     const int id = player->id;
-    const char* parts[] = {"color_player", "player_base", "player_face", "money", "dol", "name"};
+    const char* parts[] = {"color_player", "player_base", "player_face", "money", "name"};
     if (time == 0.0f) {
         for (const char* part : parts) {
             const bool isName = std::string(part) == "name";
@@ -245,16 +241,14 @@ void UserInterface::AnimateMoneyChange(Counter* player, int amount, bool showTex
     if (!running) moneyCounters.push_back({player->id, player->money - amount, player->money, 0.0f, kMoneyCountTime});
     if (!showText) return;
 
-    std::wstring text;
+    const std::wstring text = FormatMoneyChange(amount);
     TBaseColor<int> colour;
     engPointF start, move;
     if (amount >= 0) {
-        text = L"$+" + FormatMoney(amount);
         colour = TBaseColor<int>(0, 255, 0, 255);
         start = {at.x - 40.0f, at.y + 90.0f};
         move = {0.0f, -100.0f};
     } else {
-        text = L"$-" + FormatMoney(-amount);
         colour = TBaseColor<int>(255, 0, 0, 255);
         start = {at.x - 40.0f, at.y - 15.0f};
         move = {0.0f, 100.0f};

@@ -1,6 +1,7 @@
 #include "world/MyHint.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Input.h"
 #include "app/StringUtil.h"
@@ -43,12 +44,41 @@ engPointF Pointer() {
 
 namespace {
 
-// A shown object of the heads-up display by name, or null.
-engLayoutObject* HudObject(const char* name) {
+// A visible object of a shown screen by name, or null.
+engLayoutObject* ShownObject(const char* screen, const char* name) {
     ScreenManager* screens = ScreenManager::Instance();
-    LayoutWrapper* hud = screens->IsShown(ScreenName::kUI) ? screens->Find(ScreenName::kUI) : nullptr;
-    engLayoutObject* object = hud && hud->GetLayout() ? hud->GetLayout()->FindObject(name) : nullptr;
+    LayoutWrapper* wrapper = screens->IsShown(screen) ? screens->Find(screen) : nullptr;
+    engLayoutObject* object = wrapper && wrapper->GetLayout() ? wrapper->GetLayout()->FindObject(name) : nullptr;
     return object && object->IsVisible() ? object : nullptr;
+}
+
+// A shown object of the heads-up display by name, or null.
+engLayoutObject* HudObject(const char* name) { return ShownObject(ScreenName::kUI, name); }
+
+// The centre of a w by h bubble at `at`, moved the shortest way off the box
+// (left, top, width, height), staying on screen and below the top bar; `at`
+// itself when it lies clear of the box or no way off it fits.
+engPointF OffTheBox(const float* box, engPointF at, float w, float h) {
+    constexpr float kGap = 4.0f;
+    const bool clear = at.x + w / 2 <= box[0] || at.x - w / 2 >= box[0] + box[2] || at.y + h / 2 <= box[1] ||
+                       at.y - h / 2 >= box[1] + box[3];
+    if (clear) return at;
+    const engPointF ways[] = {
+        {box[0] - kGap - w / 2, at.y},
+        {box[0] + box[2] + kGap + w / 2, at.y},
+        {at.x, box[1] - kGap - h / 2},
+    };
+    engPointF best = at;
+    float shortest = -1.0f;
+    for (const engPointF& way : ways) {
+        if (way.x - w / 2 < 0 || way.x + w / 2 > kScreenW || way.y - h / 2 < VisibleMapTop()) continue;
+        const float length = std::abs(way.x - at.x) + std::abs(way.y - at.y);
+        if (shortest < 0 || length < shortest) {
+            best = way;
+            shortest = length;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -154,7 +184,11 @@ void MyHintListener::Place() {
     x = std::min(x, kScreenW - w / 2);
     // Below the heads-up display's top bar, which is drawn over the map.
     y = std::min(std::max(y, VisibleMapTop() + h / 2), kScreenH - h / 2);
-    root->SetCenterXY(x, y);
+    // Off the wheel while it is up: the label must not hide it.
+    engPointF at{x, y};
+    if (engLayoutObject* wheel = ShownObject(ScreenName::kWheel, "all_wheel"))
+        at = OffTheBox(wheel->GetOBB().GetBounds(), at, w, h);
+    root->SetCenterXY(at.x, at.y);
     hintLayout.Update(0.0f);
 }
 

@@ -188,6 +188,10 @@ TEST_F(ChooseLevelTest, CustomTilesOpenWithTheFirstVisitAndShowTheNewGameButtonF
     EXPECT_FALSE(Visible(Screen(), "play2"));
     EXPECT_FALSE(Visible(Screen(), "new_game0"));
     EXPECT_TRUE(Visible(Screen(), "new_game1"));
+    // The button stands clear of the city's picture and of the play button.
+    Screen().GetLayout()->Update(0.0f);
+    for (const char* other : {"city1", "play1"})
+        EXPECT_FALSE(Find(Screen(), "new_game1")->GetOBB().Intersects(Find(Screen(), other)->GetOBB())) << other;
     EXPECT_EQ(Param("txt_play1", 1), L10n("ChooseLevel2"));
     EXPECT_EQ(Param("txt_play0", 1), L10n("ChooseLevel1"));
     EXPECT_FALSE(Visible(Screen(), "info0"));

@@ -388,6 +388,16 @@ TEST_F(JourneyTest, ANewPlayerCreatesAProfileAndEntersTheFirstCity) {
     ASSERT_NE(g_gameWorld->level, nullptr);
     EXPECT_GT(g_gameWorld->GetStopCount(), 0);
     EXPECT_GE(g_gameWorld->players.size(), 2u);
+
+    // Left at once, nothing played: the menu says what opened custom games.
+    ASSERT_NO_FATAL_FAILURE(LeaveTheCityForTheMenu());
+    Run(0.5f);
+    ASSERT_TRUE(VisibleOn("start", "tut_cust_game"));
+    Shot("4-custom-games-open");
+    const std::string said = Words(TextOf("start", "tip_text"));
+    EXPECT_NE(said.find(Words(std::string("Starting the campaign's first city opened them."))), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("played"), std::string::npos) << said;
 }
 
 // The first city's goal as its file gives it, and the whole per cent the

@@ -147,8 +147,8 @@ TEST_F(NewspaperTest, TheLeagueRanksTheThreeRichestAndShortensLargeSums) {
     EXPECT_EQ(Param(Page(), "name1"), L"Bob");
     EXPECT_EQ(Param(Page(), "name2"), L"Cid");
     EXPECT_EQ(Param(Page(), "name3"), L"Ann");
-    EXPECT_EQ(Param(Page(), "sum1"), L"1K");
-    EXPECT_EQ(Param(Page(), "sum3"), L"999");
+    EXPECT_EQ(Param(Page(), "sum1"), L"$1K");
+    EXPECT_EQ(Param(Page(), "sum3"), L"$999");
     // Stops of 6999 in all (the bankrupt's stop still counts): 1500 is 21.4%.
     EXPECT_EQ(Param(Page(), "procent1"), L"21");
     EXPECT_EQ(Param(Page(), "procent3"), L"14");

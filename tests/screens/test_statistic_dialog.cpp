@@ -95,7 +95,7 @@ TEST_F(StatisticTest, PanelsRankByStopValueKeepingTheWorldsOrderOnTiesButBankrup
     // Bob: 2 of 5 stops, 20000 of 50000.
     EXPECT_EQ(Param(Row(0)->button, "money"), L"$2,000");
     EXPECT_EQ(Param(Row(0)->button, "holdings"), L"2");
-    EXPECT_EQ(Param(Row(0)->button, "holdings_price"), L"20,000");
+    EXPECT_EQ(Param(Row(0)->button, "holdings_price"), L"$20,000");
     EXPECT_EQ(Param(Row(0)->button, "procent"), L"40");
     // A bankrupt player shows nothing but zeros.
     for (const char* var : {"money", "holdings", "holdings_price", "procent"})
@@ -156,12 +156,12 @@ TEST_F(StatisticTest, EntriesCutLongNamesAndShowLevelsAndMortgages) {
     EXPECT_EQ(Param(info, "name0"), longName.substr(0, 29) + L"...");
     EXPECT_EQ(StatisticRow::CutName(std::wstring(29, L'x')), std::wstring(29, L'x'));
     EXPECT_EQ(Param(info, "level0"), L"1");
-    EXPECT_EQ(Param(info, "price0"), L"20,000");
-    EXPECT_EQ(Param(info, "rent0"), L"2,000");
+    EXPECT_EQ(Param(info, "price0"), L"$20,000");
+    EXPECT_EQ(Param(info, "rent0"), L"$2,000");
     EXPECT_FALSE(Visible(info, "mor0"));
     EXPECT_EQ(Param(info, "level1"), L"4");
-    EXPECT_EQ(Param(info, "price1"), L"10,000") << "the base price, not raised by upgrades";
-    EXPECT_EQ(Param(info, "rent1"), L"3,700");
+    EXPECT_EQ(Param(info, "price1"), L"$10,000") << "the base price, not raised by upgrades";
+    EXPECT_EQ(Param(info, "rent1"), L"$3,700");
     EXPECT_TRUE(Visible(info, "mor1"));
     auto* ico0 = dynamic_cast<engLayoutImageHolder*>(info->FindObject("ico0"));
     auto* ico1 = dynamic_cast<engLayoutImageHolder*>(info->FindObject("ico1"));

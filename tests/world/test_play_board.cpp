@@ -37,6 +37,8 @@
 #include "screens/TradeDialog.h"
 #include "screens/UserInterface.h"
 #include "world/CameraView.h"
+#include "world/GameScreen.h"
+#include "world/MyHint.h"
 #include "world/ScreenNames.h"
 
 namespace {
@@ -367,17 +369,55 @@ TEST_F(BoardPlayTest, TheParkingBadgeLeavesALongNameWhole) {
     const engOBB& badge = hud->FindObject("hospitalize0")->GetOBB();
     EXPECT_FALSE(badge.Intersects(hud->FindObject("name0")->GetOBB()));
     EXPECT_FALSE(badge.Intersects(hud->FindObject("money0")->GetOBB()));
-    EXPECT_FALSE(badge.Intersects(hud->FindObject("dol0")->GetOBB()));
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "parking_badge_long_name.png");
 }
 
+// A stop beside the raised wheel: its label opens off the wheel, never over it.
+TEST_F(BoardPlayTest, AStopsLabelStaysOffTheRaisedWheel) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << State();
+    engLayoutObject* wheel = world->wheel->GetLayout()->FindObject("all_wheel");
+    ASSERT_NE(wheel, nullptr);
+    const float* w = wheel->GetOBB().GetBounds();
+    // Left of the wheel and a little below its top: a label opened straight
+    // above the stop would lie half over the wheel.
+    const engPointF target{w[0] - 40.0f, w[1] + 60.0f};
+    Stop* beside = nullptr;
+    engPointF at{};
+    for (int i = 0; i < world->GetStopCount() && !beside; ++i) {
+        Stop* stop = world->GetStop(i);
+        if (!FreeTrade(stop) || !stop->GetLayout()) continue;
+        engLayoutObject* base = stop->GetLayout()->FindObject("but_base");
+        const engPointF now = base->GetOBB().GetCenter();
+        world->camera->MoveBy((now.x - target.x) / g_cameraScale.x, (now.y - target.y) / g_cameraScale.y);
+        RunFrames(1, kDt);
+        at = base->GetOBB().GetCenter();
+        if (std::abs(at.x - target.x) < 4.0f && std::abs(at.y - target.y) < 4.0f) beside = stop;
+    }
+    ASSERT_NE(beside, nullptr) << "no free trade point could be brought beside the wheel";
+    MyHint* label = GlobalData::Instance()->stopHint;
+    ASSERT_NE(label, nullptr);
+    engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, static_cast<int>(at.x), static_cast<int>(at.y)});
+    ASSERT_TRUE(RunUntil([&] { return label->GetShownIndex() >= 0; }, 300)) << "no label over the stop";
+    RunFrames(2, kDt);
+    Keep(engine::test::LastFrame(), "stop_label_beside_wheel.png");
+    engLayoutObject* bubble = label->GetListener(label->GetShownIndex())->GetHintLayout().GetRoot();
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_FALSE(bubble->GetOBB().Intersects(wheel->GetOBB()));
+    const float* b = bubble->GetOBB().GetBounds();
+    EXPECT_GE(b[0], 0.0f);
+    EXPECT_GE(b[1], 0.0f);
+}
+
+// The panel, the floating change and the no-money dialog write a sum alike:
+// "$22,500", a debt "-$42,000".
 TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     Stop* bought = BuyOnTheFirstTurn();
     ASSERT_NE(bought, nullptr);
     ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
-    EXPECT_TRUE(Visible("dol0"));
+    EXPECT_EQ(Value("money0").substr(0, 1), L"$") << Value("money0");
 
     // The rent of a rival's dear stop leaves the person in debt.
     Stop* dear = SpinTo(FreeTrade);
@@ -388,28 +428,37 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
         dear->SetLevel(level);
     LayoutWrapper* rent = AwaitDialog(ScreenName::kDialogPayRent);
     ASSERT_NE(rent, nullptr) << State();
+    const int rentDue = dear->GetRent();
     ASSERT_TRUE(ClickObject(rent, "but_pay"));
+    RunFrames(1, kDt);
+    std::vector<std::wstring> floating;
+    for (const auto& t : g_userInterface->moneyAnimations.Texts()) floating.push_back(t->text);
+    EXPECT_NE(std::find(floating.begin(), floating.end(), L"-" + FormatMoney(rentDue)), floating.end())
+        << "the rent floats off the panel as -$" << rentDue;
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
+    auto* brings = dynamic_cast<engLayoutText*>(debt->GetLayout()->FindObject("morgage_price"));
+    ASSERT_NE(brings, nullptr);
+    EXPECT_EQ(brings->GetParameter(1), FormatMoney(bought->GetMorgageValue()));
+    EXPECT_EQ(brings->GetParameter(1).substr(0, 1), L"$");
     // Her only stop has no buildings to sell, and the dialog says so.
     EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
     EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());
     ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
-    EXPECT_EQ(Value("money0"), L"-$" + FormatMoney(-Ann()->money));
-    EXPECT_FALSE(Visible("dol0")) << "the dollar goes with the sign in the text";
+    EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
+    EXPECT_EQ(Value("money0").substr(0, 2), L"-$");
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "debt_panel.png");
 
-    // The mortgage, and when it is not enough the sale, pays the debt: the
-    // panel's dollar mark is back.
+    // The mortgage, and when it is not enough the sale, pays the debt.
     ASSERT_TRUE(ClickObject(debt, "but_morgage"));
     ASSERT_TRUE(RunUntil([&] { return bought->IsMortgaged(); }, 60));
     RunFrames(12, kDt);
     if (Ann()->money < 0) ASSERT_TRUE(ClickObject(debt, "but_morgage"));
     ASSERT_TRUE(RunUntil([&] { return Ann()->money >= 0 && g_userInterface->moneyCounters.empty(); }, 200)) << State();
     EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
-    EXPECT_TRUE(Visible("dol0"));
+    EXPECT_EQ(Value("money0").substr(0, 1), L"$");
 }
 
 TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
@@ -1018,6 +1067,7 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
     EXPECT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop6"));
     EXPECT_EQ(Said(dialog, "price_note"), Localized("DialogStop12"));
     EXPECT_EQ(Said(dialog, "build_price"), FormatMoney(own->GetUpgradeCost()));
+    EXPECT_EQ(Said(dialog, "build_price").substr(0, 1), L"$") << "the next level's price reads in dollars";
     EXPECT_FALSE(dialog->GetLayout()->FindObject("but_buy_place")->IsEnabled());
     EXPECT_EQ(Said(dialog, "info"), Localized("DialogStop1"));
 
