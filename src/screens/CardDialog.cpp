@@ -119,6 +119,7 @@ void CardDialog::Show() {
 
     ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedState);
+    heldTurn = dialogframe::Trigger(kTriggerTutorial) != 0;
     if (dialogframe::Trigger(kTriggerTutorial) != 0)
         screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);
     else
@@ -287,14 +288,14 @@ void CardDialog::OnEvent(LayoutRequest* event) {
         ScreenManager::Instance()->RestoreState(savedState);
         dialoglinks::DialogHidden(name);
         dialoglinks::RefreshHud();
-        if (dialogframe::Trigger(kTriggerTutorial) != 0) {
-            // The speed switch is explained once, after the first look at the cards.
-            if (!dialogframe::TutorialDone(10)) {
-                dialogframe::SetTutorialDone(10);
-                dialogframe::TutorialShowItem(22);
-            }
-            ComandManager::Instance()->paused = false;
+        // The speed switch is explained once, after the first look at the cards.
+        if (dialogframe::Trigger(kTriggerTutorial) != 0 && !dialogframe::TutorialDone(10)) {
+            dialogframe::SetTutorialDone(10);
+            dialogframe::TutorialShowItem(22);
         }
+        // The turn the tutorial held for the cards goes on, though the tutorial ended meanwhile.
+        if (heldTurn) ComandManager::Instance()->paused = false;
+        heldTurn = false;
     }
 }
 

@@ -73,4 +73,6 @@ private:
     bool hidden = true;
     // The close's fade runs; its end gives the input back.
     bool closePending = false;
+    // Opened in the tutorial, which holds the queue until the cards close.
+    bool heldTurn = false;
 };

@@ -177,9 +177,8 @@ void Newspaper::Show() {
         return;
     }
     ScreenManager* screens = ScreenManager::Instance();
+    // Shown while the last paper spins away, it keeps that paper's save.
     screens->SaveState(savedScreens);
-    // A paper still spinning away is no part of the game's screens.
-    std::erase_if(savedScreens, [this](const ScreenEntry& e) { return e.screen == this; });
     screens->Hide(name);
     if (TutorialRuns() && screens->IsShown(ScreenName::kTutorial))
         screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "board/ComandManager.h"
 #include "board/Gameplay.h"
 #include "board/GlobalData.h"
 #include "layout/Layout.h"
@@ -32,6 +33,7 @@ constexpr int kTriggerGoalPanel = 5;
 constexpr int kTriggerWaitsForBoard = 7;
 constexpr int kTriggerHeldNote = 8;
 constexpr int kTriggerNoTutorial = 11;
+constexpr int kTriggerCardsStep = 21;
 constexpr int kTriggerSteps = 17;
 // The steps after which leaving an item ends the tutorial.
 constexpr int kLastStep = 17;
@@ -188,11 +190,22 @@ void Tutorial::Reset() {
 }
 
 void Tutorial::Finish() {
+    // A turn held back at the day's end for the standings or the cards goes on
+    // when it ends: the standings, if open, let it go as they close.
+    ComandManager* queue = ComandManager::Instance();
+    const bool heldForStandings = queue->paused && Trigger(kTriggerHeldNote);
+    const bool heldForCards = queue->paused && Trigger(kTriggerCardsStep);
     Deactivate();
     EnableHud(true);
     if (g_gameWorld && g_gameWorld->dialogStop) g_gameWorld->dialogStop->EnableButtons(true, true);
     if (g_gameWorld && g_gameWorld->tradeDialog) g_gameWorld->tradeDialog->EnableButtons(true, true);
     for (int flag : kFinishCleared) Trigger(flag) = 0;
+    if (heldForStandings && ScreenManager::Instance()->IsShown(ScreenName::kStatisticDialog)) {
+        Trigger(kTriggerHeldNote) = 1;
+    } else if (heldForStandings || heldForCards) {
+        if (g_gameWorld && g_gameWorld->noteStartTurn) g_gameWorld->noteStartTurn->Show();
+        queue->paused = false;
+    }
     Trigger(kTriggerNoTutorial) = 1;
     std::fill(done.begin(), done.end(), 1);
     ScreenManager* screens = ScreenManager::Instance();

@@ -428,8 +428,7 @@ void GameWorld::CheckBankrupt(Counter* counter) {
 }
 
 bool GameWorld::SomeDialogsAreShowing(const std::string& exceptName) {
-    std::vector<ScreenEntry> shown;
-    ScreenManager::Instance()->SaveState(shown);
+    const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
     for (const ScreenEntry& entry : shown) {
         if (!entry.screen) continue;
         for (const std::string& dialog : dialogNames) {

@@ -94,7 +94,10 @@ public:
 
     // A dialog that gives way to another (trading) passes its saved stack on,
     // so the last one to close puts the input back as it was before the first.
-    void CopyInputState(const std::vector<ScreenEntry>& source) { savedState = source; }
+    void CopyInputState(const std::vector<ScreenEntry>& source) {
+        savedState = source;
+        ScreenManager::Instance()->HandOverState(source, savedState);
+    }
 
     // The stack of shown screens and their flags from before the dialog took the input.
     std::vector<ScreenEntry> savedState;

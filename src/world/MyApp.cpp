@@ -54,8 +54,7 @@ std::string Printf(const char* format, T value) {
 bool ModifierHeld() { return engInput::Instance()->GetModifier2() == KEYFLAG_MOD2; }
 
 bool ShownAndDrawn(const std::string& name) {
-    std::vector<ScreenEntry> entries;
-    ScreenManager::Instance()->SaveState(entries);
+    const std::vector<ScreenEntry> entries = ScreenManager::Instance()->Entries();
     for (const ScreenEntry& e : entries)
         if (e.screen && e.screen->GetName() == name) return e.flags[SCREEN_FLAG_DRAW] != 0;
     return false;

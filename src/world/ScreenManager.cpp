@@ -135,6 +135,12 @@ bool ScreenManager::Hide(const std::string& name) {
 }
 
 void ScreenManager::HideAll() {
+    // The saves went with the screens that made them.
+    layers.clear();
+    ClearShown();
+}
+
+void ScreenManager::ClearShown() {
     for (Pass* p = pass; p; p = p->outer) {
         p->cursor = shown.end();
         p->moved = true;
@@ -163,15 +169,96 @@ void ScreenManager::SetFlagForAll(int index) {
     for (ScreenEntry& e : shown) e.flags[index] = 1;
 }
 
-void ScreenManager::SaveState(std::vector<ScreenEntry>& out) const {
-    out.assign(shown.begin(), shown.end());
+namespace {
+
+bool Holds(const std::vector<ScreenEntry>& entries, const LayoutWrapper* screen) {
+    for (const ScreenEntry& e : entries)
+        if (e.screen == screen) return true;
+    return false;
 }
 
-void ScreenManager::RestoreState(const std::vector<ScreenEntry>& saved) {
-    HideAll();
+}  // namespace
+
+std::vector<ScreenManager::Layer>::iterator ScreenManager::FindLayer(const std::vector<ScreenEntry>* owner) {
+    for (auto it = layers.begin(); it != layers.end(); ++it)
+        if (it->owner == owner) return it;
+    return layers.end();
+}
+
+bool ScreenManager::IsOpen(const Layer& layer) const {
+    // Open while a screen shown since the save is still up.
+    for (const ScreenEntry& e : shown)
+        if (!Holds(layer.taken, e.screen)) return true;
+    return false;
+}
+
+void ScreenManager::DropStaleLayers() {
+    std::erase_if(layers, [this](const Layer& layer) { return !IsOpen(layer); });
+}
+
+void ScreenManager::SaveState(std::vector<ScreenEntry>& out) {
+    DropStaleLayers();
+    auto open = FindLayer(&out);
+    if (open != layers.end()) {
+        // Taken again before it was given back: what the screen now shows is
+        // its own, not the game's, so it keeps what it saved first.
+        if (open->inherited) out = open->handed;
+        open->inherited = false;
+        return;
+    }
+    out.assign(shown.begin(), shown.end());
+    layers.push_back(Layer{&out, out, false, {}});
+}
+
+void ScreenManager::ReplaceShown(const std::vector<ScreenEntry>& saved) {
+    ClearShown();
     for (const ScreenEntry& e : saved) {
         if (live.count(e.screen)) shown.push_back(e);
     }
+}
+
+void ScreenManager::RestoreState(const std::vector<ScreenEntry>& saved) {
+    DropStaleLayers();
+    auto layer = FindLayer(&saved);
+    if (layer == layers.end()) {
+        ReplaceShown(saved);
+        return;
+    }
+    const std::vector<ScreenEntry> back = layer->inherited ? layer->handed : saved;
+    layer = layers.erase(layer);
+    if (layer == layers.end()) {
+        ReplaceShown(back);
+        return;
+    }
+    // A screen saved after this one is still up: this one takes away what it
+    // brought, and the game's stack waits for the last one to close.
+    for (const ScreenEntry& e : layer->taken) {
+        if (Holds(back, e.screen)) continue;
+        for (auto it = shown.begin(); it != shown.end(); ++it) {
+            if (it->screen != e.screen) continue;
+            Remove(it);
+            break;
+        }
+    }
+    if (!IsOpen(*layer)) {
+        // Nothing of it is left up: the stack goes back now.
+        layers.erase(layer);
+        ReplaceShown(back);
+        return;
+    }
+    layer->inherited = true;
+    layer->handed = back;
+    if (pass) stopPass = true;
+}
+
+void ScreenManager::HandOverState(const std::vector<ScreenEntry>& from, const std::vector<ScreenEntry>& to) {
+    auto source = FindLayer(&from);
+    if (source == layers.end()) return;
+    if (auto own = FindLayer(&to); own != layers.end()) {
+        if (own < source) --source;
+        layers.erase(own);
+    }
+    source->owner = &to;
 }
 
 // ---------------------------------------------------------------------------

@@ -57,10 +57,21 @@ public:
     // The flag is on for every shown screen.
     void SetFlagForAll(int index);
 
-    // Modal dialogs keep the stack before they take the input and put it back
-    // when they close. Screens deleted in between are left out.
-    void SaveState(std::vector<ScreenEntry>& out) const;
+    // Modal screens keep the stack before they take the input and put it back
+    // when they close. Screens deleted in between are left out. The manager
+    // remembers each save until `saved` (the same vector) is restored, so that
+    // modal screens may close in any order: one that closes while a screen
+    // saved after it is still up takes away only what it brought and hands its
+    // saved stack on to that screen, which gives it back to the game when it
+    // closes in turn. A screen that saves again before it restored (a paper
+    // shown while the last one spins away) keeps the stack of its first save.
+    // To look at the stack without taking it, use Entries.
+    void SaveState(std::vector<ScreenEntry>& out);
     void RestoreState(const std::vector<ScreenEntry>& saved);
+    // A screen that takes over another's saved stack (a dialog giving way to
+    // the trade and back) takes over its place among the saves too.
+    void HandOverState(const std::vector<ScreenEntry>& from, const std::vector<ScreenEntry>& to);
+    std::vector<ScreenEntry> Entries() const { return {shown.begin(), shown.end()}; }
 
     // The frame's passes.
     void Update(float dt);
@@ -99,8 +110,25 @@ private:
     void AddLive(LayoutWrapper* screen) { live.insert(screen); }
     void Forget(LayoutWrapper* screen);
 
+    // A save not yet restored: the stack as it was taken and, once a screen
+    // saved before it has closed, the stack it must give back instead.
+    struct Layer {
+        const std::vector<ScreenEntry>* owner = nullptr;  // only compared, never read
+        std::vector<ScreenEntry> taken;
+        bool inherited = false;
+        std::vector<ScreenEntry> handed;
+    };
+    std::vector<Layer>::iterator FindLayer(const std::vector<ScreenEntry>* owner);
+    bool IsOpen(const Layer& layer) const;
+    // Forgets the saves whose screens have all gone without restoring.
+    void DropStaleLayers();
+    void ReplaceShown(const std::vector<ScreenEntry>& saved);
+    // Empties the stack and ends the pass that is running, if any.
+    void ClearShown();
+
     std::map<std::string, LayoutWrapper*> screens;
     EntryList shown;
+    std::vector<Layer> layers;
     Pass* pass = nullptr;
     bool stopPass = false;
     std::set<const LayoutWrapper*> live;

@@ -235,8 +235,7 @@ protected:
     // Every visible text of every drawn screen and of the bubble up on the map
     // that still holds a placeholder such as "%1".
     static std::vector<std::string> UnfilledTexts() {
-        std::vector<ScreenEntry> shown;
-        ScreenManager::Instance()->SaveState(shown);
+        const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
         std::vector<std::string> out;
         for (const ScreenEntry& e : shown) {
             if (!e.screen || !e.flags[SCREEN_FLAG_DRAW]) continue;

@@ -127,8 +127,7 @@ TEST_F(OptionsSaveFailureTest, AVolumeThatCannotBeSavedIsToldOnceAndOptionsXmlSt
     ASSERT_TRUE(RunUntil([] { return Shown(ScreenName::kSaveFailed); }, 2.0f));
     EXPECT_GE(errors.Count("SaveOptions() can't write"), 1);
     Run(1.0f);  // the notice fades in
-    std::vector<ScreenEntry> shown;
-    ScreenManager::Instance()->SaveState(shown);
+    const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().screen->GetName(), ScreenName::kSaveFailed) << "the notice is not on top";
     LayoutWrapper* notice = ScreenManager::Instance()->Find(ScreenName::kSaveFailed);

@@ -44,8 +44,7 @@ protected:
     engLayout* Page() { return paper->GetLayout(); }
     // The board's five screen flags, "-" when it is not shown.
     static std::string BoardFlags() {
-        std::vector<ScreenEntry> stack;
-        ScreenManager::Instance()->SaveState(stack);
+        const std::vector<ScreenEntry> stack = ScreenManager::Instance()->Entries();
         for (const ScreenEntry& e : stack) {
             if (e.screen->GetName() != "Board") continue;
             std::string out;

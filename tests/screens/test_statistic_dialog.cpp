@@ -59,8 +59,7 @@ protected:
         for (int i = 0; i < n; ++i) dialog->Update(0.05f);
     }
     static std::string Flags(const std::string& screen) {
-        std::vector<ScreenEntry> stack;
-        ScreenManager::Instance()->SaveState(stack);
+        const std::vector<ScreenEntry> stack = ScreenManager::Instance()->Entries();
         for (const ScreenEntry& e : stack) {
             if (e.screen->GetName() != screen) continue;
             std::string out;

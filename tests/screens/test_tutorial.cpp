@@ -212,8 +212,7 @@ TEST_F(TutorialTest, TheStandingsShowTheirItemAndHideTheSkipButtonWhileOpen) {
     EXPECT_EQ(Trigger(7), 0);
     EXPECT_FALSE(Shown("skip_button"));
     // Under the tutorial, which keeps its mouse and update.
-    std::vector<ScreenEntry> stack;
-    ScreenManager::Instance()->SaveState(stack);
+    const std::vector<ScreenEntry> stack = ScreenManager::Instance()->Entries();
     ASSERT_GE(stack.size(), 2u);
     EXPECT_EQ(stack.back().screen, tutorial);
     EXPECT_EQ(stack.back().flags[SCREEN_FLAG_MOUSE], 1);

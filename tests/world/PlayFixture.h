@@ -138,8 +138,7 @@ protected:
         out += " queue:";
         for (const auto& set : ComandManager::Instance()->GetSets())
             for (const auto& c : set->comands) out += " '" + c->name + "'";
-        std::vector<ScreenEntry> shown;
-        ScreenManager::Instance()->SaveState(shown);
+        const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
         out += " screens:";
         for (const ScreenEntry& e : shown)
             if (e.screen) out += " " + e.screen->GetName() + std::to_string(e.flags[0]);
@@ -202,8 +201,7 @@ protected:
 
     // The dialog of the game on top of the screen stack, or null.
     LayoutWrapper* OpenDialog() const {
-        std::vector<ScreenEntry> shown;
-        ScreenManager::Instance()->SaveState(shown);
+        const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
         for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
             if (!it->screen) continue;
             for (const std::string& dialog : world->dialogNames)

@@ -95,8 +95,7 @@ private:
 
 // Every entry of the shown stack as "<name>" plus its five flags, bottom first.
 inline std::vector<std::string> Stack() {
-    std::vector<ScreenEntry> entries;
-    ScreenManager::Instance()->SaveState(entries);
+    const std::vector<ScreenEntry> entries = ScreenManager::Instance()->Entries();
     std::vector<std::string> out;
     for (const ScreenEntry& e : entries) {
         std::string line = e.screen->GetName() + " ";

@@ -63,14 +63,13 @@ TEST_F(MyHintTest, OneHintAtATimeAndNoneWhileTheCameraMovesOrTheWorldIsBusy) {
     EXPECT_EQ(hint->GetShownIndex(), 0);
     b->Show(objects[1].get());
     EXPECT_EQ(hint->GetShownIndex(), 0) << "the first bubble stays until it is hidden";
-    std::vector<ScreenEntry> stack;
-    ScreenManager::Instance()->SaveState(stack);
+    std::vector<ScreenEntry> stack = ScreenManager::Instance()->Entries();
     ASSERT_FALSE(stack.empty());
     EXPECT_EQ(stack.back().flags[SCREEN_FLAG_DRAW], 1) << "drawn while it shows";
 
     a->Hide();
     EXPECT_FALSE(MyHint::IsAnyShown());
-    ScreenManager::Instance()->SaveState(stack);
+    stack = ScreenManager::Instance()->Entries();
     EXPECT_EQ(stack.back().flags[SCREEN_FLAG_DRAW], 0);
     b->Show(objects[1].get());
     EXPECT_EQ(hint->GetShownIndex(), 1);

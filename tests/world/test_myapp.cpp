@@ -117,8 +117,7 @@ TEST_F(MyAppTest, TheLoaderRunsOneStepPerDrawnFrame) {
     }
     EXPECT_FALSE(app->IsLoading());
     // Only the logo is on view, with every flag.
-    std::vector<ScreenEntry> shown;
-    ScreenManager::Instance()->SaveState(shown);
+    const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].screen, app->GetLogo());
     for (int flag : shown[0].flags) EXPECT_EQ(flag, 1);

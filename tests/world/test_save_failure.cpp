@@ -66,8 +66,7 @@ protected:
         MessageDialog* notice = Notice();
         ASSERT_NE(notice, nullptr);
         RunFrames(15, kDt);  // it fades in
-        std::vector<ScreenEntry> shown;
-        ScreenManager::Instance()->SaveState(shown);
+        const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
         ASSERT_FALSE(shown.empty());
         EXPECT_EQ(shown.back().screen, notice) << "the notice is not on top";
         auto* text = dynamic_cast<engLayoutText*>(notice->GetLayout()->FindObject("question"));

@@ -207,6 +207,78 @@ TEST_F(ScreenManagerTest, SaveAndRestoreBringBackTheSameStack) {
     EXPECT_EQ(before, (std::vector<std::string>{"smt_a 10101", "smt_b 01010", "smt_c 21111"}));
 }
 
+// Two modal screens, the second taken over the first, close in either
+// order: the first to close takes away only what it brought, and the game
+// gets back its own flags from the last.
+TEST_F(ScreenManagerTest, ModalScreensOverEachOtherCloseInEitherOrder) {
+    for (const char* n : {"smt_game", "smt_hud", "smt_first", "smt_shade", "smt_second"}) Add(n);
+    struct Modal {
+        const char* name;
+        std::vector<ScreenEntry> saved;
+        // Takes the input as a dialog does: a shade below it, the game switched off.
+        void Open(ScreenManager* m, bool shade) {
+            m->SaveState(saved);
+            if (shade && !m->IsShown("smt_shade")) m->Show("smt_shade", 0, 0, 1, 0, 0);
+            m->Show(name, 1, 1, 1, 1, 1);
+            m->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
+            m->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
+        }
+        void Close(ScreenManager* m) { m->RestoreState(saved); }
+    };
+    struct Case {
+        const char* why;
+        bool firstClosesFirst;
+    };
+    for (const Case& c : {Case{"the last opened closes first", false}, Case{"the first opened closes first", true}}) {
+        SCOPED_TRACE(c.why);
+        sm->HideAll();
+        sm->Show("smt_game", 1, 1, 1, 1, 1);
+        sm->Show("smt_hud", 1, 0, 1, 1, 0);
+        const std::vector<std::string> game = Stack();
+        Modal first{"smt_first", {}};
+        Modal second{"smt_second", {}};
+        first.Open(sm, true);
+        second.Open(sm, false);
+        if (c.firstClosesFirst) {
+            first.Close(sm);
+            // The second keeps the input; the first and its shade are gone.
+            EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_game 01101", "smt_hud 00100", "smt_second 11111"}));
+            second.Close(sm);
+        } else {
+            second.Close(sm);
+            EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_game 01101", "smt_hud 00100", "smt_shade 00100",
+                                                         "smt_first 11111"}));
+            first.Close(sm);
+        }
+        EXPECT_EQ(Stack(), game);
+    }
+
+    // A screen taken again before it gave the stack back (a paper shown while
+    // the last one leaves) keeps the game's stack of its first save.
+    sm->HideAll();
+    sm->Show("smt_game", 1, 1, 1, 1, 1);
+    const std::vector<std::string> game = Stack();
+    Modal paper{"smt_first", {}};
+    paper.Open(sm, false);
+    paper.Open(sm, false);
+    paper.Close(sm);
+    EXPECT_EQ(Stack(), game);
+
+    // A dialog that gives way to another passes its save on with its stack.
+    Modal dialog{"smt_first", {}};
+    Modal trade{"smt_second", {}};
+    dialog.Open(sm, true);
+    sm->Hide("smt_first");
+    trade.Open(sm, false);
+    trade.saved = dialog.saved;
+    sm->HandOverState(dialog.saved, trade.saved);
+    Modal menu{"smt_hud", {}};
+    menu.Open(sm, false);
+    trade.Close(sm);
+    menu.Close(sm);
+    EXPECT_EQ(Stack(), game);
+}
+
 // ---------------------------------------------------------------------------
 // Passes
 

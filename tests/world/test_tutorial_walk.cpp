@@ -378,6 +378,41 @@ protected:
         ASSERT_TRUE(ReachItem(9)) << Where();
     }
 
+    // On to the standings: the load sold at the second stop, and the day's
+    // end after a share of the city has made the news.
+    void WalkToTheStandingsStep() {
+        ASSERT_NO_FATAL_FAILURE(WalkToTheSecondStop());
+        Counter* ann = world->players[0];
+        TradeDialog* trade = world->tradeDialog;
+        LayoutWrapper* dialog = OpenDialog();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(ClickWhenIn(dialog, "but_trade")) << Where();
+        ASSERT_TRUE(ReachItem(10, 300)) << Where();
+        EXPECT_FALSE(PanelShown(9));
+
+        // Sold from the cargo by a click on its box.
+        const int moneyBefore = ann->money;
+        const int cargoBefore = ann->cargoCount;
+        GridSelection* grid = trade->GetGrid();
+        ASSERT_NE(grid, nullptr);
+        const engPointF box = grid->Cell(0).position;
+        ASSERT_FALSE(grid->Cell(0).empty);
+        Press(static_cast<int>(box.x), static_cast<int>(box.y));
+        RunFrames(10, kDt);
+        EXPECT_EQ(ann->cargoCount, cargoBefore - 1) << Where();
+        EXPECT_GT(ann->money, moneyBefore);
+        ShotAs("tutorial-10-sold");
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        EXPECT_FALSE(PanelShown(10));
+        ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
+        ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
+
+        // Once a share of the city has made the news, the standings are shown at the day's end.
+        ASSERT_TRUE(PlayOn([&] { return PanelShown(11); }, 400)) << Where();
+        Shot(11);
+        ExpectArrowPointsAtUncovered("tut_12", "but_statistic");
+    }
+
     static bool Enabled(LayoutWrapper* screen, const char* var) {
         engLayoutObject* object = screen->GetLayout()->FindObject(var);
         return object && object->IsEnabled();
@@ -385,36 +420,7 @@ protected:
 };
 
 TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTheCardsToTheEndByMouseAlone) {
-    ASSERT_NO_FATAL_FAILURE(WalkToTheSecondStop());
-    Counter* ann = world->players[0];
-    TradeDialog* trade = world->tradeDialog;
-    LayoutWrapper* dialog = OpenDialog();
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(ClickWhenIn(dialog, "but_trade")) << Where();
-    ASSERT_TRUE(ReachItem(10, 300)) << Where();
-    EXPECT_FALSE(PanelShown(9));
-
-    // Sold from the cargo by a click on its box.
-    const int moneyBefore = ann->money;
-    const int cargoBefore = ann->cargoCount;
-    GridSelection* grid = trade->GetGrid();
-    ASSERT_NE(grid, nullptr);
-    const engPointF box = grid->Cell(0).position;
-    ASSERT_FALSE(grid->Cell(0).empty);
-    Press(static_cast<int>(box.x), static_cast<int>(box.y));
-    RunFrames(10, kDt);
-    EXPECT_EQ(ann->cargoCount, cargoBefore - 1) << Where();
-    EXPECT_GT(ann->money, moneyBefore);
-    ShotAs("tutorial-10-sold");
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    EXPECT_FALSE(PanelShown(10));
-    ASSERT_TRUE(ClickWhenIn(trade, "but_close")) << Where();
-    ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 300)) << Where();
-
-    // Once a share of the city has made the news, the standings are shown at the day's end.
-    ASSERT_TRUE(PlayOn([&] { return PanelShown(11); }, 400)) << Where();
-    Shot(11);
-    ExpectArrowPointsAtUncovered("tut_12", "but_statistic");
+    ASSERT_NO_FATAL_FAILURE(WalkToTheStandingsStep());
     ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic")) << Where();
     ASSERT_TRUE(ReachItem(12, 300)) << Where();
     EXPECT_FALSE(PanelShown(11));
@@ -474,6 +480,49 @@ TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTh
     ASSERT_TRUE(PlayOn([&] { return world->days > day; }, 3000)) << Where();
     EXPECT_EQ(ShownPanels(), 0);
 }
+
+class TutorialStandingsTest : public TutorialWalkTest, public testing::WithParamInterface<bool> {};
+
+// The standings' step is the tutorial's last for a player who met the panels
+// of the special stops on the way. Its Continue and the standings' Continue,
+// both in view, are clicked in either order; then the turn held for the
+// standings is the player's: the banner asks for the spin, SPIN moves the piece.
+TEST_P(TutorialStandingsTest, TheLastStepClosedInEitherOrderHandsTheTurnToThePlayer) {
+    const bool tutorialFirst = GetParam();
+    ASSERT_NO_FATAL_FAILURE(WalkToTheStandingsStep());
+    ASSERT_TRUE(ClickObject(g_userInterface, "but_statistic")) << Where();
+    ASSERT_TRUE(ReachItem(12, 300)) << Where();
+    // The hospital's, the parking's and a taxi's panels were read on the way.
+    GlobalData::Instance()->triggers.at(17) = 17;
+    ScreenManager* screens = ScreenManager::Instance();
+    if (tutorialFirst) {
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        EXPECT_FALSE(Tut()->IsActive()) << "the last step ends the tutorial";
+        EXPECT_TRUE(screens->IsShown("StatisticDialog"));
+        ASSERT_TRUE(ClickWhenIn(world->statisticDialog, "continue")) << Where();
+    } else {
+        ASSERT_TRUE(ClickWhenIn(world->statisticDialog, "continue")) << Where();
+        EXPECT_TRUE(PanelShown(12));
+        ASSERT_TRUE(ClickBigButton()) << Where();
+    }
+    ASSERT_TRUE(RunUntil([&] { return !screens->IsShown("StatisticDialog"); }, 100)) << Where();
+    EXPECT_FALSE(Tut()->IsActive());
+    EXPECT_EQ(ShownPanels(), 0);
+
+    ASSERT_EQ(world->curPlayer, 0) << "the day ended: Ann's turn comes";
+    EXPECT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 200)) << "no banner: " << Where();
+    ShotAs(tutorialFirst ? "tutorial-12-closed-tutorial-first" : "tutorial-12-closed-standings-first");
+    ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 300)) << Where();
+    Counter* ann = world->players[0];
+    const Stop* from = ann->CurrentStop();
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel")) << Where();
+    EXPECT_TRUE(RunUntil([&] { return ann->CurrentStop() != from; }, 900)) << "the piece stood still: " << Where();
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, TutorialStandingsTest, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "TutorialFirst" : "StandingsFirst";
+                         });
 
 // A rival's note over a stop just below the turn's banner or the skip button,
 // or on the display's lower panels, stands clear of them, to be read whole.

@@ -375,8 +375,7 @@ bool Runner::LeaveToMenu() {
 }
 
 bool Runner::AnswerDialogs() {
-    std::vector<ScreenEntry> shown;
-    ScreenManager::Instance()->SaveState(shown);
+    const std::vector<ScreenEntry> shown = ScreenManager::Instance()->Entries();
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
         LayoutWrapper* screen = it->screen;
         if (!screen || !it->flags[SCREEN_FLAG_MOUSE] || PartOfTheTable(screen->GetName())) continue;
