@@ -45,42 +45,124 @@ std::vector<std::array<float, 4>> Covers() {
     return out;
 }
 
-// How far the note must move so that its bubble, at full size, is read whole:
-// inside the window, between the display's top bar and its lowest panels, and
-// clear of what is drawn over the map. The tail then points a little off the
-// stop, which reads better than a cut amount.
-engPointF IntoSight(engLayout* layout, float x, float y) {
-    engLayoutObject* pos = layout->FindObject("pos");
-    engLayoutObject* bubble = layout->FindObject("bubble");
-    if (!pos || !bubble) return {0.0f, 0.0f};
-    const engPointF k = layout->GetScale();
-    const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
-    const float left = x + (at.x + c.x - size.x / 2.0f) * k.x, right = left + size.x * k.x;
-    const float top = y + (at.y + c.y - size.y / 2.0f) * k.y, bottom = top + size.y * k.y;
+// A box on the screen.
+struct Box {
+    float l, t, r, b;
+};
+
+bool Overlap(const Box& a, const std::array<float, 4>& c) {
+    return a.l < c[0] + c[2] && c[0] < a.r && a.t < c[1] + c[3] && c[1] < a.b;
+}
+
+// How far the bubble must move to be read whole: inside the window, between
+// the display's top bar and its lowest panels, and clear of what is drawn
+// over the map.
+engPointF IntoSight(const Box& box) {
     const float w = float(engScreenSize::Instance()->GetSize().x);
     engPointF move{0.0f, 0.0f};
-    if (left < 0.0f) move.x = -left;
-    else if (right > w) move.x = w - right;
+    if (box.l < 0.0f) move.x = -box.l;
+    else if (box.r > w) move.x = w - box.r;
     const float mapTop = VisibleMapTop(), mapBottom = VisibleMapBottom();
-    if (top < mapTop) move.y = mapTop - top;
-    else if (bottom > mapBottom) move.y = mapBottom - bottom;
+    if (box.t < mapTop) move.y = mapTop - box.t;
+    else if (box.b > mapBottom) move.y = mapBottom - box.b;
     // Below every cover it would lie under; lowest last, so one pass does.
     for (const auto& cover : Covers()) {
-        const float l = left + move.x, t = top + move.y;
-        if (l < cover[0] + cover[2] && cover[0] < l + size.x * k.x && t < cover[1] + cover[3] &&
-            cover[1] < t + size.y * k.y)
-            move.y = cover[1] + cover[3] - top;
+        const Box moved{box.l + move.x, box.t + move.y, box.r + move.x, box.b + move.y};
+        if (Overlap(moved, cover)) move.y = cover[1] + cover[3] - box.t;
     }
     return move;
 }
 
-// The note's centre so that its anchor lands on the stop's base button.
+engPointF ToScreen(float mapX, float mapY) {
+    return {(mapX + g_cameraShift.x) * g_cameraScale.x, (mapY + g_cameraShift.y) * g_cameraScale.y};
+}
+
+// The tail reaches the stop: over it the tip touches its building, under it
+// the bottom of its click area.
+engPointF TopOfStop(const Stop* stop) {
+    const engRect& r = stop->baseRect.w > 0 ? stop->baseRect : stop->hitRect;
+    return ToScreen(r.x + r.w / 2.0f, r.y + r.h * 0.2f);
+}
+engPointF BottomOfStop(const Stop* stop) {
+    const engRect& r = stop->hitRect;
+    return ToScreen(r.x + r.w / 2.0f, r.y + r.h * 0.8f);
+}
+
+// The tail's picture overlaps the bubble's edge by this much (unscaled), and
+// keeps this far from its rounded corners.
+constexpr float kTailOverlap = 3.0f;
+constexpr float kCornerRoom = 12.0f;
+// The tail's picture as drawn (note_tail, rent_tail), tip at the bottom.
+constexpr engPointF kTailSize{32.0f, 27.0f};
+
+// Sets the note over its stop: the bubble above the stop with the tail down
+// to it; where the bubble would not be read whole there, below the stop with
+// the tail up; where neither is, above and moved into sight, the tail
+// stretched to reach the stop.
 void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     if (!layout || !stop) return;
-    const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
-    const float y = static_cast<float>(stop->position.y + stop->anchor.y) - anchor.y + g_cameraShift.y;
-    const engPointF move = IntoSight(layout, x * g_cameraScale.x, y * g_cameraScale.y);
-    layout->SetCenterXY(x * g_cameraScale.x + move.x, y * g_cameraScale.y + move.y);
+    engLayoutObject* pos = layout->FindObject("pos");
+    engLayoutObject* bubble = layout->FindObject("bubble");
+    engLayoutObject* tail = layout->FindObject("tail");
+    if (!pos || !bubble || !tail) {
+        const engPointF at = stop->GetAnchorPoint();
+        layout->SetCenterXY((at.x - anchor.x + g_cameraShift.x) * g_cameraScale.x,
+                            (at.y - anchor.y + g_cameraShift.y) * g_cameraScale.y);
+        layout->Update(0.0f);
+        return;
+    }
+    const engPointF k = layout->GetScale();
+    const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
+    const engPointF tailSize = kTailSize;
+    const float reach = (tailSize.y - kTailOverlap) * k.y;  // from the bubble's edge to the tip
+    const float halfW = size.x * k.x / 2.0f, h = size.y * k.y;
+    const engPointF top = TopOfStop(stop), bottom = BottomOfStop(stop);
+    // The bubble's box centred over x, its top at y, kept inside the window.
+    const auto bubbleAt = [&](float x, float y) {
+        Box box{x - halfW, y, x + halfW, y + h};
+        const float w = float(engScreenSize::Instance()->GetSize().x);
+        const float dx = box.l < 0.0f ? -box.l : (box.r > w ? w - box.r : 0.0f);
+        box.l += dx;
+        box.r += dx;
+        return box;
+    };
+    const Box above = bubbleAt(top.x, top.y - reach - h);
+    const Box below = bubbleAt(bottom.x, bottom.y + reach);
+    const auto readWhole = [](const Box& box) {
+        const engPointF move = IntoSight(box);
+        return move.x == 0.0f && move.y == 0.0f;
+    };
+    Box box = above;
+    if (!readWhole(above)) {
+        if (readWhole(below)) {
+            box = below;
+        } else {
+            const engPointF move = IntoSight(above);
+            box = {above.l + move.x, above.t + move.y, above.r + move.x, above.b + move.y};
+        }
+    }
+
+    // The layout's centre that puts the bubble on the box.
+    const float cx = (box.l + box.r) / 2.0f - (at.x + c.x) * k.x;
+    const float cy = box.t - (at.y + c.y - size.y / 2.0f) * k.y;
+    layout->SetCenterXY(cx, cy);
+
+    // The tail from the bubble's edge facing the stop to the stop; none
+    // when the bubble lies over the stop itself.
+    const bool down = top.y >= box.b + kTailOverlap * k.y;
+    const bool up = !down && bottom.y <= box.t - kTailOverlap * k.y;
+    tail->SetVisible(down || up);
+    if (down || up) {
+        const float edge = down ? box.b - kTailOverlap * k.y : box.t + kTailOverlap * k.y;
+        const engPointF tip = down ? top : bottom;
+        const float room = halfW - (kCornerRoom + tailSize.x / 2.0f) * k.x;
+        const float middle = (box.l + box.r) / 2.0f;
+        const float x = std::clamp(tip.x, middle - std::max(room, 0.0f), middle + std::max(room, 0.0f));
+        const float length = std::abs(tip.y - edge);
+        tail->SetSizeXY(tailSize.x, length / k.y);
+        tail->SetAngle(down ? 0.0f : 180.0f);
+        tail->SetCenterXY((x - cx) / k.x - at.x, ((edge + tip.y) / 2.0f - cy) / k.y - at.y);
+    }
     layout->Update(0.0f);
 }
 
