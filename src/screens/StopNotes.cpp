@@ -73,95 +73,87 @@ engPointF IntoSight(const Box& box) {
     return move;
 }
 
-engPointF ToScreen(float mapX, float mapY) {
-    return {(mapX + g_cameraShift.x) * g_cameraScale.x, (mapY + g_cameraShift.y) * g_cameraScale.y};
-}
-
-// The tail reaches the stop: over it the tip touches its building, under it
-// the bottom of its click area.
-engPointF TopOfStop(const Stop* stop) {
-    const engRect& r = stop->baseRect.w > 0 ? stop->baseRect : stop->hitRect;
-    return ToScreen(r.x + r.w / 2.0f, r.y + r.h * 0.2f);
-}
-engPointF BottomOfStop(const Stop* stop) {
-    const engRect& r = stop->hitRect;
-    return ToScreen(r.x + r.w / 2.0f, r.y + r.h * 0.8f);
-}
-
-// The tail's picture overlaps the bubble's edge by this much (unscaled), and
-// keeps this far from its rounded corners.
+// The bubble's picture: its body's edge lies this far inside the picture's
+// top and bottom (the rest is its shadow).
+constexpr float kBodyTop = 4.0f;
+constexpr float kBodyBottom = 6.0f;
+// The tail's picture (note_tail, rent_tail): its open top overlaps the body's
+// edge by kTailOverlap, its tip lies kTailTip below its top; it keeps
+// kCornerRoom from the body's rounded corners.
+constexpr engPointF kTailSize{32.0f, 27.0f};
+constexpr float kTailTip = 24.0f;
 constexpr float kTailOverlap = 3.0f;
 constexpr float kCornerRoom = 12.0f;
-// The tail's picture as drawn (note_tail, rent_tail), tip at the bottom.
-constexpr engPointF kTailSize{32.0f, 27.0f};
 
-// Sets the note over its stop: the bubble above the stop with the tail down
-// to it; where the bubble would not be read whole there, below the stop with
-// the tail up; where neither is, above and moved into sight, the tail
+// Sets the note over its stop: its anchor on the stop's base button, the
+// bubble above with the tail down to the stop's building. Where the bubble is
+// not read whole there, it stands below the stop with the tail up to it;
+// where it is not read whole there either, above, moved into sight, the tail
 // stretched to reach the stop.
 void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     if (!layout || !stop) return;
+    const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
+    const float y = static_cast<float>(stop->position.y + stop->anchor.y) - anchor.y + g_cameraShift.y;
+    const engPointF placed{x * g_cameraScale.x, y * g_cameraScale.y};
     engLayoutObject* pos = layout->FindObject("pos");
     engLayoutObject* bubble = layout->FindObject("bubble");
     engLayoutObject* tail = layout->FindObject("tail");
     if (!pos || !bubble || !tail) {
-        const engPointF at = stop->GetAnchorPoint();
-        layout->SetCenterXY((at.x - anchor.x + g_cameraShift.x) * g_cameraScale.x,
-                            (at.y - anchor.y + g_cameraShift.y) * g_cameraScale.y);
+        layout->SetCenterXY(placed.x, placed.y);
         layout->Update(0.0f);
         return;
     }
     const engPointF k = layout->GetScale();
     const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
-    const engPointF tailSize = kTailSize;
-    const float reach = (tailSize.y - kTailOverlap) * k.y;  // from the bubble's edge to the tip
-    const float halfW = size.x * k.x / 2.0f, h = size.y * k.y;
-    const engPointF top = TopOfStop(stop), bottom = BottomOfStop(stop);
-    // The bubble's box centred over x, its top at y, kept inside the window.
+    const float w = float(engScreenSize::Instance()->GetSize().x);
+    // The bubble's box with its middle at x and its top at y, kept inside the window.
     const auto bubbleAt = [&](float x, float y) {
-        Box box{x - halfW, y, x + halfW, y + h};
-        const float w = float(engScreenSize::Instance()->GetSize().x);
+        Box box{x - size.x * k.x / 2.0f, y, x + size.x * k.x / 2.0f, y + size.y * k.y};
         const float dx = box.l < 0.0f ? -box.l : (box.r > w ? w - box.r : 0.0f);
-        box.l += dx;
-        box.r += dx;
-        return box;
+        return Box{box.l + dx, box.t, box.r + dx, box.b};
     };
-    const Box above = bubbleAt(top.x, top.y - reach - h);
-    const Box below = bubbleAt(bottom.x, bottom.y + reach);
+    const Box laidOut = bubbleAt(placed.x + (at.x + c.x) * k.x, placed.y + (at.y + c.y - size.y / 2.0f) * k.y);
+    // Where the tail touches the stop from above (as laid out) and from below.
+    const float tailReach = kTailTip - kTailOverlap;
+    const engPointF top{placed.x + (at.x + c.x) * k.x, laidOut.b + (tailReach - kBodyBottom) * k.y};
+    const engRect& hit = stop->hitRect;
+    const engPointF bottom{top.x, (hit.y + hit.h * 0.8f + g_cameraShift.y) * g_cameraScale.y};
     const auto readWhole = [](const Box& box) {
         const engPointF move = IntoSight(box);
         return move.x == 0.0f && move.y == 0.0f;
     };
-    Box box = above;
-    if (!readWhole(above)) {
+    Box box = laidOut;
+    if (!readWhole(laidOut)) {
+        const Box below = bubbleAt(top.x, bottom.y + (tailReach - kBodyTop) * k.y);
         if (readWhole(below)) {
             box = below;
         } else {
-            const engPointF move = IntoSight(above);
-            box = {above.l + move.x, above.t + move.y, above.r + move.x, above.b + move.y};
+            const engPointF move = IntoSight(laidOut);
+            box = {laidOut.l + move.x, laidOut.t + move.y, laidOut.r + move.x, laidOut.b + move.y};
         }
     }
-
-    // The layout's centre that puts the bubble on the box.
     const float cx = (box.l + box.r) / 2.0f - (at.x + c.x) * k.x;
     const float cy = box.t - (at.y + c.y - size.y / 2.0f) * k.y;
     layout->SetCenterXY(cx, cy);
 
     // The tail from the bubble's edge facing the stop to the stop; none
     // when the bubble lies over the stop itself.
-    const bool down = top.y >= box.b + kTailOverlap * k.y;
-    const bool up = !down && bottom.y <= box.t - kTailOverlap * k.y;
+    const float edgeDown = box.b - (kBodyBottom + kTailOverlap) * k.y;
+    const float edgeUp = box.t + (kBodyTop + kTailOverlap) * k.y;
+    const bool down = top.y > edgeDown;
+    const bool up = !down && bottom.y < edgeUp;
     tail->SetVisible(down || up);
     if (down || up) {
-        const float edge = down ? box.b - kTailOverlap * k.y : box.t + kTailOverlap * k.y;
-        const engPointF tip = down ? top : bottom;
-        const float room = halfW - (kCornerRoom + tailSize.x / 2.0f) * k.x;
+        const float edge = down ? edgeDown : edgeUp;
+        const float tip = down ? top.y : bottom.y;
+        const float picture = std::abs(tip - edge) * kTailSize.y / kTailTip;
+        const float room = std::max(0.0f, (size.x / 2.0f - kCornerRoom - kTailSize.x / 2.0f) * k.x);
         const float middle = (box.l + box.r) / 2.0f;
-        const float x = std::clamp(tip.x, middle - std::max(room, 0.0f), middle + std::max(room, 0.0f));
-        const float length = std::abs(tip.y - edge);
-        tail->SetSizeXY(tailSize.x, length / k.y);
+        const float tx = std::clamp(top.x, middle - room, middle + room);
+        const float ty = down ? edge + picture / 2.0f : edge - picture / 2.0f;
+        tail->SetSizeXY(kTailSize.x, picture / k.y);
         tail->SetAngle(down ? 0.0f : 180.0f);
-        tail->SetCenterXY((x - cx) / k.x - at.x, ((edge + tip.y) / 2.0f - cy) / k.y - at.y);
+        tail->SetCenterXY((tx - cx) / k.x - at.x, (ty - cy) / k.y - at.y);
     }
     layout->Update(0.0f);
 }
