@@ -199,18 +199,29 @@ void GameWorld::SaveGameWorld() {
     engXmlElement stateElement = save.AddChild("gw_states");
     for (size_t i = 0; i < states.size(); ++i) stateElement.SetInt(("st" + std::to_string(i)).c_str(), states[i]);
 
-    if (wheel)
-        wheel->Save(save);
-    else
-        save.AddChild("wheel");
+    // A continued game shows the coming turn before the saved one has passed:
+    // until it passes, the wheel and the banner are saved as they were loaded.
+    const auto loaded = [&](const char* name) {
+        engXmlElement e = justLoaded ? savedGame.FirstChildNamed(name) : engXmlElement();
+        if (e.IsValid() && save.GetElement()) save.GetElement()->InsertEndChild(*e.GetElement());
+        return e.IsValid();
+    };
+    if (!loaded("wheel")) {
+        if (wheel)
+            wheel->Save(save);
+        else
+            save.AddChild("wheel");
+    }
     if (g_userInterface)
         g_userInterface->Save(save);
     else
         save.AddChild("UI");
-    if (noteStartTurn)
-        noteStartTurn->Save(save);
-    else
-        save.AddChild("NoteStartTurn");
+    if (!loaded("NoteStartTurn")) {
+        if (noteStartTurn)
+            noteStartTurn->Save(save);
+        else
+            save.AddChild("NoteStartTurn");
+    }
 
     engXmlElement cameraElement = save.AddChild("camera");
     if (camera) {
