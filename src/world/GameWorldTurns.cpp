@@ -290,10 +290,10 @@ void GameWorld::ShowComingTurn(Counter* player, bool newDay) {
     if (!noteStartTurn) return;
     noteStartTurn->SetText(TurnNoteText(player, newDay));
     noteStartTurn->ShowEffect(freeHuman);
-    // As the turn itself will: none in hospital, none while the tutorial
-    // holds it, and under a lowered wheel it waits for the wheel to rise.
+    // None in hospital, none while the tutorial holds it; otherwise up at
+    // once, even over a lowered wheel: the saved banner is not this turn's.
     const bool none = (human && player->state == Counter::STATE_HOSPITAL) || (freeHuman && Get(kTutorialStep8));
-    if (none || WheelIsDown())
+    if (none)
         noteStartTurn->Hide();
     else
         noteStartTurn->Show();

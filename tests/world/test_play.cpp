@@ -392,8 +392,7 @@ protected:
 
 // A game is saved as a turn passes and continued from there: from its first
 // frame the banner, the wheel's ring and the raised panel name the player
-// whose turn comes (under a lowered wheel the banner waits for it to rise, as
-// at any turn's start), and once the tip of the day is closed that turn runs.
+// whose turn comes, and once the tip of the day is closed that turn runs.
 // Continued as the person's turn passes to a rival, then as the last rival's
 // passes back to the person.
 TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
@@ -407,11 +406,10 @@ TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
         ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
         ASSERT_NO_FATAL_FAILURE(Continue());
 
-        const bool wheelUp = !world->wheel->flIsDown;
         for (int shot = 0; shot < 2; ++shot) {
             const TurnShown shown = Shown();
             EXPECT_EQ(shown.banner, coming) << "the banner reads \"" << engine::WideToUtf8(TurnNote()) << "\"";
-            EXPECT_EQ(shown.bannerUp, wheelUp);
+            EXPECT_TRUE(shown.bannerUp);
             EXPECT_EQ(shown.ring, coming);
             EXPECT_EQ(shown.panel, coming);
             Shot("continued-" + std::to_string(coming) + (shot ? "-grown" : "-first-frame"));
