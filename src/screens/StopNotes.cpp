@@ -45,42 +45,116 @@ std::vector<std::array<float, 4>> Covers() {
     return out;
 }
 
-// How far the note must move so that its bubble, at full size, is read whole:
-// inside the window, between the display's top bar and its lowest panels, and
-// clear of what is drawn over the map. The tail then points a little off the
-// stop, which reads better than a cut amount.
-engPointF IntoSight(engLayout* layout, float x, float y) {
-    engLayoutObject* pos = layout->FindObject("pos");
-    engLayoutObject* bubble = layout->FindObject("bubble");
-    if (!pos || !bubble) return {0.0f, 0.0f};
-    const engPointF k = layout->GetScale();
-    const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
-    const float left = x + (at.x + c.x - size.x / 2.0f) * k.x, right = left + size.x * k.x;
-    const float top = y + (at.y + c.y - size.y / 2.0f) * k.y, bottom = top + size.y * k.y;
+// A box on the screen.
+struct Box {
+    float l, t, r, b;
+};
+
+bool Overlap(const Box& a, const std::array<float, 4>& c) {
+    return a.l < c[0] + c[2] && c[0] < a.r && a.t < c[1] + c[3] && c[1] < a.b;
+}
+
+// How far the bubble must move to be read whole: inside the window, between
+// the display's top bar and its lowest panels, and clear of what is drawn
+// over the map.
+engPointF IntoSight(const Box& box) {
     const float w = float(engScreenSize::Instance()->GetSize().x);
     engPointF move{0.0f, 0.0f};
-    if (left < 0.0f) move.x = -left;
-    else if (right > w) move.x = w - right;
+    if (box.l < 0.0f) move.x = -box.l;
+    else if (box.r > w) move.x = w - box.r;
     const float mapTop = VisibleMapTop(), mapBottom = VisibleMapBottom();
-    if (top < mapTop) move.y = mapTop - top;
-    else if (bottom > mapBottom) move.y = mapBottom - bottom;
+    if (box.t < mapTop) move.y = mapTop - box.t;
+    else if (box.b > mapBottom) move.y = mapBottom - box.b;
     // Below every cover it would lie under; lowest last, so one pass does.
     for (const auto& cover : Covers()) {
-        const float l = left + move.x, t = top + move.y;
-        if (l < cover[0] + cover[2] && cover[0] < l + size.x * k.x && t < cover[1] + cover[3] &&
-            cover[1] < t + size.y * k.y)
-            move.y = cover[1] + cover[3] - top;
+        const Box moved{box.l + move.x, box.t + move.y, box.r + move.x, box.b + move.y};
+        if (Overlap(moved, cover)) move.y = cover[1] + cover[3] - box.t;
     }
     return move;
 }
 
-// The note's centre so that its anchor lands on the stop's base button.
+// The bubble's picture: its body's edge lies this far inside the picture's
+// top and bottom (the rest is its shadow).
+constexpr float kBodyTop = 4.0f;
+constexpr float kBodyBottom = 6.0f;
+// The tail's picture (note_tail, rent_tail): its open top overlaps the body's
+// edge by kTailOverlap, its tip lies kTailTip below its top; it keeps
+// kCornerRoom from the body's rounded corners.
+constexpr engPointF kTailSize{32.0f, 27.0f};
+constexpr float kTailTip = 24.0f;
+constexpr float kTailOverlap = 3.0f;
+constexpr float kCornerRoom = 12.0f;
+
+// Sets the note over its stop: its anchor on the stop's base button, the
+// bubble above with the tail down to the stop's building. Where the bubble is
+// not read whole there, it stands below the stop with the tail up to it;
+// where it is not read whole there either, above, moved into sight, the tail
+// stretched to reach the stop.
 void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     if (!layout || !stop) return;
     const float x = static_cast<float>(stop->position.x + stop->anchor.x) - anchor.x + g_cameraShift.x;
     const float y = static_cast<float>(stop->position.y + stop->anchor.y) - anchor.y + g_cameraShift.y;
-    const engPointF move = IntoSight(layout, x * g_cameraScale.x, y * g_cameraScale.y);
-    layout->SetCenterXY(x * g_cameraScale.x + move.x, y * g_cameraScale.y + move.y);
+    const engPointF placed{x * g_cameraScale.x, y * g_cameraScale.y};
+    engLayoutObject* pos = layout->FindObject("pos");
+    engLayoutObject* bubble = layout->FindObject("bubble");
+    engLayoutObject* tail = layout->FindObject("tail");
+    if (!pos || !bubble || !tail) {
+        layout->SetCenterXY(placed.x, placed.y);
+        layout->Update(0.0f);
+        return;
+    }
+    const engPointF k = layout->GetScale();
+    const engPointF at = pos->GetCenter(), c = bubble->GetCenter(), size = bubble->GetSize();
+    const float w = float(engScreenSize::Instance()->GetSize().x);
+    // The bubble's box with its middle at x and its top at y, kept inside the window.
+    const auto bubbleAt = [&](float x, float y) {
+        Box box{x - size.x * k.x / 2.0f, y, x + size.x * k.x / 2.0f, y + size.y * k.y};
+        const float dx = box.l < 0.0f ? -box.l : (box.r > w ? w - box.r : 0.0f);
+        return Box{box.l + dx, box.t, box.r + dx, box.b};
+    };
+    const Box laidOut = bubbleAt(placed.x + (at.x + c.x) * k.x, placed.y + (at.y + c.y - size.y / 2.0f) * k.y);
+    // Where the tail touches the stop from above (as laid out) and from below.
+    const float tailReach = kTailTip - kTailOverlap;
+    const engPointF top{placed.x + (at.x + c.x) * k.x, laidOut.b + (tailReach - kBodyBottom) * k.y};
+    const engRect& hit = stop->hitRect;
+    const engPointF bottom{top.x, (hit.y + hit.h * 0.8f + g_cameraShift.y) * g_cameraScale.y};
+    const auto readWhole = [](const Box& box) {
+        const engPointF move = IntoSight(box);
+        return move.x == 0.0f && move.y == 0.0f;
+    };
+    Box box = laidOut;
+    if (!readWhole(laidOut)) {
+        const Box below = bubbleAt(top.x, bottom.y + (tailReach - kBodyTop) * k.y);
+        if (readWhole(below)) {
+            box = below;
+        } else {
+            const engPointF move = IntoSight(laidOut);
+            box = {laidOut.l + move.x, laidOut.t + move.y, laidOut.r + move.x, laidOut.b + move.y};
+        }
+    }
+    const float cx = (box.l + box.r) / 2.0f - (at.x + c.x) * k.x;
+    const float cy = box.t - (at.y + c.y - size.y / 2.0f) * k.y;
+    layout->SetCenterXY(cx, cy);
+
+    // The tail from the bubble's edge facing the stop to the stop; none
+    // when the bubble lies over the stop itself.
+    const float edgeDown = box.b - (kBodyBottom + kTailOverlap) * k.y;
+    const float edgeUp = box.t + (kBodyTop + kTailOverlap) * k.y;
+    const bool down = top.y > edgeDown;
+    const bool up = !down && bottom.y < edgeUp;
+    tail->SetVisible(down || up);
+    if (down || up) {
+        const float edge = down ? edgeDown : edgeUp;
+        const float tip = down ? top.y : bottom.y;
+        const float picture = std::abs(tip - edge) * kTailSize.y / kTailTip;
+        const float room = std::max(0.0f, (size.x / 2.0f - kCornerRoom - kTailSize.x / 2.0f) * k.x);
+        const float middle = (box.l + box.r) / 2.0f;
+        const float tx = std::clamp(top.x, middle - room, middle + room);
+        const float ty = down ? edge + picture / 2.0f : edge - picture / 2.0f;
+        tail->SetSizeXY(kTailSize.x, picture / k.y);
+        tail->SetAngle(down ? 0.0f : 180.0f);
+        tail->SetCenterXY((tx - cx) / k.x - at.x, (ty - cy) / k.y - at.y);
+    }
     layout->Update(0.0f);
 }
 

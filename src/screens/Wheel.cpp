@@ -143,8 +143,9 @@ void Wheel::ShowEffect(bool shown) {
     layout->ThrowRequest(REQUEST_VALUE, "effect", engVariant(shown));
 }
 
-void Wheel::SetPlayerColor() {
-    Counter* p = Player();
+void Wheel::SetPlayerColor() { SetPlayerColor(Player()); }
+
+void Wheel::SetPlayerColor(Counter* p) {
     if (!p) return;
     color = p->GetColor();
     if (layout && layout->FindObject("player_color"))

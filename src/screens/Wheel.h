@@ -53,6 +53,8 @@ public:
     void PutDown();
 
     void SetPlayerColor();
+    // In the given player's colour: a continued game shows the coming turn's.
+    void SetPlayerColor(Counter* player);
     void SetSectionIndex(int index);
     int CurrentSectionType() const;
     void ShowEffect(bool shown);

@@ -215,6 +215,8 @@ public:
     void NextPlayer() override;
     // The start-of-turn banner for the new player.
     void AnnounceTurn(Counter* player, bool dayEnded);
+    // The banner's words as the player's turn begins.
+    std::wstring TurnNoteText(const Counter* player, bool dayEnded) const;
     void PrepaerAction();
     void PlayerAction();
     // The first turn of an entered game: a computer's starts by itself, a
@@ -330,6 +332,13 @@ public:
     int HumanShare();
     // The start-of-turn note names the current player (also the wheel's hook).
     void ShowStartTurnNote() override;
+    // The saved player is the one whose turn has just ended, and the saved
+    // queue hands the turn on: the index of the next one still in the game
+    // (-1 with nobody left); `newDay` tells whether the day turns with it.
+    int ComingPlayer(bool* newDay) const;
+    // A continued game shows the coming turn before it starts: the banner,
+    // the wheel's ring and glow as the turn will show them.
+    void ShowComingTurn(Counter* player, bool newDay);
 
     // ---- new game, restart, reload (GameWorldStart.cpp) ----
     void StartWorld();

@@ -81,6 +81,17 @@ void GameWorld::ShowStartTurnNote() {
     noteStartTurn->ShowEffect(human);
 }
 
+int GameWorld::ComingPlayer(bool* newDay) const {
+    for (int step = 1; step <= numPlayers; ++step) {
+        const int index = (curPlayer + step) % numPlayers;
+        const Counter* next = players[static_cast<size_t>(index)];
+        if (!next || next->flIsBankrupt) continue;
+        if (newDay) *newDay = curPlayer + step >= numPlayers;
+        return index;
+    }
+    return -1;
+}
+
 int GameWorld::HumanShare() {
     if (players.empty() || !players[0]) return 0;
     return SharePercent(OwnershipShare(players[0]));
@@ -188,18 +199,29 @@ void GameWorld::SaveGameWorld() {
     engXmlElement stateElement = save.AddChild("gw_states");
     for (size_t i = 0; i < states.size(); ++i) stateElement.SetInt(("st" + std::to_string(i)).c_str(), states[i]);
 
-    if (wheel)
-        wheel->Save(save);
-    else
-        save.AddChild("wheel");
+    // A continued game shows the coming turn before the saved one has passed:
+    // until it passes, the wheel and the banner are saved as they were loaded.
+    const auto loaded = [&](const char* name) {
+        engXmlElement e = justLoaded ? savedGame.FirstChildNamed(name) : engXmlElement();
+        if (e.IsValid() && save.GetElement()) save.GetElement()->InsertEndChild(*e.GetElement());
+        return e.IsValid();
+    };
+    if (!loaded("wheel")) {
+        if (wheel)
+            wheel->Save(save);
+        else
+            save.AddChild("wheel");
+    }
     if (g_userInterface)
         g_userInterface->Save(save);
     else
         save.AddChild("UI");
-    if (noteStartTurn)
-        noteStartTurn->Save(save);
-    else
-        save.AddChild("NoteStartTurn");
+    if (!loaded("NoteStartTurn")) {
+        if (noteStartTurn)
+            noteStartTurn->Save(save);
+        else
+            save.AddChild("NoteStartTurn");
+    }
 
     engXmlElement cameraElement = save.AddChild("camera");
     if (camera) {
@@ -471,22 +493,18 @@ void GameWorld::LoadGameWorld5() {
         }
     }
 
-    ShowStartTurnNote();
     if (g_userInterface) g_userInterface->Load(savedGame);
 
-    // The saved player is the one whose turn has just ended: the view goes
-    // to the next one still in the game.
-    for (int step = 1; step <= numPlayers; ++step) {
-        const int index = (curPlayer + step) % numPlayers;
-        const Counter* next = players[static_cast<size_t>(index)];
-        if (!next || next->flIsBankrupt) continue;
+    bool newDay = false;
+    const int coming = ComingPlayer(&newDay);
+    if (coming >= 0) {
+        const Counter* next = players[static_cast<size_t>(coming)];
         if (camera) camera->CenterOn(next->pos.x, next->pos.y);
         if (g_userInterface) {
-            g_userInterface->HighlightPlayer(index, 0.001f);
+            g_userInterface->HighlightPlayer(coming, 0.001f);
             g_userInterface->Update(1.0f);
             if (engLayout* hud = g_userInterface->GetLayout()) hud->Update(1.0f);
         }
-        break;
     }
 
     if (Tutorial* tutorial = Tutorial::Existing()) tutorial->Load(savedGame);
@@ -506,6 +524,8 @@ void GameWorld::LoadGameWorld5() {
     SetStateFlag(1, kStateNoMouse1);
     EnableGoalsButton(data->gameType == GlobalData::kGameCampaign);
     ShowWinBar(data->gameType == GlobalData::kGameCampaign);
+    // After the triggers: the tutorial may hold the banner.
+    if (coming >= 0) ShowComingTurn(players[static_cast<size_t>(coming)], newDay);
     // A save is written as a turn passes: its queue carries the turn on. One
     // without any (written by hand, or cut short) passes the turn here.
     if (ComandManager::Instance()->GetSetCount() == 0) QueueNextPlayer();

@@ -229,27 +229,35 @@ void GameWorld::RaiseWheelForTurn() {
     Queue("show_start_turn", 0.6f);
 }
 
+std::wstring GameWorld::TurnNoteText(const Counter* p, bool dayEnded) const {
+    const char* key = "TurnNoteForHuman";
+    if (!IsHuman(p)) {
+        key = "TurnNoteForComp";
+    } else if (p->state == Counter::STATE_PARKING) {
+        // Parked, a human waits like a computer until the day they drive off.
+        const int day = p->dayInParking + (dayEnded ? 1 : 0);
+        if (day != g_gameplay.ParkingStop.daysInParking + 1) key = "TurnNoteForComp";
+    }
+    std::wstring text = Text(key);
+    FormatWith(text, p->name);
+    return text;
+}
+
 void GameWorld::AnnounceTurn(Counter* p, bool dayEnded) {
     const bool human = IsHuman(p);
     startNoteArmed = false;
-    std::wstring text;
     if (!human) {
         Log(p, L" is computer");
-        text = Text("TurnNoteForComp");
     } else if (p->state == Counter::STATE_PARKING) {
         Log(p, L" in the parking");
-        const int day = p->dayInParking + (dayEnded ? 1 : 0);
-        text = Text(day == g_gameplay.ParkingStop.daysInParking + 1 ? "TurnNoteForHuman" : "TurnNoteForComp");
         if (g_userInterface) g_userInterface->EnableCardsButton(false);
     } else if (p->state == Counter::STATE_HOSPITAL) {
         Log(p, L" is hospitalized");
         if (noteStartTurn) noteStartTurn->Hide();
         if (wheel) wheel->MoveDown(false);
         return;
-    } else {
-        text = Text("TurnNoteForHuman");
     }
-    FormatWith(text, p->name);
+    const std::wstring text = TurnNoteText(p, dayEnded);
     const bool freeHuman = human && p->state == Counter::STATE_FREE;
     if (wheel) wheel->ShowEffect(freeHuman);
     if (!noteStartTurn) {
@@ -270,6 +278,25 @@ void GameWorld::AnnounceTurn(Counter* p, bool dayEnded) {
     }
     noteStartTurn->Show();
     if (freeHuman && wheel) wheel->flBlocking = false;
+}
+
+void GameWorld::ShowComingTurn(Counter* player, bool newDay) {
+    const bool human = IsHuman(player);
+    const bool freeHuman = human && player->state == Counter::STATE_FREE;
+    if (wheel) {
+        wheel->SetPlayerColor(player);
+        wheel->ShowEffect(freeHuman);
+    }
+    if (!noteStartTurn) return;
+    noteStartTurn->SetText(TurnNoteText(player, newDay));
+    noteStartTurn->ShowEffect(freeHuman);
+    // None in hospital, none while the tutorial holds it; otherwise up at
+    // once, even over a lowered wheel: the saved banner is not this turn's.
+    const bool none = (human && player->state == Counter::STATE_HOSPITAL) || (freeHuman && Get(kTutorialStep8));
+    if (none)
+        noteStartTurn->Hide();
+    else
+        noteStartTurn->Show();
 }
 
 void GameWorld::RefreshOwnerMarks() {

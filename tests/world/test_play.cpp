@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "PlayFixture.h"
 #include "app/StringUtil.h"
 #include "board/Level.h"
 #include "board/Stop.h"
+#include "engine/Text.h"
 #include "layout/Image.h"
 #include "layout/Font.h"
 #include "layout/ImageWidget.h"
@@ -324,6 +327,106 @@ TEST_F(PlayTest, TheWheelAtRestIsTurnedOnceAndLooksAsItDidTurnedEveryFrame) {
         }
     EXPECT_LE(most, 2);
     EXPECT_EQ(inWheel, differ) << "pixels away from the wheel differ";
+}
+
+
+// What tells the player whose turn it is, each as the index of the player
+// it names (-1 for none): the banner's words, the colour of the wheel's ring,
+// the panel that stands out; and whether the banner is up.
+struct TurnShown {
+    int banner = -1, ring = -1, panel = -1;
+    bool bannerUp = false;
+};
+
+class ContinuedTurnTest : public PlayTest {
+protected:
+    TurnShown Shown() const {
+        TurnShown out;
+        NoteStartTurn* note = world->noteStartTurn;
+        out.bannerUp = note && ScreenManager::Instance()->IsShown("NoteStartTurn") && !note->IsHiding();
+        const std::wstring words = TurnNote();
+        engLayoutObject* ring = world->wheel->GetLayout()->FindObject("player_color");
+        engLayout* hud = g_userInterface->GetLayout();
+        float most = 0.0f;
+        size_t longestName = 0;
+        for (int i = 0; i < static_cast<int>(world->players.size()); ++i) {
+            const Counter* p = world->players[static_cast<size_t>(i)];
+            const std::wstring name = p->GetName();
+            if (words.find(name) != std::wstring::npos && name.size() > longestName) {
+                out.banner = i;
+                longestName = name.size();
+            }
+            const TBaseColor<int> colour = p->GetColor();
+            const TBaseColor<int>* drawn = ring ? ring->GetColor() : nullptr;
+            if (drawn && drawn->r == colour.r && drawn->g == colour.g && drawn->b == colour.b) out.ring = i;
+            engLayoutObject* panel = hud->FindObject("player_base" + std::to_string(i));
+            if (panel && panel->GetScale().x > most + 0.01f) {
+                most = panel->GetScale().x;
+                out.panel = i;
+            }
+        }
+        return out;
+    }
+
+    // The game left as written to disk, then continued in a new world as
+    // the level choice enters it, to its first drawn frame.
+    void Continue() {
+        ScreenManager::Instance()->HideAll();
+        ComandManager::Instance()->Clear();
+        delete world;
+        world = nullptr;
+        g_gameWorld = nullptr;
+        g_world = nullptr;
+        EnterCampaign(1);
+        ASSERT_TRUE(RunUntil([&] { return world->loading && world->loadFramesDrawn > 0; }, 100));
+        for (int i = 0; i < 100 && world->loading; ++i) RunFrames(1, kDt);
+        ASSERT_FALSE(world->loading) << "the level never loaded";
+        ASSERT_TRUE(world->justLoaded) << "the game was not continued";
+    }
+
+    void Shot(const std::string& name) const {
+        if (const char* dir = std::getenv("VELMORA_JOURNEY_SHOTS"))
+            engine::test::LastFrame().SavePng(std::string(dir) + "/" + name + ".png");
+    }
+};
+
+// A game is saved as a turn passes and continued from there: from its first
+// frame the banner, the wheel's ring and the raised panel name the player
+// whose turn comes, and once the tip of the day is closed that turn runs.
+// Continued as the person's turn passes to a rival, then as the last rival's
+// passes back to the person.
+TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
+    ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
+    ASSERT_EQ(world->players.size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
+    for (const int coming : {1, 0}) {
+        SCOPED_TRACE("continued at the turn of player " + std::to_string(coming));
+        ASSERT_TRUE(RunUntil([&] { return world->curPlayer == coming; }, 6000)) << State();
+        world->saveTimer = 299.0f;
+        ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
+        ASSERT_NO_FATAL_FAILURE(Continue());
+
+        for (int shot = 0; shot < 2; ++shot) {
+            const TurnShown shown = Shown();
+            EXPECT_EQ(shown.banner, coming) << "the banner reads \"" << engine::WideToUtf8(TurnNote()) << "\"";
+            EXPECT_TRUE(shown.bannerUp);
+            EXPECT_EQ(shown.ring, coming);
+            EXPECT_EQ(shown.panel, coming);
+            Shot("continued-" + std::to_string(coming) + (shot ? "-grown" : "-first-frame"));
+            RunFrames(30, kDt);
+        }
+
+        // The tip read, the saved queue hands the turn on: to that player.
+        ASSERT_TRUE(CloseTipOfTheDay());
+        ASSERT_TRUE(RunUntil([&] { return !world->justLoaded; }, 600)) << State();
+        EXPECT_EQ(world->curPlayer, coming);
+        ASSERT_TRUE(RunUntil([&] { return Shown().bannerUp; }, 300)) << State();
+        RunFrames(20, kDt);
+        const TurnShown started = Shown();
+        EXPECT_EQ(started.banner, coming);
+        EXPECT_EQ(started.ring, coming);
+        EXPECT_EQ(started.panel, coming);
+    }
 }
 
 }  // namespace

@@ -583,6 +583,115 @@ TEST_F(TutorialWalkTest, ARivalsNoteNearTheBannerTheSkipButtonOrTheLowerPanelsIs
     }
 }
 
+// A rival's note tells which stop it is about wherever it has to stand:
+// in the open, below the turn's banner or the skip button, on the display's
+// lower panels, at the window's edges. The stop under the tip of its tail is
+// the note's stop, whose building the bubble leaves in view, and the bubble
+// lies clear of the banner and the button.
+TEST_F(TutorialWalkTest, ARivalsNotePointsAtItsOwnStopWhereverItStands) {
+    EnterCampaign(0);
+    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+    ASSERT_TRUE(ReachItem(0, 100)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ReachItem(1)) << Where();
+    ASSERT_TRUE(ClickBigButton()) << Where();
+    ASSERT_TRUE(ReachItem(2)) << Where();
+    world->noteStartTurn->Show();
+    ASSERT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
+    RunFrames(30, kDt);
+    ASSERT_TRUE(SkipOnScreen());
+    const float* banner = BannerOnBoard()->GetOBB().GetBounds();
+    const float* skip = Tut()->FindObject("skip_button")->GetOBB().GetBounds();
+    const float* plate = g_userInterface->GetLayout()->FindObject("win_plate")->GetOBB().GetBounds();
+
+    Counter* rival = world->players[1];
+    NoteBuyStop* note = world->noteBuyStop;
+    engLayoutObject* bubble = note->GetLayout()->FindObject("bubble");
+    engLayoutObject* tail = note->GetLayout()->FindObject("tail");
+    ASSERT_TRUE(bubble && tail);
+    auto overlap = [](const float* p, const float* q) {
+        return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
+    };
+    // Where the stop is brought on the screen (its base button's middle), and how near.
+    const struct {
+        const char* shot;
+        engPointF at;
+        float near;
+    } places[] = {
+        {"rival-note-open", {560.0f, 420.0f}, 150.0f},
+        {"rival-note-banner", {banner[0] + banner[2] / 2.0f, banner[1] + banner[3] + 40.0f}, 16.0f},
+        {"rival-note-banner-further", {banner[0] + banner[2] / 2.0f, banner[1] + banner[3] + 100.0f}, 16.0f},
+        {"rival-note-skip", {skip[0] + skip[2] / 2.0f, skip[1] + skip[3] + 40.0f}, 16.0f},
+        {"rival-note-share", {plate[0] + plate[2] / 2.0f, plate[1] + plate[3] + 40.0f}, 16.0f},
+        {"rival-note-left", {40.0f, 450.0f}, 150.0f},
+        {"rival-note-right", {990.0f, 450.0f}, 150.0f},
+    };
+    // The stops drawn under a point of the screen: their building or their click area holds it.
+    auto stopsAt = [&](engPointF p) {
+        std::vector<Stop*> out;
+        for (int i = 0; i < world->GetStopCount(); ++i) {
+            Stop* s = world->GetStop(i);
+            for (const char* part : {"base", "but_base"}) {
+                engLayoutObject* o = s->GetLayout() ? s->GetLayout()->FindObject(part) : nullptr;
+                const float* b = o ? o->GetOBB().GetBounds() : nullptr;
+                if (b && p.x >= b[0] && p.x <= b[0] + b[2] && p.y >= b[1] && p.y <= b[1] + b[3]) {
+                    out.push_back(s);
+                    break;
+                }
+            }
+        }
+        return out;
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.shot);
+        // The map's edge holds the camera back: the free stop it brings nearest the place.
+        Stop* stop = nullptr;
+        engPointF want = place.at;
+        float nearest = 1e9f;
+        for (int i = 0; i < world->GetStopCount(); ++i) {
+            Stop* s = world->GetStop(i);
+            if (s->kind != STOP_TRADE || s->GetOwner()) continue;
+            const engPointF at = s->GetAnchorPoint();
+            world->camera->SetShift(place.at.x / g_cameraScale.x - at.x, place.at.y / g_cameraScale.y - at.y);
+            const engPointF seen = MapToScreen(at);
+            const float off = std::abs(seen.x - place.at.x) + std::abs(seen.y - place.at.y);
+            if (off < nearest) {
+                nearest = off;
+                stop = s;
+            }
+        }
+        if (stop && nearest > place.near) stop = nullptr;
+        if (stop) {
+            const engPointF at = stop->GetAnchorPoint();
+            world->camera->SetShift(place.at.x / g_cameraScale.x - at.x, place.at.y / g_cameraScale.y - at.y);
+            want = MapToScreen(at);
+        }
+        ASSERT_NE(stop, nullptr) << "no stop can be brought there";
+        rival->AddOwnership(stop);
+        world->OnStopBought(rival, stop);
+        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60));
+        RunFrames(2, kDt);  // drawn as grown
+        const engPointF seen = MapToScreen(stop->GetAnchorPoint());
+        ASSERT_LT(std::abs(seen.y - want.y) + std::abs(seen.x - want.x), 16.0f) << "the camera moved on";
+
+        ASSERT_TRUE(tail->IsVisible()) << "the note shows no tail";
+        // The tip: the tail's lower end, or its upper end where it points up.
+        const float* t = tail->GetOBB().GetBounds();
+        const bool up = std::abs(std::remainder(tail->GetAngle(), 360.0f)) > 90.0f;
+        const engPointF tip{t[0] + t[2] / 2.0f, up ? t[1] + 4.0f : t[1] + t[3] - 4.0f};
+        EXPECT_EQ(stopsAt(tip), std::vector<Stop*>{stop}) << "tip at " << tip.x << ", " << tip.y;
+        // The tail leaves the bubble's edge towards the stop.
+        const float* b = bubble->GetOBB().GetBounds();
+        EXPECT_TRUE(tip.x > b[0] && tip.x < b[0] + b[2]);
+        EXPECT_TRUE(up ? t[1] + t[3] >= b[1] && t[1] < b[1] : t[1] <= b[1] + b[3] && t[1] + t[3] > b[1] + b[3]);
+        const float* building = stop->GetLayout()->FindObject("base")->GetOBB().GetBounds();
+        EXPECT_FALSE(overlap(b, building)) << "the note hides the stop it is about";
+        EXPECT_FALSE(overlap(b, banner)) << "the note lies under the banner";
+        EXPECT_FALSE(overlap(b, skip)) << "the note lies under the skip button";
+        ShotAs(std::string(place.shot) + "-tail");
+    }
+}
+
 // A panel's Continue is the panel's alone: where it lies over a window's
 // button, a click on it must not press that button as well. Back at the
 // second stop with the money for it, the player looks at the cards; the
