@@ -171,13 +171,21 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
                 const vorbis_info* known = nullptr) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
-    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
-    if (!buffer) {
-        ogg_sync_clear(&sync);
-        return false;
-    }
-    std::memcpy(buffer, bytes.data(), bytes.size());
-    ogg_sync_wrote(&sync, long(bytes.size()));
+    // Handed over a piece at a time: a copy of the whole file would be as
+    // much fresh memory to fill again.
+    constexpr size_t kPiece = 64 * 1024;
+    size_t fed = 0;
+    bool fedAll = bytes.empty();
+    const auto feed = [&] {
+        const size_t n = std::min(kPiece, bytes.size() - fed);
+        char* buffer = ogg_sync_buffer(&sync, long(n));
+        if (!buffer) return false;
+        std::memcpy(buffer, bytes.data() + fed, n);
+        ogg_sync_wrote(&sync, long(n));
+        fed += n;
+        fedAll = fed == bytes.size();
+        return true;
+    };
     ogg_stream_state stream;
     bool streamOpen = false;
     vorbis_info info;
@@ -193,7 +201,14 @@ bool ScanStream(const std::vector<uint8_t>& bytes, int64_t promised, std::vector
     while (good) {
         ogg_page page;
         const long got = ogg_sync_pageseek(&sync, &page);
-        if (got == 0) break;
+        if (got == 0) {
+            if (fedAll) break;
+            if (!feed()) {
+                good = false;
+                break;
+            }
+            continue;
+        }
         if (got < 0) {  // bytes that are no page: skipped, as the decoder does
             offset += -got;
             continue;

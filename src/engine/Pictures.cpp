@@ -90,9 +90,8 @@ bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height) {
     return true;
 }
 
-bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
-               std::string& error) {
-    rgba.assign(size_t(width) * size_t(height) * 4, 0);
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, Pixels& rgba, std::string& error) {
+    rgba.resize(size_t(width) * size_t(height) * 4);
     return DecodePng(bytes, width, height, rgba.data(), size_t(width) * 4, error);
 }
 
@@ -199,6 +198,11 @@ void PictureDecoder::Hold(bool hold) {
 bool PictureDecoder::Done(Job& job) {
     std::lock_guard lock(job.mutex);
     return job.done;
+}
+
+bool PictureDecoder::Pending(Job& job) {
+    std::unique_lock lock(job.mutex, std::try_to_lock);
+    return !lock.owns_lock() || (!job.done && !job.held);
 }
 
 bool PictureDecoder::FinishInto(Job& job, uint8_t* out, size_t pitch) {

@@ -13,17 +13,40 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace engine {
+
+// Bytes that a resize leaves as they come: a decoder writes every pixel, and
+// filling a full-screen picture with zeros first costs more than decoding it.
+template <typename T>
+struct Uninitialized : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = Uninitialized<U>;
+    };
+    Uninitialized() = default;
+    template <typename U>
+    Uninitialized(const Uninitialized<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+// RGBA pixels, four bytes each.
+using Pixels = std::vector<uint8_t, Uninitialized<uint8_t>>;
 
 // The size a PNG's header gives; false when the bytes are no PNG.
 bool PngSize(const std::vector<uint8_t>& bytes, int& width, int& height);
 
 // Decodes a PNG of the given size into 8-bit RGBA with straight alpha, as
 // SDL_image and an RGBA32 conversion give it.
-bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, std::vector<uint8_t>& rgba,
-               std::string& error);
+bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, Pixels& rgba, std::string& error);
 // The same into rows `pitch` bytes apart; what it wrote is undefined on failure.
 bool DecodePng(const std::vector<uint8_t>& bytes, int width, int height, uint8_t* out, size_t pitch,
                std::string& error);
@@ -40,7 +63,7 @@ public:
         int height = 0;
         bool done = false;
         bool ok = false;
-        std::vector<uint8_t> rgba;
+        Pixels rgba;
         std::string error;
         bool held = false;  // waiting for its first draw, which decodes it
     };
@@ -64,6 +87,8 @@ public:
     // The job decoded: by the thread already, or here, now.
     static bool Finish(Job& job);
     static bool Done(Job& job);
+    // The thread is decoding the job, or has it queued; never waits.
+    static bool Pending(Job& job);
     // The job decoded here, now, into rows `pitch` bytes apart, and nothing
     // kept of it; false when the thread decoded it already or the file is
     // damaged (Finish then tells which, and why).

@@ -636,7 +636,7 @@ bool SdlEngine::SaveTexture(int tex, const wchar_t* path) {
     test::Frame f;
     f.width = t->w;
     f.height = t->h;
-    f.rgba = t->px;
+    f.rgba.assign(t->px.begin(), t->px.end());
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(target).parent_path(), ec);
     return f.SavePng(target);
@@ -682,6 +682,11 @@ void SdlEngine::CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, 
 int SdlEngine::TextureOp47(int tex) {
     Texture* t = Tex(tex);
     return t && Upload(*t) ? 1 : 0;
+}
+
+bool SdlEngine::TextureDecoding(int tex) {
+    Texture* t = Tex(tex);
+    return t && t->decoding && PictureDecoder::Pending(*t->decoding);
 }
 
 SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
@@ -759,7 +764,7 @@ bool SdlEngine::DecodeIntoGpu(Texture& t) {
         if (ok) ScanAlpha(rows, static_cast<size_t>(t.w) * 4, static_cast<size_t>(pitch), t.h, t.clear, t.opaque);
         t.screenFormat = false;
         if (ok && t.opaque) {
-            if (SDL_Texture* screenLike = InScreenFormat(rows, pitch, t.w, t.h, SDL_TEXTUREACCESS_STREAMING)) {
+            if (SDL_Texture* screenLike = InScreenFormat(rows, pitch, t.w, t.h)) {
                 t.screenFormat = true;
                 SDL_UnlockTexture(gpu);
                 SDL_DestroyTexture(gpu);
@@ -796,7 +801,7 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     Ready(t);
     if (!t.gpu || t.dirty) {
         ScanAlpha(t.px.data(), t.px.size(), t.px.size(), 1, t.clear, t.opaque);
-        SDL_Texture* screenLike = t.opaque ? InScreenFormat(t.px.data(), t.w * 4, t.w, t.h, SDL_TEXTUREACCESS_STATIC) : nullptr;
+        SDL_Texture* screenLike = t.opaque ? InScreenFormat(t.px.data(), t.w * 4, t.w, t.h) : nullptr;
         if (t.gpu && (screenLike || t.screenFormat)) {
             // Into a texture of the other format, or a new one of the screen's.
             SDL_DestroyTexture(t.gpu);
@@ -822,22 +827,17 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
 // An opaque picture in the software renderer is kept in the screen's own
 // format: SDL then copies it row by row and scales it without converting
 // every pixel (the map is most of every frame, scaled all through a flight).
-SDL_Texture* SdlEngine::InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access) {
+SDL_Texture* SdlEngine::InScreenFormat(const uint8_t* rgba, int pitch, int w, int h) {
     if (screenFormat_ == SDL_PIXELFORMAT_UNKNOWN) return nullptr;
-    SDL_Texture* gpu = SDL_CreateTexture(renderer_, screenFormat_, access, w, h);
+    // Converted straight into the texture's own pixels: a copy in between
+    // would be a second picture-sized buffer to fill.
+    SDL_Texture* gpu = SDL_CreateTexture(renderer_, screenFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
     if (!gpu) return nullptr;
-    bool ok = false;
-    if (access == SDL_TEXTUREACCESS_STREAMING) {
-        void* pixels = nullptr;
-        int rowBytes = 0;
-        ok = SDL_LockTexture(gpu, nullptr, &pixels, &rowBytes) == 0 &&
-             SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, pixels, rowBytes) == 0;
-        if (pixels) SDL_UnlockTexture(gpu);
-    } else {
-        std::vector<uint8_t> converted(static_cast<size_t>(w) * h * 4);
-        ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, converted.data(), w * 4) == 0 &&
-             SDL_UpdateTexture(gpu, nullptr, converted.data(), w * 4) == 0;
-    }
+    void* pixels = nullptr;
+    int rowBytes = 0;
+    const bool ok = SDL_LockTexture(gpu, nullptr, &pixels, &rowBytes) == 0 &&
+                    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, pixels, rowBytes) == 0;
+    if (pixels) SDL_UnlockTexture(gpu);
     if (!ok) {
         SDL_DestroyTexture(gpu);
         return nullptr;

@@ -58,6 +58,7 @@ public:
     void FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) override;
     void CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) override;
     int TextureOp47(int tex) override;
+    bool TextureDecoding(int tex) override;
 
     void SetColor(int r, int g, int b, int a) override;
     void Clear() override;
@@ -150,7 +151,7 @@ private:
     struct Texture {
         int w = 0;
         int h = 0;
-        std::vector<uint8_t> px;  // RGBA, the copy every pixel operation uses
+        Pixels px;  // RGBA, the copy every pixel operation uses
         SDL_Texture* gpu = nullptr;
         bool dirty = true;
         bool clear = false;  // every pixel fully transparent (known once uploaded)
@@ -201,7 +202,7 @@ private:
     // decoded into a new texture of its own; false when it can't be.
     bool DecodeIntoGpu(Texture& t);
     // A new texture of these RGBA pixels in the screen's format, or null.
-    SDL_Texture* InScreenFormat(const uint8_t* rgba, int pitch, int w, int h, SDL_TextureAccess access);
+    SDL_Texture* InScreenFormat(const uint8_t* rgba, int pitch, int w, int h);
     int AddTexture(std::shared_ptr<Texture> t);
     // mayCopy: the draw is one colour over the whole quad, so an opaque picture may be copied.
     // Sets what differs from the texture's known state; returns the blend handed to SDL.

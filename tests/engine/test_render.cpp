@@ -649,6 +649,8 @@ TEST_F(Textures, APictureLoadedTwiceIsHeldOnceUntilOneCopyIsChanged) {
     EXPECT_EQ(c.r, 0);
 }
 
+std::vector<std::string> g_messages;
+
 // A full-screen picture drawn before the first frame is decoded straight into
 // its texture; its pixels, when asked for, are read from its file again, and
 // stay as loaded when the file is written over.
@@ -706,12 +708,16 @@ TEST_F(Textures, ALargePictureDrawnFirstKeepsItsPixelsInItsFile) {
     engine::test::RecordDraws(nullptr);
     std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
     ASSERT_EQ(records.size(), 1u);
-    ASSERT_EQ(SDL_QueryTexture(records[0].texture, nullptr, &access, nullptr, nullptr), 0);
-    EXPECT_EQ(access, SDL_TEXTUREACCESS_STATIC);
     EXPECT_TRUE(Near(frame, 10, 110, Rgb{9, 9, 9}, 0));
+    // Its pixels stay here: the file is not read again.
+    std::filesystem::remove(dir + "gfx/big.png");
+    g_messages.clear();
+    engine::SetMessageSink([](const wchar_t* text) { g_messages.push_back(engine::WideToUtf8(text)); });
+    ASSERT_TRUE(engine->GetPixel(again, 1000, 500, &c));
+    engine::SetMessageSink(nullptr);
+    EXPECT_EQ(c.r, 9);
+    EXPECT_TRUE(g_messages.empty()) << g_messages.front();
 }
-
-std::vector<std::string> g_messages;
 
 // The pictures the first frame draws are decoded straight into their textures
 // and read from their files once, however often they are drawn; those it does
@@ -760,9 +766,15 @@ TEST_F(Textures, PicturesOfTheFirstFrameGoStraightIntoTheirTexturesOnce) {
     engine::test::RecordDraws(nullptr);
     std::erase_if(records, [](const auto& r) { return r.kind != engine::test::DrawRecord::COPY; });
     ASSERT_EQ(records.size(), 2u);
-    EXPECT_EQ(accessOf(records, 1), SDL_TEXTUREACCESS_STATIC);
     EXPECT_TRUE(Near(frame, 12, 12, kRed, 0));
     EXPECT_TRUE(Near(frame, 52, 12, kBlue, 0));
+    EXPECT_TRUE(g_messages.empty()) << g_messages.front();
+
+    // The one decoded ahead keeps its pixels: its file is not needed again.
+    std::filesystem::remove(dir + "gfx/later.png");
+    EngineColor held{};
+    ASSERT_TRUE(engine->GetPixel(later, 0, 0, &held));
+    EXPECT_EQ(held.b, 255);
     EXPECT_TRUE(g_messages.empty()) << g_messages.front();
 
     // Its pixels, asked for, come from the file.
