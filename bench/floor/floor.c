@@ -2,9 +2,10 @@
 // (1024x768, the same flags and renderer) and its sound device, draws one
 // frame and closes. Built twice: with SDL alone, and with the libraries the
 // game links besides, so the time those take to load shows on its own.
-// Both hand SDL the allocator the game hands it (engine/HugeAlloc.c): without it the
+// Both hand SDL the allocator the game hands it (engine/HugeAlloc.h): without it the
 // window's pixels fault in a 4 KB page at a time and the floor pays what the
 // game does not.
+#define _GNU_SOURCE /* the madvise flags, as the game sees them */
 #include <SDL.h>
 #include <stdlib.h>
 #include <string.h>
