@@ -117,20 +117,25 @@ TEST_F(ScreensOverEachOtherTest, APaperPostedWhileAnotherSpinsAwayLeavesTheWheel
     ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
 }
 
-// Two screens up together, by the player's hand where the player brings them.
-TEST_F(ScreensOverEachOtherTest, TwoScreensClosedInEitherOrderLeaveTheGamePlayable) {
+// Two screens up together, by the player's hand where the player brings them:
+// a screen that holds the game closes before the one under it, a paper lets
+// the one under it go first.
+TEST_F(ScreensOverEachOtherTest, TwoScreensOverEachOtherLeaveTheGamePlayableOnceThePlayerClosesThem) {
     enum Under { PAPER_UP, PAPER_LEAVING, DIALOG };
     struct Case {
         const char* what;
         Under under;
-        const char* button;  // on the display, opens the screen over it
+        const char* button;  // on the display, opens the screen over it; none: a paper the game posts
         const char* over;
         const char* close;
     };
     const Case cases[] = {
-        // The paper goes first, under the screen that came while it spun away.
+        // The screen comes while the paper spins away: the paper's spin waits
+        // under it and ends once the player has closed it.
         {"the standings over a leaving paper", PAPER_LEAVING, "but_statistic", "StatisticDialog", "continue"},
         {"the menu over a leaving paper", PAPER_LEAVING, "but_menu", "OptionsMenu", "resume"},
+        // A paper does not hold the one under it: that one goes first.
+        {"a paper over a leaving paper", PAPER_LEAVING, nullptr, "Newspaper", "but_hide"},
         // The screen on top goes first.
         {"the standings over a paper", PAPER_UP, "but_statistic", "StatisticDialog", "continue"},
         {"the standings over a stop's dialog", DIALOG, "but_statistic", "StatisticDialog", "continue"},
@@ -155,7 +160,14 @@ TEST_F(ScreensOverEachOtherTest, TwoScreensClosedInEitherOrderLeaveTheGamePlayab
                 RunFrames(40, kDt);
                 break;
         }
-        ASSERT_TRUE(ClickObject(g_userInterface, c.button)) << State();
+        if (c.button)
+            ASSERT_TRUE(ClickObject(g_userInterface, c.button)) << State();
+        else
+            world->ShowFinanceNews(L"Markets still steady");
+        if (c.under == PAPER_LEAVING) {
+            RunFrames(60, kDt);
+            ASSERT_TRUE(Screens()->IsShown(c.over) && Screens()->IsShown("Newspaper")) << State();
+        }
         ASSERT_TRUE(ClickWhenIn(c.over, c.close)) << State();
         ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown(c.over); }, 300)) << State();
         switch (c.under) {
