@@ -130,6 +130,13 @@ void engLayoutObject::UpdateWorldMatrix() {
 }
 
 void engLayoutObject::Draw() {
+    // Moved, scaled or turned since its last update (an animation begun, a
+    // screen shown after its turn to update): drawn as it stands now.
+    if (dirty) {
+        localMatrix = translationMatrix * rotationMatrix * scaleMatrix;
+        dirty = false;
+        UpdateWorldMatrix();
+    }
     engLayout::Listener* listener = ListenerOf(layout);
     if (listener) {
         if (!listener->DrawObject(this, true)) {

@@ -336,6 +336,8 @@ TEST_F(PlayTest, TheWheelAtRestIsTurnedOnceAndLooksAsItDidTurnedEveryFrame) {
 struct TurnShown {
     int banner = -1, ring = -1, panel = -1;
     bool bannerUp = false;
+    // The scale the banner was last drawn at, and the one its grow has set.
+    float bannerDrawn = 0.0f, bannerSet = 0.0f;
 };
 
 class ContinuedTurnTest : public PlayTest {
@@ -344,6 +346,10 @@ protected:
         TurnShown out;
         NoteStartTurn* note = world->noteStartTurn;
         out.bannerUp = note && ScreenManager::Instance()->IsShown("NoteStartTurn") && !note->IsHiding();
+        if (engLayoutObject* base = note ? note->GetLayout()->FindObject("base") : nullptr) {
+            out.bannerDrawn = base->GetOBB().GetScale().x;
+            out.bannerSet = base->GetScale().x;
+        }
         const std::wstring words = TurnNote();
         engLayoutObject* ring = world->wheel->GetLayout()->FindObject("player_color");
         engLayout* hud = g_userInterface->GetLayout();
@@ -396,6 +402,7 @@ protected:
 // Continued as the person's turn passes to a rival, then as the last rival's
 // passes back to the person.
 TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
+    constexpr float kBannerScale = 0.45f;  // the banner's size at rest
     ASSERT_NO_FATAL_FAILURE(EnterSecondCity());
     ASSERT_EQ(world->players.size(), 3u);
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
@@ -410,6 +417,10 @@ TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
             const TurnShown shown = Shown();
             EXPECT_EQ(shown.banner, coming) << "the banner reads \"" << engine::WideToUtf8(TurnNote()) << "\"";
             EXPECT_TRUE(shown.bannerUp);
+            // Growing in or grown, never the layout's own full size.
+            EXPECT_GE(shown.bannerSet, 0.0f);
+            EXPECT_LE(shown.bannerSet, kBannerScale);
+            EXPECT_NEAR(shown.bannerDrawn, shown.bannerSet, 0.001f) << "the banner is drawn at another size";
             EXPECT_EQ(shown.ring, coming);
             EXPECT_EQ(shown.panel, coming);
             Shot("continued-" + std::to_string(coming) + (shot ? "-grown" : "-first-frame"));
