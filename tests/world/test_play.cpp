@@ -30,6 +30,17 @@ using namespace playtest;
 
 class PlayTest : public PlayFixture {
 protected:
+    // The world put away with its screens and commands, for the next entry
+    // to make a new one as the level choice does.
+    void DropTheWorld() {
+        ScreenManager::Instance()->HideAll();
+        ComandManager::Instance()->Clear();
+        delete world;
+        world = nullptr;
+        g_gameWorld = nullptr;
+        g_world = nullptr;
+    }
+
     // The start-of-turn note's line and whose panel stands out, once the
     // panels have moved: what tells a player whose turn it is.
     std::wstring TurnNote() const {
@@ -202,12 +213,7 @@ TEST_F(PlayTest, TheCitysFirstFrameFindsItsPicturesReady) {
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurnAndRound());
     world->saveTimer = 299.0f;
     ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
-    ScreenManager::Instance()->HideAll();
-    ComandManager::Instance()->Clear();
-    delete world;
-    world = nullptr;
-    g_gameWorld = nullptr;
-    g_world = nullptr;
+    DropTheWorld();
     EnterCampaign(1);
     ASSERT_TRUE(RunUntil([&] { return world->loading && world->loadFramesDrawn > 0; }, 100));
     ASSERT_NO_FATAL_FAILURE(loadTheCity(uploads, mapDrawn));
@@ -377,12 +383,7 @@ protected:
     // The game left as written to disk, then continued in a new world as
     // the level choice enters it, to its first drawn frame.
     void Continue() {
-        ScreenManager::Instance()->HideAll();
-        ComandManager::Instance()->Clear();
-        delete world;
-        world = nullptr;
-        g_gameWorld = nullptr;
-        g_world = nullptr;
+        DropTheWorld();
         EnterCampaign(1);
         ASSERT_TRUE(RunUntil([&] { return world->loading && world->loadFramesDrawn > 0; }, 100));
         for (int i = 0; i < 100 && world->loading; ++i) RunFrames(1, kDt);

@@ -249,6 +249,23 @@ protected:
         EXPECT_TRUE(hits) << item << " points past " << var;
     }
 
+    // The first city's third panel with the turn's banner grown on the board
+    // and the skip button drawn. The city holds its first banner back: it is
+    // shown as a turn's start shows it.
+    void ShowTheBannerAtTheThirdPanel() {
+        EnterCampaign(0);
+        ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
+        ASSERT_TRUE(ReachItem(0, 100)) << Where();
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        ASSERT_TRUE(ReachItem(1)) << Where();
+        ASSERT_TRUE(ClickBigButton()) << Where();
+        ASSERT_TRUE(ReachItem(2)) << Where();
+        world->noteStartTurn->Show();
+        ASSERT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
+        RunFrames(30, kDt);  // grown
+        ASSERT_TRUE(SkipOnScreen());
+    }
+
     // From the new game to the second stop: the first stop bought and its
     // bargain loaded, the rivals' first round, and the stop that pays well
     // for the load, where the panel points at Trade.
@@ -527,18 +544,7 @@ INSTANTIATE_TEST_SUITE_P(EitherOrder, TutorialStandingsTest, testing::Values(tru
 // A rival's note over a stop just below the turn's banner or the skip button,
 // or on the display's lower panels, stands clear of them, to be read whole.
 TEST_F(TutorialWalkTest, ARivalsNoteNearTheBannerTheSkipButtonOrTheLowerPanelsIsReadWhole) {
-    EnterCampaign(0);
-    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-    ASSERT_TRUE(ReachItem(0, 100)) << Where();
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(ReachItem(1)) << Where();
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(ReachItem(2)) << Where();
-    // The first city holds its first banner back: shown as a turn's start shows it.
-    world->noteStartTurn->Show();
-    ASSERT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
-    RunFrames(30, kDt);  // grown
-    ASSERT_TRUE(SkipOnScreen());
+    ASSERT_NO_FATAL_FAILURE(ShowTheBannerAtTheThirdPanel());
     engLayoutObject* banner = BannerOnBoard();
     ASSERT_NE(banner, nullptr);
     engLayoutObject* skip = Tut()->FindObject("skip_button");
@@ -589,17 +595,7 @@ TEST_F(TutorialWalkTest, ARivalsNoteNearTheBannerTheSkipButtonOrTheLowerPanelsIs
 // the note's stop, whose building the bubble leaves in view, and the bubble
 // lies clear of the banner and the button.
 TEST_F(TutorialWalkTest, ARivalsNotePointsAtItsOwnStopWhereverItStands) {
-    EnterCampaign(0);
-    ASSERT_TRUE(RunUntil([&] { return !world->loading; }, 100)) << "the level never loaded";
-    ASSERT_TRUE(ReachItem(0, 100)) << Where();
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(ReachItem(1)) << Where();
-    ASSERT_TRUE(ClickBigButton()) << Where();
-    ASSERT_TRUE(ReachItem(2)) << Where();
-    world->noteStartTurn->Show();
-    ASSERT_TRUE(RunUntil([&] { return BannerOnBoard() != nullptr; }, 120)) << Where();
-    RunFrames(30, kDt);
-    ASSERT_TRUE(SkipOnScreen());
+    ASSERT_NO_FATAL_FAILURE(ShowTheBannerAtTheThirdPanel());
     const float* banner = BannerOnBoard()->GetOBB().GetBounds();
     const float* skip = Tut()->FindObject("skip_button")->GetOBB().GetBounds();
     const float* plate = g_userInterface->GetLayout()->FindObject("win_plate")->GetOBB().GetBounds();
