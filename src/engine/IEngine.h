@@ -110,9 +110,6 @@ public:
     // would: a picture first drawn mid-play is made ready while the game
     // loads. 1 when the texture is ready to draw.
     virtual int TextureOp47(int tex) = 0;
-    // Whether the picture thread has still to decode the picture: made ready
-    // now, it would wait for that thread, or decode the picture here.
-    virtual bool TextureDecoding(int tex) = 0;
 
     // Drawing. The current colour modulates textured draws. Angles in degrees,
     // clockwise on screen. flags: bit 0 mirror horizontally, bit 1 vertically.

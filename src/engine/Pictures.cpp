@@ -200,11 +200,6 @@ bool PictureDecoder::Done(Job& job) {
     return job.done;
 }
 
-bool PictureDecoder::Pending(Job& job) {
-    std::unique_lock lock(job.mutex, std::try_to_lock);
-    return !lock.owns_lock() || (!job.done && !job.held);
-}
-
 bool PictureDecoder::FinishInto(Job& job, uint8_t* out, size_t pitch) {
     std::lock_guard lock(job.mutex);
     if (job.done) return false;

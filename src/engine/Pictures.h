@@ -87,8 +87,6 @@ public:
     // The job decoded: by the thread already, or here, now.
     static bool Finish(Job& job);
     static bool Done(Job& job);
-    // The thread is decoding the job, or has it queued; never waits.
-    static bool Pending(Job& job);
     // The job decoded here, now, into rows `pitch` bytes apart, and nothing
     // kept of it; false when the thread decoded it already or the file is
     // damaged (Finish then tells which, and why).

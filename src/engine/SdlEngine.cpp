@@ -684,11 +684,6 @@ int SdlEngine::TextureOp47(int tex) {
     return t && Upload(*t) ? 1 : 0;
 }
 
-bool SdlEngine::TextureDecoding(int tex) {
-    Texture* t = Tex(tex);
-    return t && t->decoding && PictureDecoder::Pending(*t->decoding);
-}
-
 SdlEngine::Texture& SdlEngine::Ready(Texture& t) {
     if (t.onlyInGpu) {
         t.onlyInGpu = false;

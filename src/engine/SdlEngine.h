@@ -58,7 +58,6 @@ public:
     void FillTextureRect(int tex, int r, int g, int b, int a, int x, int y, int w, int h) override;
     void CopyTextureRect(int dstTex, int dx, int dy, int srcTex, int sx, int sy, int sw, int sh) override;
     int TextureOp47(int tex) override;
-    bool TextureDecoding(int tex) override;
 
     void SetColor(int r, int g, int b, int a) override;
     void Clear() override;

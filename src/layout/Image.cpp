@@ -239,11 +239,6 @@ int engImage::TextureOp47()
     return g_engine->TextureOp47(texture);
 }
 
-bool engImage::Decoding()
-{
-    return Acquire() && g_engine && g_engine->TextureDecoding(texture);
-}
-
 TBaseColor<int> engImage::GetPixelAt(const engPoint& p) { return GetPixel(p.x, p.y); }
 
 TBaseColor<int> engImage::GetPixel(int x, int y)

@@ -65,8 +65,6 @@ public:
     // Acquires and makes the texture ready to draw now rather than at its
     // first draw (IEngine::TextureOp47); 1 when it is.
     virtual int TextureOp47();
-    // Whether the picture thread has still to decode it (IEngine::TextureDecoding).
-    virtual bool Decoding();
     virtual bool FillRect(const TBaseColor<int>& colour, const engRect& rect);
     virtual bool Fill(const TBaseColor<int>& colour);
     // Copy a rectangle of this texture into target's texture.

@@ -47,7 +47,6 @@ public:
     void FillTextureRect(int, int, int, int, int, int, int, int, int) override {}
     void CopyTextureRect(int, int, int, int, int, int, int, int) override {}
     int TextureOp47(int) override { return 0; }
-    bool TextureDecoding(int) override { return false; }
 
     void SetColor(int, int, int, int) override {}
     void Clear() override {}
