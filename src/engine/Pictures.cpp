@@ -168,7 +168,13 @@ std::shared_ptr<PictureDecoder::Job> PictureDecoder::Queue(std::vector<uint8_t>&
             held_.push_back(job);
             return job;
         }
-        queue_.push_back(job);
+        // A large one first: a city's map is what its loading waits for, and
+        // behind the small pictures of the same stage it is often still
+        // undecoded when it is needed.
+        if (static_cast<int64_t>(width) * height >= kLarge)
+            queue_.push_front(job);
+        else
+            queue_.push_back(job);
         if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
     }
     wake_.notify_one();

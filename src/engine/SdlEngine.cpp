@@ -819,6 +819,36 @@ SDL_Texture* SdlEngine::Upload(Texture& t) {
     return t.gpu;
 }
 
+namespace {
+
+// Opaque RGBA bytes into one of the two screen formats (alpha is not kept).
+// SDL's general converter takes about ten times as long: the map alone was
+// most of a loading frame.
+bool OpaqueToScreen(const uint8_t* rgba, int pitch, uint8_t* out, int outPitch, int w, int h, Uint32 format) {
+    if (SDL_BYTEORDER != SDL_LIL_ENDIAN)
+        return SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, format, out, outPitch) == 0;
+    const size_t rowBytes = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* from = rgba + static_cast<size_t>(y) * pitch;
+        uint8_t* to = out + static_cast<size_t>(y) * outPitch;
+        if (format == SDL_PIXELFORMAT_BGR888) {
+            // The same bytes in memory: red first, the fourth unused.
+            std::memcpy(to, from, rowBytes);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) {
+            uint32_t p;
+            std::memcpy(&p, from + x * 4, 4);
+            // Little-endian RGBA32 reads as 0xAABBGGRR; RGB888 is 0x00RRGGBB.
+            p = (p & 0x0000FF00u) | ((p & 0x000000FFu) << 16) | ((p >> 16) & 0x000000FFu);
+            std::memcpy(to + x * 4, &p, 4);
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // An opaque picture in the software renderer is kept in the screen's own
 // format: SDL then copies it row by row and scales it without converting
 // every pixel (the map is most of every frame, scaled all through a flight).
@@ -831,7 +861,7 @@ SDL_Texture* SdlEngine::InScreenFormat(const uint8_t* rgba, int pitch, int w, in
     void* pixels = nullptr;
     int rowBytes = 0;
     const bool ok = SDL_LockTexture(gpu, nullptr, &pixels, &rowBytes) == 0 &&
-                    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, screenFormat_, pixels, rowBytes) == 0;
+                    OpaqueToScreen(rgba, pitch, static_cast<uint8_t*>(pixels), rowBytes, w, h, screenFormat_);
     if (pixels) SDL_UnlockTexture(gpu);
     if (!ok) {
         SDL_DestroyTexture(gpu);

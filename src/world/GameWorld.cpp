@@ -246,6 +246,23 @@ void GameWorld::Init() {
     // dialogMissionComplete, newspaper, the tutorial, wonGame, dialogTips,
     // humanCardDialog; then the tutorial is deactivated and the two prompts
     // are found or made.
+    setUpPart = 0;
+    while (SetUpNextPart() && !setUpInParts) {
+    }
+}
+
+bool GameWorld::SetUpNextPart() {
+    switch (setUpPart++) {
+        case 0: SetUpTradeAndTurnNote(); return true;
+        case 1: SetUpNotesAndCards(); return true;
+        case 2: SetUpStopDialogs(); return true;
+        case 3: SetUpNews(); return true;
+        case 4: SetUpDisplay(); return false;
+        default: return false;
+    }
+}
+
+void GameWorld::SetUpTradeAndTurnNote() {
     if (!tradeDialog) {
         tradeDialog = new TradeDialog();
         tradeDialog->Init();
@@ -254,6 +271,9 @@ void GameWorld::Init() {
         noteStartTurn = new NoteStartTurn();
         noteStartTurn->LayoutWrapper::Show();
     }
+}
+
+void GameWorld::SetUpNotesAndCards() {
     if (!noteBuyStop) {
         noteBuyStop = new NoteBuyStop();
         noteBuyStop->LayoutWrapper::Show();
@@ -287,6 +307,9 @@ void GameWorld::Init() {
         humanCardDialog->Init();
     }
     if (!cardLayout) cardLayout = new CardLayout();
+}
+
+void GameWorld::SetUpStopDialogs() {
     MakeScreen(dialogStop);
     MakeScreen(dialogRivalsStop);
     MakeScreen(dialogAutoshop);
@@ -301,6 +324,9 @@ void GameWorld::Init() {
     statisticDialog->LayoutWrapper::Show();
     if (!newspaper) newspaper = new Newspaper();
     newspaper->LayoutWrapper::Show();
+}
+
+void GameWorld::SetUpNews() {
     // Shown among the game's screens in a tutorial game, active only when it starts.
     Tutorial::Instance()->Deactivate();
     if (!newsLayout) newsLayout = new NewsLayout();
@@ -309,7 +335,9 @@ void GameWorld::Init() {
     currentEvent.reset();
     // The stops of the map join the pop-ups as they are built.
     GlobalData::Instance()->CreateHintPopups();
+}
 
+void GameWorld::SetUpDisplay() {
     // A new heads-up display for every game entered.
     delete g_userInterface;
     g_userInterface = new UserInterface();
@@ -372,7 +400,10 @@ void GameWorld::OnBlackoutShow() {
         progress->Update(0.0f);
     }
     loadFramesDrawn = 0;
+    // Too long for one frame: the first part here, the others one a loading frame.
+    setUpInParts = true;
     Show();
+    setUpInParts = false;
 }
 
 void GameWorld::OnBlackoutHide() {
@@ -411,7 +442,6 @@ bool GameWorld::LoadLevelMap() {
         RefuseLevel();
         return false;
     }
-    level->StartMusic();
 
     g_cameraShift = {0.0f, 0.0f};
     for (Stop* stop : level->stops) stop->PlaceOnScreen();

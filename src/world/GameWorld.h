@@ -123,7 +123,13 @@ public:
     ~GameWorld() override;
 
     // ---- screen slots ----
+    // The screens and data of a game, set up in parts (SetUpNextPart): all
+    // at once, or, entered through the fade, the first part there and the
+    // others one a loading frame.
     void Init() override;
+    // The next part of the set-up; false once that was the last.
+    bool SetUpNextPart();
+    bool SetUpDone() const { return setUpPart >= kSetUpParts; }
     void DrawAbove() override;
     void OnUpdate(float dt) override;  // GameWorldUpdate.cpp
     int OnMouse(int action, int x, int y) override;
@@ -162,7 +168,8 @@ public:
 
     // ---- the level (GameWorld.cpp) ----
     // The map of `curLevel` from the level list: stops placed, effects
-    // restarted, music on, the level's figures copied. False when its route
+    // restarted, the level's figures copied (the next stage starts its
+    // music). False when its route
     // is broken: the load stops there and the player is told (RefuseLevel).
     bool LoadLevelMap();
     // The pictures the city's first frame draws go to the renderer in the
@@ -591,6 +598,15 @@ public:
     std::vector<int> modifiedProducts;  // product indices whose price range changed
     int lapsSinceStatistic = 0;
     int loadFramesDrawn = 0;
+    // The set-up's parts, in order; the next one to run.
+    void SetUpTradeAndTurnNote();  // the note readies its pictures: a part's worth
+    void SetUpNotesAndCards();
+    void SetUpStopDialogs();
+    void SetUpNews();
+    void SetUpDisplay();
+    static constexpr int kSetUpParts = 5;
+    int setUpPart = kSetUpParts;
+    bool setUpInParts = false;
     bool justLoaded = false;
     std::vector<std::string> dialogNames;
     bool notReady = true;

@@ -347,6 +347,8 @@ void GameWorld::LoadGameWorld2() {
 
 void GameWorld::LoadGameWorld3() {
     Trace("GameWorld::LoadGameWorld3()");
+    // A frame after the map: reading the music is about as long as reading the map.
+    level->StartMusic();
     EventList::Instance()->Load();
     MissionManager::Instance()->Load();
 

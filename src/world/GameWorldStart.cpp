@@ -255,6 +255,8 @@ bool GameWorld::PickRandomRival() {
 
 void GameWorld::ReloadWorld3() {
     Trace("GameWorld::ReloadWorld3()");
+    // A frame after the map: reading the music is about as long as reading the map.
+    level->StartMusic();
     GlobalData* data = GlobalData::Instance();
     if (data->gameType == GlobalData::kGameCampaign) {
         Profile* profile = data->GetCurrentProfile();

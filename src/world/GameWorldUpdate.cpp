@@ -104,7 +104,15 @@ void GameWorld::UpdateLoading(float dt) {
     if (!loadFrameDrawn || levelRefused) return;
     auto* progress = static_cast<LoadingScreen*>(loadingScreen);
     if (loadFramesDrawn == 1) {
-        // The loading screen has been seen once: the stages can be queued.
+        // The loading screen has been seen once: the set-up goes on a part a
+        // frame, then the stages are queued.
+        if (!SetUpDone()) {
+            SetUpNextPart();
+            // The next drawn frame comes back here.
+            loadFramesDrawn = 0;
+            loadFrameDrawn = false;
+            return;
+        }
         loadFramesDrawn = 2;
         StartWorld();
         return;

@@ -25,6 +25,7 @@
 #include "layout/OBB.h"
 #include "media/MySoundManager.h"
 #include "media/Sound.h"
+#include "screens/Newspaper.h"
 #include "screens/OptionsMenu.h"
 #include "screens/UserInterface.h"
 #include "screens/Wheel.h"
@@ -229,13 +230,32 @@ protected:
             << dialog->GetName();
     }
 
+    // A paper that is in is put away, as the person does whoever's turn
+    // brought it (a rival's spin can draw an event).
+    void ReadTheNews() {
+        auto* paper = dynamic_cast<Newspaper*>(ScreenManager::Instance()->Find(ScreenName::kNewspaper));
+        if (paper && paper->IsUp() && paper->IsShown()) ClickObject(paper, "but_hide");
+    }
+
+    // Frames of play, the news read as it comes, until `done` holds.
+    template <class F>
+    bool PlayUntil(F done, int limit) {
+        return RunUntil(
+            [&] {
+                if (done()) return true;
+                ReadTheNews();
+                return false;
+            },
+            limit);
+    }
+
     // The person's turn, and the computers play until the wheel waits for
     // the person again (each change of turn saves the game).
     void PlayHumanTurnAndRound() {
-        ASSERT_TRUE(RunUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
+        ASSERT_TRUE(PlayUntil([&] { return HumanWaitsForTheWheel(); }, 600)) << State();
         const int day = world->days;
         ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
-        ASSERT_TRUE(RunUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
+        ASSERT_TRUE(PlayUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 
     // The heads-up display's menu asks whether to do what `choice` offers.

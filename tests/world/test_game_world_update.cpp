@@ -48,6 +48,24 @@ TEST_F(UpdateTest, TheStagesRunOnePerDrawnFrameWithTheLoadingBar) {
     EXPECT_FALSE(world->notReady);
 }
 
+// Entered through the fade, the world sets itself up a part a drawn loading
+// frame (all at once it held the loading bar still for longer than three
+// frames), and queues its stages only after the last part.
+TEST_F(UpdateTest, TheWorldSetsUpAPartALoadingFrameBeforeItsStages) {
+    world->OnBlackoutShow();  // the first part, in the frame of the switch
+    std::vector<int> next;
+    while (world->loading && world->tasks.IsEmpty() && next.size() < 10) {
+        world->OnUpdate(0.1f);  // nothing happens before a loading frame is drawn
+        Render([&] { world->Draw(); });
+        world->OnUpdate(0.1f);
+        next.push_back(world->setUpPart);
+    }
+    EXPECT_EQ(next, (std::vector<int>{2, 3, 4, 5, 5}));
+    EXPECT_TRUE(world->SetUpDone());
+    EXPECT_TRUE(world->loading);
+    EXPECT_EQ(world->tasks.Count(), 5);
+}
+
 class SaleNotesTest : public WorldGame {
 protected:
     void SetUp() override {

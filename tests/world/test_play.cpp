@@ -409,7 +409,7 @@ TEST_F(ContinuedTurnTest, FromItsFirstFrameAContinuedGameShowsWhoseTurnItIs) {
     ASSERT_NO_FATAL_FAILURE(PlayHumanTurn());
     for (const int coming : {1, 0}) {
         SCOPED_TRACE("continued at the turn of player " + std::to_string(coming));
-        ASSERT_TRUE(RunUntil([&] { return world->curPlayer == coming; }, 6000)) << State();
+        ASSERT_TRUE(PlayUntil([&] { return world->curPlayer == coming; }, 6000)) << State();
         world->saveTimer = 299.0f;
         ASSERT_TRUE(RunUntil([&] { return !world->savePending; }, 60)) << State();
         ASSERT_NO_FATAL_FAILURE(Continue());

@@ -971,13 +971,8 @@ TEST_F(ShownPlayTest, AHospitalStayShowsItsBadgeOnThePanel) {
 
     // Through the rivals' turns (their own news read as it comes) to the stay's dialog.
     g_gameplay.wheel.cardEventFrec = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            if (screens->IsShown(ScreenName::kNewspaper) && !paper->GetLayout()->HasAnimation(nullptr))
-                ClickObject(paper, "but_hide");
-            return world->curPlayer == 0 && screens->IsShown(ScreenName::kDialogHospitalIn);
-        },
-        6000))
+    ASSERT_TRUE(PlayUntil(
+        [&] { return world->curPlayer == 0 && screens->IsShown(ScreenName::kDialogHospitalIn); }, 6000))
         << State();
     RunFrames(30, kDt);
     EXPECT_TRUE(badge()) << "during the stay";
@@ -1035,15 +1030,7 @@ TEST_F(ShownPlayTest, TheTaxOfficeTellsWhetherTooLittleMoneyOrACardSparedTheTaxe
         // The rivals play on, their news read as it comes.
         ASSERT_TRUE(ClickObject(dialog, "but_close"));
         ASSERT_TRUE(RunUntil([&] { return world->curPlayer != 0; }, 400)) << State();
-        LayoutWrapper* paper = screens->Find(ScreenName::kNewspaper);
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                if (screens->IsShown(ScreenName::kNewspaper) && !paper->GetLayout()->HasAnimation(nullptr))
-                    ClickObject(paper, "but_hide");
-                return world->curPlayer == 0 && HumanWaitsForTheWheel();
-            },
-            6000))
-            << State();
+        ASSERT_TRUE(PlayUntil([&] { return world->curPlayer == 0 && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 }
 

@@ -92,16 +92,7 @@ protected:
 
     // The others play, their news read as it comes, until the wheel waits for Ann on a later day.
     void RoundToAnn(int day) {
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                if (Paper()->IsShown() && Screens()->IsShown("Newspaper")) {
-                    RunFrames(45, kDt);
-                    ClickObject(Paper(), "but_hide");
-                }
-                return world->days > day && HumanWaitsForTheWheel();
-            },
-            6000))
-            << State();
+        ASSERT_TRUE(PlayUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
 };
 
