@@ -169,8 +169,8 @@ public:
     // ---- the level (GameWorld.cpp) ----
     // The map of `curLevel` from the level list: stops placed, effects
     // restarted, the level's figures copied (the next stage starts its
-    // music). False when its route
-    // is broken: the load stops there and the player is told (RefuseLevel).
+    // music). False when its route is broken: the load stops there and the
+    // player is told (RefuseLevel).
     bool LoadLevelMap();
     // The pictures the city's first frame draws go to the renderer in the
     // load stages, a part in each, while the loading screen still draws:
