@@ -716,9 +716,14 @@ void Counter::Save(engXmlElement e) {
             c.SetFloat("value", card->value);
         }
     }
+    // Up to the last full slot, an emptied one between too: loaded back in
+    // order, the goods stand where they stood and the next purchase fills
+    // the slot it would have filled.
     list = e.AddChild("goods");
-    for (const CargoEntry& entry : cargo) {
-        if (entry.goodsId == -1) continue;
+    size_t slots = cargo.size();
+    while (slots > 0 && cargo[slots - 1].goodsId == -1) --slots;
+    for (size_t i = 0; i < slots; ++i) {
+        const CargoEntry& entry = cargo[i];
         engXmlElement g = list.AddChild("good");
         g.SetInt("id", entry.goodsId);
         g.SetInt("num", entry.count);

@@ -238,6 +238,11 @@ void GameWorld::Init() {
     g_fastMode = 0;
     days = 0;
     numPlayers = 5;
+    // Seeded in the frame the world is entered, however many frames its
+    // set-up then takes.
+    EngineDateTime now;
+    if (g_app) g_app->GetLocalTime(&now);
+    Platform::rand_seed(static_cast<unsigned>(now.Hour() * 3600 + now.Minute() * 60 + now.Second()));
     // The screens of later work are shown here as they come, in this order:
     // wheel, dialogStop, dialogRivalsStop, dialogAutoshop, standartDialog,
     // tradeDialog, dialogHospitalIn, noteStartTurn, noteBuyStop,
@@ -367,10 +372,6 @@ void GameWorld::SetUpDisplay() {
     DeleteEmitter(counterHighlight);
     counterHighlight = NewEmitter(g_gameplay.Effects.counterHiglight);
     camera->SetListener(this);
-
-    EngineDateTime now;
-    if (g_app) g_app->GetLocalTime(&now);
-    Platform::rand_seed(static_cast<unsigned>(now.Hour() * 3600 + now.Minute() * 60 + now.Second()));
 
     MySoundManager* sounds = MySoundManager::Instance();
     soundReceiveCard = sounds->Find("receivecard");

@@ -332,7 +332,8 @@ TEST_F(CounterTest, SaveLoadSaveGivesTheSameElementWithIdsInLoadOrder) {
     ann.AddCard(Card(CARD_TURNS, -1.0f), false);
     ann.AddCard(Card(CARD_DISCOUNT, 0.25f), false);
     ann.cargo[0] = {3, 2, 7000};
-    ann.cargo[1] = {1, 1, 12000};
+    ann.cargo[1] = {-1, 0, 9000};  // sold: emptied between two full slots
+    ann.cargo[2] = {1, 1, 12000};
     ann.cargoCount = 3;
     ann.nbas = false;
     ann.nr500000 = false;
@@ -367,6 +368,9 @@ TEST_F(CounterTest, SaveLoadSaveGivesTheSameElementWithIdsInLoadOrder) {
     bob2.Load(element.NextSibling());
 
     EXPECT_EQ(saveAll({&ann2, &bob2}), first);
+    EXPECT_EQ(ann2.cargo[2].goodsId, 1);
+    EXPECT_EQ(ann2.cargo[2].price, 12000);
+    EXPECT_EQ(ann2.FindFreeCargoSlot(), 1) << "the next goods go where they would have gone";
     EXPECT_EQ(world.GetStop(3)->GetOwner(), &ann2);
     EXPECT_EQ(world.GetStop(3)->GetLevel(), 2);
     EXPECT_TRUE(world.GetStop(3)->IsMortgaged());
