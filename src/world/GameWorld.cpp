@@ -252,19 +252,23 @@ void GameWorld::Init() {
     // humanCardDialog; then the tutorial is deactivated and the two prompts
     // are found or made.
     setUpPart = 0;
-    while (SetUpNextPart() && !setUpInParts) {
+    SetUpNextPart();
+    if (!setUpInParts) FinishSetUp();
+}
+
+void GameWorld::SetUpNextPart() {
+    switch (setUpPart++) {
+        case 0: SetUpTradeAndTurnNote(); break;
+        case 1: SetUpNotesAndCards(); break;
+        case 2: SetUpStopDialogs(); break;
+        case 3: SetUpNews(); break;
+        case 4: SetUpDisplay(); break;
+        default: break;
     }
 }
 
-bool GameWorld::SetUpNextPart() {
-    switch (setUpPart++) {
-        case 0: SetUpTradeAndTurnNote(); return true;
-        case 1: SetUpNotesAndCards(); return true;
-        case 2: SetUpStopDialogs(); return true;
-        case 3: SetUpNews(); return true;
-        case 4: SetUpDisplay(); return false;
-        default: return false;
-    }
+void GameWorld::FinishSetUp() {
+    while (!SetUpDone()) SetUpNextPart();
 }
 
 void GameWorld::SetUpTradeAndTurnNote() {

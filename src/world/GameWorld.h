@@ -127,8 +127,8 @@ public:
     // at once, or, entered through the fade, the first part there and the
     // others one a loading frame.
     void Init() override;
-    // The next part of the set-up; false once that was the last.
-    bool SetUpNextPart();
+    void SetUpNextPart();
+    void FinishSetUp();  // the parts left, at once
     bool SetUpDone() const { return setUpPart >= kSetUpParts; }
     void DrawAbove() override;
     void OnUpdate(float dt) override;  // GameWorldUpdate.cpp

@@ -71,7 +71,7 @@ protected:
         world = std::make_unique<TestWorld>();
         world->OnBlackoutShow();
         // The whole set-up at once, not a part a loading frame.
-        while (!world->SetUpDone()) world->SetUpNextPart();
+        world->FinishSetUp();
         world->loading = false;
         ui = std::make_unique<scrtest::Probe>("UI", nullptr);
         ScreenManager::Instance()->Register(ScreenName::kUI, ui.get());
