@@ -170,14 +170,13 @@ void Newspaper::Spin(float from, float to, float fromAngle, float toAngle) {
 void Newspaper::Show() {
     screens::Trace("Show Newspaper capture:");
     screens::Trace(captureText);
-    if (state == 0) {
+    if (Busy()) {
         // Taking the screens again would save the first paper's stack over
         // the game's: this one is refused and the caller posts it instead.
         screens::Trace("Some newspaper is showed before");
         return;
     }
     ScreenManager* screens = ScreenManager::Instance();
-    // Shown while the last paper spins away, it keeps that paper's save.
     screens->SaveState(savedScreens);
     screens->Hide(name);
     if (TutorialRuns() && screens->IsShown(ScreenName::kTutorial))
@@ -232,7 +231,9 @@ void Newspaper::Fill(Page page, const std::wstring& text, Counter* winner) {
 }
 
 void Newspaper::Post(Page page, const std::wstring& text, Counter* winner, const std::string& name) {
-    if (state == 0) {
+    // One paper at a time: a paper still spinning away has its command and
+    // its saved screens to hand back first.
+    if (Busy()) {
         screens::Trace("Some newspaper is showed before");
         waiting.push_back({page, text, winner, name});
         return;

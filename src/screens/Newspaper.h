@@ -5,8 +5,9 @@
 // goes on where the world left it. One layout holds every page; each kind of
 // news shows its own panel.
 //
-// A paper that arrives while another is up waits for it: the first one's
-// saved screen state stays intact and the second follows once it is gone.
+// A paper that arrives while another is up or leaving waits for it: the
+// first one's saved screen state and command stay intact and the second
+// follows once it is gone.
 #pragma once
 
 #include <cstdint>
@@ -78,6 +79,8 @@ private:
     void SetVisible(const char* var, bool on);
     void Spin(float from, float to, float fromAngle, float toAngle);
     void OnHidden();
+    // Up, or read and spinning away.
+    bool Busy() const { return state == 0 || hideArmed; }
 
     int state = 1;
     bool shown = false;

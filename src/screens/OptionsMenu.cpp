@@ -52,6 +52,8 @@ void OptionsMenu::Fade(const char* var, float from, float to) {
 
 void OptionsMenu::Show() {
     ScreenManager* screens = ScreenManager::Instance();
+    // Up already: its save and its hold on the input stand as they are.
+    if (screens->IsShown(name)) return;
     screens->SaveState(savedScreens);
     screens->Show(name, 1, 1, 1, 1, 1);
     screens->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);

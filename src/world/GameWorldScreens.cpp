@@ -29,6 +29,8 @@ void GameWorld::ShowFinanceNews(const std::wstring& text) { ShowNews(NEWS_FINANC
 
 bool GameWorld::ShowStatistics() {
     if (!statisticDialog) return false;
+    // Up already: the rows the player is reading stay.
+    if (ScreenManager::Instance()->IsShown(statisticDialog)) return true;
     statisticDialog->BuildRows();
     statisticDialog->Show();
     return true;

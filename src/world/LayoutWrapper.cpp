@@ -76,8 +76,14 @@ void LayoutWrapper::Update(float dt) {
         // a dialog sliding in). Once they flow, those that the handlers post
         // meanwhile are handled in the same pass.
         if (!layout->IsAnimating()) {
+            ScreenManager* screens = ScreenManager::Instance();
+            const bool managed = screens->IsShown(this);
             while (layout && layout->RequestCount() > 0) {
                 LayoutRequest event = layout->PopRequest();
+                // Clicks held together count one at a time against the
+                // screens as they now stand: once an earlier one has closed
+                // this screen or brought another over it, the rest are void.
+                if (managed && LayoutRequest::IsClick(event) && !screens->HoldsMouse(this)) continue;
                 OnEvent(&event);
                 if (watch.Deleted()) return;
             }

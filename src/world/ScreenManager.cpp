@@ -153,6 +153,18 @@ void ScreenManager::ClearShown() {
 
 bool ScreenManager::IsShown(const std::string& name) const { return FindShown(name) != shown.end(); }
 
+bool ScreenManager::IsShown(const LayoutWrapper* screen) const {
+    for (const ScreenEntry& e : shown)
+        if (e.screen == screen) return true;
+    return false;
+}
+
+bool ScreenManager::HoldsMouse(const LayoutWrapper* screen) const {
+    for (const ScreenEntry& e : shown)
+        if (e.screen == screen) return e.flags[SCREEN_FLAG_MOUSE] == 1;
+    return false;
+}
+
 void ScreenManager::SetScreenFlag(const std::string& name, int index, int value) {
     if (!ValidFlag(index)) return;
     auto it = FindShown(name);
@@ -248,7 +260,24 @@ void ScreenManager::RestoreState(const std::vector<ScreenEntry>& saved) {
     }
     layer->inherited = true;
     layer->handed = back;
+    GiveInputToTop(*layer);
     if (pass) stopPass = true;
+}
+
+void ScreenManager::GiveInputToTop(const Layer& layer) {
+    // The game's stack now waits for the layer's screens to close, so one of
+    // them must hear the player; when another took the input from them, the
+    // top one gets it back.
+    EntryList::iterator top = shown.end();
+    for (auto it = shown.begin(); it != shown.end(); ++it) {
+        if (Holds(layer.taken, it->screen)) continue;
+        if (it->flags[SCREEN_FLAG_MOUSE] == 1) return;
+        top = it;
+    }
+    if (top == shown.end()) return;
+    top->flags[SCREEN_FLAG_MOUSE] = 1;
+    top->flags[SCREEN_FLAG_KEY] = 1;
+    top->flags[SCREEN_FLAG_UPDATE] = 1;
 }
 
 void ScreenManager::HandOverState(const std::vector<ScreenEntry>& from, const std::vector<ScreenEntry>& to) {

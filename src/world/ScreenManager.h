@@ -50,6 +50,9 @@ public:
     // Also ends the pass that is running, if any.
     void HideAll();
     bool IsShown(const std::string& name) const;
+    bool IsShown(const LayoutWrapper* screen) const;
+    // Shown with the mouse flag 1: the mouse pass may deliver to it.
+    bool HoldsMouse(const LayoutWrapper* screen) const;
 
     void SetScreenFlag(const std::string& name, int index, int value);
     // The flag is `value` on the named screen and the opposite on the others.
@@ -122,6 +125,8 @@ private:
     bool IsOpen(const Layer& layer) const;
     // Forgets the saves whose screens have all gone without restoring.
     void DropStaleLayers();
+    // Makes sure a screen shown since the save hears the mouse.
+    void GiveInputToTop(const Layer& layer);
     void ReplaceShown(const std::vector<ScreenEntry>& saved);
     // Empties the stack and ends the pass that is running, if any.
     void ClearShown();

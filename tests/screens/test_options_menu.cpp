@@ -7,6 +7,7 @@
 #include "board/ProfileFile.h"
 #include "screens/MessageDialog.h"
 #include "screens/OptionsMenu.h"
+#include "screens/StatisticDialog.h"
 #include "screens/UserInterface.h"
 
 namespace {
@@ -54,6 +55,25 @@ TEST_F(OptionsMenuTest, TheMenuTakesTheGameAndResumingGivesItBack) {
     EXPECT_EQ(menu->GetState(), OptionsMenu::TO_RESUME);
     Click(menu, "restart");  // fading out: nothing
     EXPECT_EQ(menu->GetDialog(), nullptr);
+    AnimEnd(menu, "menu");
+    EXPECT_EQ(scrtest::Stack(), before);
+}
+
+// Shown again while up, the menu takes nothing back from the standings
+// opened over it, nor they from it: each gives back what it took.
+TEST_F(OptionsMenuTest, ScreensShownAgainWhileUpChangeNoFlagAndNoSave) {
+    const std::vector<std::string> before = scrtest::Stack();
+    menu->Show();
+    ASSERT_TRUE(world->ShowStatistics());
+    const std::vector<std::string> both = scrtest::Stack();
+    EXPECT_EQ(both.back(), "StatisticDialog 11111");
+    menu->Show();
+    EXPECT_EQ(scrtest::Stack(), both);
+    ASSERT_TRUE(world->ShowStatistics());
+    EXPECT_EQ(scrtest::Stack(), both);
+    Click(world->statisticDialog, "continue");
+    EXPECT_EQ(scrtest::Stack().back(), "OptionsMenu 11111");
+    Click(menu, "resume");
     AnimEnd(menu, "menu");
     EXPECT_EQ(scrtest::Stack(), before);
 }

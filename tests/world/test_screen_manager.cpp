@@ -279,6 +279,30 @@ TEST_F(ScreenManagerTest, ModalScreensOverEachOtherCloseInEitherOrder) {
     EXPECT_EQ(Stack(), game);
 }
 
+// Handed the game's stack after another screen took the input from it, the
+// screen left on top hears the player again: the game waits for it to close.
+TEST_F(ScreenManagerTest, TheScreenLeftHoldingTheGamesStackGetsTheInputBack) {
+    for (const char* n : {"smt_game", "smt_first", "smt_second"}) Add(n);
+    sm->Show("smt_game", 1, 1, 1, 1, 1);
+    const std::vector<std::string> game = Stack();
+    std::vector<ScreenEntry> first, second;
+    auto takeInput = [&](const char* name) {
+        sm->SetFlagExclusive(name, SCREEN_FLAG_MOUSE, 1);
+        sm->SetFlagExclusive(name, SCREEN_FLAG_UPDATE, 1);
+    };
+    sm->SaveState(first);
+    sm->Show("smt_first", 1, 1, 1, 1, 1);
+    takeInput("smt_first");
+    sm->SaveState(second);
+    sm->Show("smt_second", 1, 1, 1, 1, 1);
+    takeInput("smt_second");
+    takeInput("smt_first");  // without a save of its own
+    sm->RestoreState(first);
+    EXPECT_EQ(Stack(), (std::vector<std::string>{"smt_game 01101", "smt_second 11111"}));
+    sm->RestoreState(second);
+    EXPECT_EQ(Stack(), game);
+}
+
 // ---------------------------------------------------------------------------
 // Passes
 

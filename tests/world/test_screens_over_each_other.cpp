@@ -5,10 +5,13 @@
 // turn passes round.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <iterator>
 #include <string>
 
 #include "PlayFixture.h"
 #include "board/Counter.h"
+#include "board/Stop.h"
 #include "layout/Layout.h"
 #include "layout/TextWidget.h"
 #include "screens/NoteStartTurn.h"
@@ -94,6 +97,51 @@ protected:
     void RoundToAnn(int day) {
         ASSERT_TRUE(PlayUntil([&] { return world->days > day && HumanWaitsForTheWheel(); }, 6000)) << State();
     }
+
+    // The pointer comes over the object and clicks in the next frame.
+    void PressOn(LayoutWrapper* screen, const char* var) {
+        engLayoutObject* object = screen->GetLayout()->FindObject(var);
+        ASSERT_TRUE(object && object->IsVisible()) << var;
+        const engPointF at = object->GetOBB().GetCenter();
+        Press(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+
+    // Clicks on the objects `gap` frames apart.
+    void QuickClicks(LayoutWrapper* screen, std::initializer_list<const char*> vars, int gap) {
+        bool first = true;
+        for (const char* var : vars) {
+            if (!first) RunFrames(gap - 1, kDt);
+            first = false;
+            ASSERT_NO_FATAL_FAILURE(PressOn(screen, var));
+        }
+    }
+
+    // Play goes on, Ann spinning and answering her stops, until the turn
+    // passes to the next player: the display's panels start to slide.
+    void PlayToATurnChange() {
+        const int was = world->curPlayer;
+        int openFor = 0;  // frames the dialog has been up: it is answered once in
+        ASSERT_TRUE(PlayUntil(
+            [&] {
+                if (world->curPlayer != was) return true;
+                LayoutWrapper* dialog = world->curPlayer == 0 ? OpenDialog() : nullptr;
+                openFor = dialog ? openFor + 1 : 0;
+                if (HumanWaitsForTheWheel()) {
+                    ClickObject(world->wheel, "but_rotate_wheel");
+                } else if (openFor > 40) {
+                    AnswerTheStop(dialog);
+                    openFor = 0;
+                }
+                return false;
+            },
+            3000))
+            << State();
+    }
+
+    bool Holds(const char* screenName) const {
+        LayoutWrapper* screen = Screens()->Find(screenName);
+        return screen && Screens()->HoldsMouse(screen);
+    }
 };
 
 // The game posts a paper while the last one spins away: once both are read
@@ -173,6 +221,101 @@ TEST_F(ScreensOverEachOtherTest, TwoScreensOverEachOtherLeaveTheGamePlayableOnce
         }
         ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
     }
+}
+
+// Quick clicks on the display's menu and standings while a turn changes: the
+// display holds them while its panels slide and hands them on together. The
+// first brings its screen up and takes the mouse, the others do nothing; the
+// player closes that one screen and the game plays on.
+TEST_F(ScreensOverEachOtherTest, QuickClicksOnTheDisplayDuringATurnChangeBringUpOneScreen) {
+    struct Opener {
+        const char* button;
+        const char* screen;
+        const char* close;
+    };
+    const Opener menu{"but_menu", "OptionsMenu", "resume"};
+    const Opener standings{"but_statistic", "StatisticDialog", "continue"};
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
+    for (const int gap : {2, 4, 8, 16, 24}) {
+        for (const auto& [first, second] : {std::pair{menu, standings}, std::pair{standings, menu}}) {
+            SCOPED_TRACE(std::string(first.button) + ", " + second.button + ", " + first.button + " " +
+                         std::to_string(gap) + " frames apart");
+            ASSERT_NO_FATAL_FAILURE(PlayToATurnChange());
+            ASSERT_TRUE(g_userInterface->GetLayout()->IsAnimating()) << "the panels slide";
+            ASSERT_NO_FATAL_FAILURE(QuickClicks(g_userInterface, {first.button, second.button, first.button}, gap));
+            RunFrames(40, kDt);
+            EXPECT_TRUE(Screens()->IsShown(first.screen) && Holds(first.screen)) << State();
+            EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
+            ASSERT_TRUE(ClickWhenIn(first.screen, first.close)) << State();
+            ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown(first.screen); }, 100)) << State();
+            EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
+            EXPECT_TRUE(Holds("UI")) << "the display hears the player again: " << State();
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
+}
+
+// Buy, then Trade on the player's stop as it comes in, before the purchase
+// has come up: the purchase takes the mouse and the trade click does nothing. Once the player
+// confirms the purchase the stop's dialog is back, and closing it ends the turn.
+TEST_F(ScreensOverEachOtherTest, BuyThenTradeAtOnceLeavesOnlyThePurchaseToAnswer) {
+    const int gaps[] = {2, 5, 10, 15};
+    size_t done = 0;
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
+    for (int turn = 0; turn < 16 && done < std::size(gaps); ++turn) {
+        ASSERT_NO_FATAL_FAILURE(RoundToAnn(-1));
+        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+        LayoutWrapper* dialog = nullptr;
+        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 900)) << State();
+        Counter* ann = world->CurrentPlayer();
+        const Stop* stop = ann->CurrentStop();
+        const bool free = dialog->GetName() == "DialogStop" && stop && !stop->GetOwner() &&
+                          ann->money >= stop->GetBasePrice() && !ann->buyOshipOrUpgrToday;
+        if (free) {
+            const int gap = gaps[done++];
+            SCOPED_TRACE("Buy, then Trade " + std::to_string(gap) + " frames later");
+            // While the dialog fades in its layout holds the clicks.
+            RunFrames(2, kDt);
+            ASSERT_NO_FATAL_FAILURE(QuickClicks(dialog, {"but_buy_place", "but_trade"}, gap));
+            RunFrames(30, kDt);
+            EXPECT_EQ(stop->GetOwner(), ann);
+            EXPECT_TRUE(Holds("DialogBuyPlace")) << State();
+            EXPECT_FALSE(Screens()->IsShown("TradeDialog")) << State();
+            ASSERT_TRUE(ClickWhenIn("DialogBuyPlace", "but_buy")) << State();
+            ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("DialogBuyPlace"); }, 100)) << State();
+            // A goal the purchase met is told first; then the stop's dialog is back.
+            if (Screens()->IsShown("MissionComplete")) {
+                ASSERT_TRUE(ClickWhenIn("MissionComplete", "ok")) << State();
+                ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("MissionComplete"); }, 100)) << State();
+            }
+            EXPECT_TRUE(Holds("DialogStop")) << State();
+        }
+        ASSERT_NO_FATAL_FAILURE(EndAnnsTurn());
+    }
+    ASSERT_EQ(done, std::size(gaps)) << "Ann stopped at too few stops she could buy";
+    ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
+}
+
+// The wheel brings an event: its paper carries what the turn does next. A
+// paper the game posts while that one spins away waits for it, so the event
+// still happens and the turn goes on once the player has read both.
+TEST_F(ScreensOverEachOtherTest, APaperPostedWhileAnEventsPaperSpinsAwayLeavesTheEventToHappen) {
+    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
+    // No event comes on a first spin.
+    ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
+    g_gameplay.wheel.cardEventFrec = 101;
+    g_gameplay.wheel.cardCoef = 0;
+    ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
+    ASSERT_TRUE(RunUntil([&] { return Paper()->IsUp(); }, 900)) << State();
+    g_gameplay.wheel.cardEventFrec = 0;
+    ASSERT_EQ(Paper()->GetCommand(), "after_event_showing");
+    ASSERT_TRUE(ClickWhenIn("Newspaper", "but_hide")) << State();
+    ASSERT_FALSE(Paper()->IsUp()) << "the event's paper spins away";
+    world->ShowFinanceNews(L"Markets steady");
+    ASSERT_TRUE(ClickWhenIn("Newspaper", "but_hide")) << State();
+    ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("Newspaper"); }, 300)) << State();
+    ASSERT_TRUE(PlayUntil([&] { return world->curPlayer != 0; }, 1500)) << "the turn stood still: " << State();
+    ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
 }
 
 }  // namespace
