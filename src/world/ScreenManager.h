@@ -66,8 +66,9 @@ public:
     // modal screens may close in any order: one that closes while a screen
     // saved after it is still up takes away only what it brought and hands its
     // saved stack on to that screen, which gives it back to the game when it
-    // closes in turn. A screen that saves again before it restored (a paper
-    // shown while the last one spins away) keeps the stack of its first save.
+    // closes in turn. A screen that saves again before it restored keeps the
+    // stack of its first save. The screen left holding the game's stack gets
+    // the mouse back if another took it.
     // To look at the stack without taking it, use Entries.
     void SaveState(std::vector<ScreenEntry>& out);
     void RestoreState(const std::vector<ScreenEntry>& saved);

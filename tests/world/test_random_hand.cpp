@@ -60,16 +60,16 @@ protected:
 
     void ClickAt(int x, int y, float dt) {
         engine::test::PushEvent(EngineEvent{2, MOUSE_MOVE, x, y});
-        RunFrames(1, dt);
+        engine::test::DrawFrames(1, dt);
         engine::test::PushEvent(EngineEvent{2, MOUSE_PRESS_1, x, y});
         engine::test::PushEvent(EngineEvent{2, MOUSE_RELEASE_1, x, y});
-        RunFrames(1, dt);
+        engine::test::DrawFrames(1, dt);
     }
 
     void Key(int key, float dt) {
         engine::test::PushEvent(EngineEvent{3, key, key == kKeySpace ? ' ' : 0, KEYFLAG_DOWN});
         engine::test::PushEvent(EngineEvent{3, key, 0, 0});
-        RunFrames(1, dt);
+        engine::test::DrawFrames(1, dt);
     }
 
     // What the hand can press besides the display, for a failure message.
@@ -104,24 +104,29 @@ protected:
     }
 
     // The hand plays at frames of `dt` until `days` more game days have
-    // passed and the wheel has come back to the person on each of them.
+    // passed and the wheel has come back to the person on each of them. It
+    // clicks in bursts, a click every frame or two, now and then.
     void PlayDays(std::mt19937& rng, float dt, int days, float seconds) {
         const int until = world->days + days;
         int wheelDays = 0;
         int lastWheelDay = -1;
+        int burst = 0;
         const int limit = static_cast<int>(seconds / dt);
         for (int frame = 0; frame < limit && (world->days < until || wheelDays < days); ++frame) {
             if (HumanWaitsForTheWheel() && world->days != lastWheelDay) {
                 lastWheelDay = world->days;
                 ++wheelDays;
             }
-            // A move every half second of game time or so.
-            if (std::uniform_real_distribution<float>(0.0f, 0.5f)(rng) < dt)
+            if (burst == 0 && std::uniform_real_distribution<float>(0.0f, 1.0f)(rng) < dt)
+                burst = std::uniform_int_distribution<int>(2, 6)(rng);
+            if (burst > 0) {
+                --burst;
                 Act(rng, dt);
-            else if (frame % 50 == 0)
-                RunFrames(1, dt);
-            else
+            } else if (frame % 50 == 0) {
+                engine::test::DrawFrames(1, dt);
+            } else {
                 app->OnUpdate(dt);
+            }
         }
         EXPECT_GE(world->days, until) << "the days stood still: " << State() << Reach();
         EXPECT_GE(wheelDays, days) << "the wheel did not come back to the person: " << State() << Reach();

@@ -253,8 +253,8 @@ TEST_F(ScreenManagerTest, ModalScreensOverEachOtherCloseInEitherOrder) {
         EXPECT_EQ(Stack(), game);
     }
 
-    // A screen taken again before it gave the stack back (a paper shown while
-    // the last one leaves) keeps the game's stack of its first save.
+    // A screen taken again before it gave the stack back keeps the game's
+    // stack of its first save.
     sm->HideAll();
     sm->Show("smt_game", 1, 1, 1, 1, 1);
     const std::vector<std::string> game = Stack();

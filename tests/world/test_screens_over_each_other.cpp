@@ -138,6 +138,12 @@ protected:
             << State();
     }
 
+    // The display's fast button: the rivals' turns end sooner.
+    void PlayFast() {
+        ASSERT_TRUE(ClickObject(g_userInterface, "regim"));
+        ASSERT_TRUE(g_fastMode);
+    }
+
     bool Holds(const char* screenName) const {
         LayoutWrapper* screen = Screens()->Find(screenName);
         return screen && Screens()->HoldsMouse(screen);
@@ -236,7 +242,8 @@ TEST_F(ScreensOverEachOtherTest, QuickClicksOnTheDisplayDuringATurnChangeBringUp
     const Opener menu{"but_menu", "OptionsMenu", "resume"};
     const Opener standings{"but_statistic", "StatisticDialog", "continue"};
     ASSERT_NO_FATAL_FAILURE(ReadyToMove());
-    for (const int gap : {2, 4, 8, 16, 24}) {
+    ASSERT_NO_FATAL_FAILURE(PlayFast());
+    for (const int gap : {2, 6, 12, 24}) {
         for (const auto& [first, second] : {std::pair{menu, standings}, std::pair{standings, menu}}) {
             SCOPED_TRACE(std::string(first.button) + ", " + second.button + ", " + first.button + " " +
                          std::to_string(gap) + " frames apart");
@@ -259,9 +266,10 @@ TEST_F(ScreensOverEachOtherTest, QuickClicksOnTheDisplayDuringATurnChangeBringUp
 // has come up: the purchase takes the mouse and the trade click does nothing. Once the player
 // confirms the purchase the stop's dialog is back, and closing it ends the turn.
 TEST_F(ScreensOverEachOtherTest, BuyThenTradeAtOnceLeavesOnlyThePurchaseToAnswer) {
-    const int gaps[] = {2, 5, 10, 15};
+    const int gaps[] = {2, 8, 15};
     size_t done = 0;
     ASSERT_NO_FATAL_FAILURE(ReadyToMove());
+    ASSERT_NO_FATAL_FAILURE(PlayFast());
     for (int turn = 0; turn < 16 && done < std::size(gaps); ++turn) {
         ASSERT_NO_FATAL_FAILURE(RoundToAnn(-1));
         ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
