@@ -104,7 +104,8 @@ TEST_F(StatisticTest, PanelsRankByStopValueKeepingTheWorldsOrderOnTiesButBankrup
         int row;
         const char* var;
         const wchar_t* shown;
-    } sums[] = {{0, "money", L"$2,000"}, {0, "holdings_price", L"$20,000"}, {4, "money", L"$0"}, {4, "holdings_price", L"$0"}};
+    } sums[] = {{0, "money", L"$2,000"}, {0, "holdings_price", L"$20,000"},
+                {4, "money", L"$0"}, {4, "holdings_price", L"$0"}};
     for (const Sum& s : sums) EXPECT_EQ(Shown(Row(s.row)->button, s.var), s.shown) << s.row << " " << s.var;
     // The top panel is open, every other closed.
     EXPECT_EQ(Row(0)->state, StatisticRow::OPEN);

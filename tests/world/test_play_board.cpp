@@ -1101,6 +1101,100 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
     EXPECT_EQ(words->GetParameter(1), Localized("DialogStop1"));
     RunFrames(30, kDt);
     Keep(engine::test::LastFrame(), "stop_paid_off_warning.png");
+    // Two lines long, the warning still leaves the dialog and the display's lower plates clear.
+    const float* bubble = warning->GetLayout()->FindObject("click")->GetOBB().GetBounds();
+    auto clear = [&](engLayoutObject* o) {
+        const float* q = o->GetOBB().GetBounds();
+        return !(bubble[0] < q[0] + q[2] && q[0] < bubble[0] + bubble[2] && bubble[1] < q[1] + q[3] &&
+                 q[1] < bubble[1] + bubble[3]);
+    };
+    EXPECT_TRUE(clear(dialog->GetLayout()->FindObject("base")));
+    for (const char* plate : {"win_plate", "zoom_plate", "bottom_bar"})
+        EXPECT_TRUE(clear(hud->FindObject(plate))) << plate;
+}
+
+// A purchase sinks off its buy button as "$-" and the price. With too little
+// money left, the warning says so where it covers neither the dialog's title
+// nor a player's panel, with its close button on its own corner.
+TEST_F(ShownPlayTest, APurchaseSinksOffInDollarsAndTheWarningKeepsClearOfTheTitleAndThePanels) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
+    ASSERT_NE(market, nullptr);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeDialog* trade = world->tradeDialog;
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil(
+        [&] { return screens->IsShown(ScreenName::kTradeDialog) && !trade->GetLayout()->HasAnimation(nullptr); }, 200));
+    RunFrames(12, kDt);
+    int offer = -1;
+    for (int i = 0; i < 5 && offer < 0; ++i)
+        if (market->offers[i].goodsId >= 0 && market->offers[i].units > 0) offer = i;
+    ASSERT_GE(offer, 0) << "nothing to buy";
+    const std::string buy = "buy" + std::to_string(offer);
+
+    const int before = Ann()->money;
+    ASSERT_TRUE(ClickObject(trade, buy.c_str()));
+    const int paid = before - Ann()->money;
+    ASSERT_GT(paid, 0) << "nothing bought";
+    ASSERT_FALSE(trade->TextAnimations().Texts().empty());
+    EXPECT_EQ(trade->TextAnimations().Texts().back()->text, L"$-" + FormatMoney(paid));
+    RunFrames(10, kDt);
+    Keep(engine::test::LastFrame(), "trade_purchase.png");
+
+    Ann()->money = 0;
+    ASSERT_TRUE(ClickObject(trade, buy.c_str()));
+    Prompt* warning = Prompt::Find(ScreenName::kPromptWarning);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(screens->IsShown(ScreenName::kPromptWarning));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "trade_not_enough_money.png");
+    engLayout* bubbleLayout = warning->GetLayout();
+    EXPECT_EQ(Shown(bubbleLayout, "text"), Localized("DialogTrade4"));
+    auto overlap = [](const float* p, const float* q) {
+        return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
+    };
+    const float* bubble = bubbleLayout->FindObject("click")->GetOBB().GetBounds();  // x, y, w, h
+    const float* close = bubbleLayout->FindObject("but_click")->GetOBB().GetBounds();
+    for (const char* part : {"stop_name", "but_back", "but_close"})
+        EXPECT_FALSE(overlap(bubble, trade->GetLayout()->FindObject(part)->GetOBB().GetBounds()))
+            << "the warning covers " << part;
+    for (int n = 0; n < 5; ++n) {
+        const std::string panel = "player_base" + std::to_string(n);
+        if (!Visible(panel)) continue;
+        const float* p = hud->FindObject(panel)->GetOBB().GetBounds();
+        EXPECT_FALSE(overlap(bubble, p)) << "the warning covers " << panel;
+        EXPECT_FALSE(overlap(close, p)) << "the close button lies on " << panel;
+    }
+    // The close button sits inside the bubble by its right edge, off the words.
+    EXPECT_GE(close[0], bubble[0] + bubble[2] - 40.0f);
+    EXPECT_LE(close[0] + close[2], bubble[0] + bubble[2]);
+    EXPECT_GE(close[1], bubble[1]);
+    EXPECT_LE(close[1] + close[3], bubble[1] + bubble[3]);
+    auto* words = dynamic_cast<engLayoutText*>(bubbleLayout->FindObject("text"));
+    ASSERT_NE(words, nullptr);
+    ASSERT_FALSE(words->GetRuns().empty());
+    const engLayoutText::Run& run = words->GetRuns().front();
+    const engPointF at = words->GetOBB().GetCenter();
+    const float ink[] = {at.x + run.x, at.y + run.y, run.w, run.h};
+    EXPECT_FALSE(overlap(close, ink)) << "the close button lies on the words";
+
+    // The card shop opened over the trade warns alike, clear of its title and its way out.
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(RunUntil(
+        [&] { return screens->IsShown(ScreenName::kCardDialog) && !shop->GetLayout()->HasAnimation(nullptr); }, 200));
+    RunFrames(12, kDt);
+    warning->Hide();
+    ASSERT_TRUE(ClickObject(shop, "but_buy0"));
+    ASSERT_TRUE(screens->IsShown(ScreenName::kPromptWarning));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "shop_not_enough_money.png");
+    bubble = bubbleLayout->FindObject("click")->GetOBB().GetBounds();
+    for (const char* part : {"held_title", "close"})
+        EXPECT_FALSE(overlap(bubble, shop->GetLayout()->FindObject(part)->GetOBB().GetBounds()))
+            << "the warning covers " << part;
 }
 
 }  // namespace
