@@ -197,18 +197,20 @@ std::wstring FormatMoney(int n) {
         magnitude /= 1000;
     } while (magnitude > 0);
 
-    std::wstring text = (negative ? L"-$" : L"$") + IntToWideString(groups.back());
+    std::wstring text = IntToWideString(groups.back());
     for (size_t i = groups.size() - 1; i-- > 0;) {
         std::wstring group = L",%1";
         FormatIntToString(group, L"%03d", groups[i]);
         text += group;
     }
+    if (negative) text.insert(0, L"-");
     return text;
 }
 
-std::wstring FormatMoneyChange(int n) { return n < 0 ? FormatMoney(n) : L"+" + FormatMoney(n); }
-
-std::wstring FormatMoneyThousands(int n) { return FormatMoney(n / 1000) + L"K"; }
+std::wstring FormatMoneyChange(int n) {
+    // A loss keeps FormatMoney's own sign: negating INT_MIN would overflow.
+    return n < 0 ? L"$" + FormatMoney(n) : L"$+" + FormatMoney(n);
+}
 
 int RandomBelow(int limit) {
     if (limit <= 0) return 0;

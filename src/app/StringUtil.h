@@ -60,15 +60,12 @@ std::wstring& FormatByte(std::wstring& s, const wchar_t* format, uint8_t b);
 std::string& StringArgInt(std::string& s, int n);
 std::string& StringArgFloat(std::string& s, float x);
 
-// Every sum of money a player reads goes through these, so that all read
-// alike: the dollar, then groups of three digits, a debt's sign first.
-// 22500 -> "$22,500", -42000 -> "-$42,000", INT_MIN -> "-$2,147,483,648".
+// Money with comma-separated groups of three digits, no currency sign:
+// 1234567 -> "1,234,567", -42 -> "-42", INT_MIN -> "-2,147,483,648".
 std::wstring FormatMoney(int n);
-// A change of money, always signed: 1500 -> "+$1,500", -2500 -> "-$2,500".
+// A change of money as it floats off a screen, the dollar first and the
+// sign after it: 1500 -> "$+1,500", 0 -> "$+0", -2500 -> "$-2,500".
 std::wstring FormatMoneyChange(int n);
-// A sum in whole thousands, cut toward zero, where space is tight:
-// 12800 -> "$12K", -5000 -> "-$5K".
-std::wstring FormatMoneyThousands(int n);
 
 // Random numbers over the engine's generator.
 // 0 when limit <= 0, else 0..limit-1.

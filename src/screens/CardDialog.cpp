@@ -242,7 +242,7 @@ void CardDialog::BuyCard(int slot) {
     SetCards(counter);
     SetCardOnLayout(heldStart);
     if (engLayoutObject* button = layout->FindObject(Slot("but_buy", slot))) {
-        textAnimations.AddTextAnimation("", nullptr, 1.0f, true, 255, 0, 0, 255, FormatMoneyChange(-card->price),
+        textAnimations.AddTextAnimation("", nullptr, 1.0f, true, 255, 0, 0, 255, FormatMoney(-card->price),
                                         engEasing::SineOut, engEasing::SineIn, button->GetOBB().GetCenter(),
                                         engPointF{0.0f, 30.0f});
     }

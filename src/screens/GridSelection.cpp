@@ -42,6 +42,11 @@ TradeStop* Trading(Stop* stop) {
 
 TradeDialog* TheTradeDialog() { return dynamic_cast<TradeDialog*>(ScreenManager::Instance()->Find(ScreenName::kTradeDialog)); }
 
+std::wstring Thousands(int amount) {
+    std::wstring text = L"$%1K";
+    return FormatWith(text, amount / 1000);
+}
+
 }  // namespace
 
 GridSelection::GridSelection(engImage* box) : boxImage(box) {
@@ -132,7 +137,7 @@ void GridSelection::ShowDetails() {
     const int index = cells[hovered].cargoIndex;
     if (!counter || !layout || index < 0 || index >= static_cast<int>(counter->cargo.size())) return;
     const CargoEntry& entry = counter->cargo[index];
-    layout->ThrowRequest(REQUEST_VALUE, "last_price", engVariant(FormatMoneyThousands(entry.price)));
+    layout->ThrowRequest(REQUEST_VALUE, "last_price", engVariant(Thousands(entry.price)));
     if (const Product* product = g_world->GetProduct(entry.goodsId))
         layout->ThrowRequest(REQUEST_VALUE, "prod_name", engVariant(product->name));
     TradeStop* stop = Trading(counter->CurrentStop());
@@ -141,7 +146,7 @@ void GridSelection::ShowDetails() {
         if (offer.goodsId != entry.goodsId) continue;
         if (offer.price == -1) break;
         income = SalePrice(offer.price, counter->cardsDiscount) - entry.price;
-        layout->ThrowRequest(REQUEST_VALUE, "income", engVariant(FormatMoneyThousands(income)));
+        layout->ThrowRequest(REQUEST_VALUE, "income", engVariant(Thousands(income)));
         SetFlag(FLAG_UPDATED, true);
         return;
     }

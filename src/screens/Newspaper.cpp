@@ -145,7 +145,7 @@ void Newspaper::ShowStatistic() {
         Set(("name" + n).c_str(), engVariant(e.player->GetName()));
         Set(("procent" + n).c_str(), engVariant(PercentOfStops(e.value)));
         Set(("face" + n).c_str(), engVariant(FaceName(e.player)));
-        const std::wstring sum = e.value < 1000 ? FormatMoney(e.value) : FormatMoneyThousands(e.value);
+        const std::wstring sum = e.value < 1000 ? FormatMoney(e.value) : FormatMoney(e.value / 1000) + L"K";
         Set(("sum" + n).c_str(), engVariant(sum));
     }
 }

@@ -23,9 +23,12 @@ Prompt::Prompt(const std::string& screenName, const std::string& layoutName) {
         textObject = root->FindChild("text");
         clickObject = root->FindChild("click");
         targetObject = root->FindChild("Target");
+        closeObject = root->FindChild("but_click");
+        rootCenter0 = root->GetCenter();
         rootSize0 = root->GetSize();
     }
     if (textObject) textSize0 = textObject->GetSize();
+    if (closeObject) closeCenter0 = closeObject->GetCenter();
     ScreenManager::Instance()->Register(name, this);
     Registry().push_back(this);
 }
@@ -46,11 +49,13 @@ Prompt* Prompt::FindOrCreate(const std::string& screenName, const std::string& l
     Prompt* p = Find(screenName);
     if (!p) return new Prompt(screenName, layoutName);
     // A new game finds the prompt as its own: hidden, no count-down from the
-    // last game, and under its name among the screens again.
+    // last game, under its name among the screens again, and where its layout
+    // puts it, not where the last one pointed it.
     ScreenManager* screens = ScreenManager::Instance();
     if (screens->Find(screenName) != p) screens->Register(screenName, p);
     p->Hide();
     p->elapsed = 0.0f;
+    if (p->root) p->root->SetCenter(p->rootCenter0);
     return p;
 }
 
@@ -97,6 +102,11 @@ void Prompt::OnEvent(LayoutRequest* event) {
         const float h = rootSize0.y + size.y - textSize0.y;
         if (root) root->SetSizeXY(w, h);
         if (clickObject) clickObject->SetSizeXY(w, h);
+        // The close button keeps its place in the top right corner as the
+        // bubble grows or shrinks about its middle.
+        if (closeObject)
+            closeObject->SetCenterXY(closeCenter0.x + (w - rootSize0.x) / 2.0f,
+                                     closeCenter0.y - (h - rootSize0.y) / 2.0f);
     }
 }
 

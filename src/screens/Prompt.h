@@ -19,8 +19,9 @@ public:
 
     // The first prompt made under this screen name; null when none.
     static Prompt* Find(const std::string& screenName);
-    // The one under this name, made over the layout when there is none yet.
-    // Prompts made here live to the end of the program.
+    // The one under this name, made over the layout when there is none yet;
+    // one found is hidden and back where its layout puts it. Prompts made
+    // here live to the end of the program.
     static Prompt* FindOrCreate(const std::string& screenName, const std::string& layoutName);
 
     void OnEvent(LayoutRequest* event) override;
@@ -42,8 +43,11 @@ public:
     engLayoutObject* textObject = nullptr;
     engLayoutObject* clickObject = nullptr;
     engLayoutObject* targetObject = nullptr;
+    engLayoutObject* closeObject = nullptr;
+    engPointF rootCenter0;
     engPointF rootSize0;
     engPointF textSize0;
+    engPointF closeCenter0;
 
 private:
     static std::vector<Prompt*>& Registry();

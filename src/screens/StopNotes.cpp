@@ -137,15 +137,19 @@ void PlaceOver(engLayout* layout, Stop* stop, engPointF anchor) {
     layout->SetCenterXY(cx, cy);
 
     // The tail from the bubble's edge facing the stop to the stop; none
-    // when the bubble lies over the stop itself.
+    // when the bubble lies over the stop itself, and none when the stop lies
+    // beyond the window's edge or under the top bar: the tail would end on
+    // another house or on the bar.
     const float edgeDown = box.b - (kBodyBottom + kTailOverlap) * k.y;
     const float edgeUp = box.t + (kBodyTop + kTailOverlap) * k.y;
     const bool down = top.y > edgeDown;
     const bool up = !down && bottom.y < edgeUp;
-    tail->SetVisible(down || up);
-    if (down || up) {
+    const float tip = down ? top.y : bottom.y;
+    const float h = float(engScreenSize::Instance()->GetSize().y);
+    const bool inSight = top.x >= 0.0f && top.x <= w && tip >= VisibleMapTop() && tip <= h;
+    tail->SetVisible((down || up) && inSight);
+    if ((down || up) && inSight) {
         const float edge = down ? edgeDown : edgeUp;
-        const float tip = down ? top.y : bottom.y;
         const float picture = std::abs(tip - edge) * kTailSize.y / kTailTip;
         const float room = std::max(0.0f, (size.x / 2.0f - kCornerRoom - kTailSize.x / 2.0f) * k.x);
         const float middle = (box.l + box.r) / 2.0f;

@@ -209,11 +209,11 @@ void TradeDialog::Fill(Stop* stop, bool keepGrid) {
             int shown = static_cast<int>((price - price * discount) / 1000.0f);
             if (shown == 0) shown = 1;
             layout->ThrowRequest(REQUEST_VALUE, Indexed("ico", i), engVariant(screens::PicturePath(product->image)));
-            layout->ThrowRequest(REQUEST_VALUE, Indexed("price", i), engVariant(FormatMoneyThousands(shown * 1000)));
+            layout->ThrowRequest(REQUEST_VALUE, Indexed("price", i), engVariant(shown));
             int lowest = 0, highest = 0;
             if (g_world) g_world->GetGoodPriceRange(offer.goodsId, &lowest, &highest);
-            layout->ThrowRequest(REQUEST_VALUE, Indexed("range", i), engVariant(FormatMoneyThousands(lowest)));
-            layout->ThrowRequest(REQUEST_WIDGET, Indexed("range", i), engVariant(FormatMoneyThousands(highest)));
+            layout->ThrowRequest(REQUEST_VALUE, Indexed("range", i), engVariant(lowest / 1000));
+            layout->ThrowRequest(REQUEST_WIDGET, Indexed("range", i), engVariant(highest / 1000));
             layout->ThrowRequest(REQUEST_VALUE, Indexed("prod_name", i), engVariant(product->name));
             const bool bargain = !counter->HasCargo(offer.goodsId) && IsBargain(product, shown * 1000);
             const bool profit = counter->FindCargoBelowPrice(offer.goodsId, shown * 1000, nullptr);

@@ -159,6 +159,7 @@ void UserInterface::OnKey(int key, bool down) {
 }
 
 void UserInterface::SetMoneyText(int playerId, int money) {
+    // The panel's dollar mark stands beside the figure, a debt's too.
     Throw(REQUEST_VALUE, Numbered("money", playerId), engVariant(FormatMoney(money)));
 }
 
@@ -197,7 +198,7 @@ void UserInterface::FillPlayerPanels(const std::vector<Counter*>& players) {
 void UserInterface::FillPlayerPanel(Counter* player, TBaseColor<int> colour, float time) {
     if (!player || !layout) return;
     const int id = player->id;
-    const char* parts[] = {"color_player", "player_base", "player_face", "money", "name"};
+    const char* parts[] = {"color_player", "player_base", "player_face", "money", "dol", "name"};
     if (time == 0.0f) {
         for (const char* part : parts) {
             const bool isName = std::string(part) == "name";

@@ -144,7 +144,7 @@ void UserInterface::FillGoals(const std::vector<Mission*>& goals, int flashSlot)
         if (m->award >= -4 && m->award <= -1)
             award = engLocal::Instance()->Localize("Award" + IntToString(-m->award));
         else
-            award = FormatMoney(m->award);
+            award = L"$" + FormatMoney(m->award);
         Throw(REQUEST_VALUE, Numbered("mis_award", j), engVariant(award));
         const std::string ratio = Numbered("ratio", j);
         if (m->type == MISSION_BUY_STOPS || m->type == MISSION_TRANS_GOODS) {

@@ -125,44 +125,35 @@ TEST(Numbers, IsNumber) {
 
 // --- Money ------------------------------------------------------------------
 
-TEST(Money, EverySumReadsDollarsWithDigitGroupsAndADebtsSignFirst) {
+// A sum in groups of three with no currency sign, and the same sum floating
+// off a screen as a change, the dollar first.
+TEST(Money, GroupsOfThreeAndChangesWithTheDollarFirst) {
     struct Case {
         int n;
-        const wchar_t* text;
-    } cases[] = {
-        {0, L"$0"},
-        {7, L"$7"},
-        {999, L"$999"},
-        {1000, L"$1,000"},
-        {1005, L"$1,005"},
-        {12050, L"$12,050"},
-        {999999, L"$999,999"},
-        {1000000, L"$1,000,000"},
-        {1000001, L"$1,000,001"},
-        {1234567, L"$1,234,567"},
-        {-42, L"-$42"},
-        {-1005, L"-$1,005"},
-        {-1000000, L"-$1,000,000"},
-        {INT_MAX, L"$2,147,483,647"},
-        {INT_MIN, L"-$2,147,483,648"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(FormatMoney(c.n), c.text) << c.n;
-}
-
-TEST(Money, ChangesAreSignedAndThousandsAreCut) {
-    struct Case {
-        int n;
+        const wchar_t* money;
         const wchar_t* change;
-        const wchar_t* thousands;
-    } cases[] = {{0, L"+$0", L"$0K"},
-                 {1500, L"+$1,500", L"$1K"},
-                 {-2500, L"-$2,500", L"-$2K"},
-                 {12800, L"+$12,800", L"$12K"},
-                 {-5000, L"-$5,000", L"-$5K"},
-                 {1234567, L"+$1,234,567", L"$1,234K"}};
+    } cases[] = {
+        {0, L"0", L"$+0"},
+        {7, L"7", L"$+7"},
+        {999, L"999", L"$+999"},
+        {1000, L"1,000", L"$+1,000"},
+        {1005, L"1,005", L"$+1,005"},
+        {12050, L"12,050", L"$+12,050"},
+        {999999, L"999,999", L"$+999,999"},
+        {1000000, L"1,000,000", L"$+1,000,000"},
+        {1234567, L"1,234,567", L"$+1,234,567"},
+        {1000000000, L"1,000,000,000", L"$+1,000,000,000"},
+        {-42, L"-42", L"$-42"},
+        {-999, L"-999", L"$-999"},
+        {-1005, L"-1,005", L"$-1,005"},
+        {-1000000, L"-1,000,000", L"$-1,000,000"},
+        {-1000000000, L"-1,000,000,000", L"$-1,000,000,000"},
+        {INT_MAX, L"2,147,483,647", L"$+2,147,483,647"},
+        {INT_MIN, L"-2,147,483,648", L"$-2,147,483,648"},
+    };
     for (const Case& c : cases) {
+        EXPECT_EQ(FormatMoney(c.n), c.money) << c.n;
         EXPECT_EQ(FormatMoneyChange(c.n), c.change) << c.n;
-        EXPECT_EQ(FormatMoneyThousands(c.n), c.thousands) << c.n;
     }
 }
 

@@ -478,7 +478,7 @@ TEST_F(FontTest, MeasuredWidthMatchesTheDrawnInkWhenWrapping)
     auto font = Generated("001");
     engFontRef ref(font.get());
     // Texts are filled before they are measured.
-    std::wstring text = L"%1 bought %2 for %3. The harbour district pays rent to its owner every day, "
+    std::wstring text = L"%1 bought %2 for $%3. The harbour district pays rent to its owner every day, "
                         L"and the bank lends money at fair terms.";
     FormatWith(text, L"Anna");
     FormatWith(text, L"Kelvarn Docks");

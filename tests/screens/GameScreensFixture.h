@@ -61,6 +61,16 @@ inline std::wstring Param(engLayout* layout, const char* var, int n = 1) {
     return text ? text->GetParameter(n) : L"<none>";
 }
 
+// What a text object reads on screen, its string and filled placeholders as
+// laid out for drawing.
+inline std::wstring Shown(engLayout* layout, const char* var) {
+    auto* text = dynamic_cast<engLayoutText*>(layout ? layout->FindObject(var) : nullptr);
+    if (!text) return L"<none>";
+    std::wstring shown;
+    for (const engLayoutText::Run& run : text->GetRuns()) shown += run.text;
+    return shown;
+}
+
 inline bool Visible(engLayout* layout, const std::string& var) {
     engLayoutObject* o = layout ? layout->FindObject(var) : nullptr;
     return o && o->IsVisible();

@@ -87,15 +87,15 @@ TEST_F(CardDialogTest, BuyingTakesThePriceAndRaisesItForThatPlayerOnly) {
     Counter* other = Player(100000);
     dialog->Show();
     ASSERT_EQ(dialog->ShopCards()[0]->price, 15000);
-    EXPECT_EQ(Param(L(), "price0"), L"$15,000");
+    EXPECT_EQ(Param(L(), "price0"), L"15,000");
     Send(dialog, Click("but_buy0"));  // money equal to the price is enough
     EXPECT_EQ(buyer->money, 0);
     EXPECT_NE(buyer->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
     EXPECT_EQ(buyer->cardDefs[0]->price, 16500);
-    EXPECT_EQ(Param(L(), "price0"), L"$16,500");
+    EXPECT_EQ(Param(L(), "price0"), L"16,500");
     EXPECT_EQ(other->cardDefs[0]->price, 15000);
     ASSERT_EQ(dialog->TextAnimations().Texts().size(), 1u);
-    EXPECT_EQ(dialog->TextAnimations().Texts()[0]->text, L"-$15,000");
+    EXPECT_EQ(dialog->TextAnimations().Texts()[0]->text, L"-15,000");
 
     buyer->money = 16499;  // one short
     Send(dialog, Click("but_buy0"));

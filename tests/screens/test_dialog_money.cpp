@@ -65,7 +65,7 @@ TEST_F(RentTest, PayingHandsOverByWhatIsLeftAndNeverEndsTheMoveItself) {
 
         payRent->Show(stop);
         Run(0.5f);
-        EXPECT_EQ(Text(payRent, "rent_price"), L"$11,000") << label;
+        EXPECT_EQ(Text(payRent, "rent_price"), L"11,000") << label;
         Click(payRent, "but_pay");
         EXPECT_EQ(player->money, c.money - 11000) << label;
         EXPECT_EQ(rival->money, 61000) << label;
@@ -93,7 +93,7 @@ TEST_F(RentTest, TheRivalsStopShowsItsOwnerAndChargesNothing) {
     rivals->Show(stop);
     Run(0.5f);
     EXPECT_EQ(Text(rivals, "owner_name"), L"Rex");
-    EXPECT_EQ(Text(rivals, "rent_price"), L"$11,000");
+    EXPECT_EQ(Text(rivals, "rent_price"), L"11,000");
     EXPECT_EQ(Text(rivals, "level"), L"2");
     Click(rivals, "but_close");
     Click(rivals, "but_close");
@@ -128,7 +128,7 @@ TEST_F(NoMoneyTest, MortgagingTwiceSellsTheStop) {
     Open(-30000);
     EXPECT_EQ(noMoney->shownStop, mill);
     EXPECT_EQ(Text(noMoney, "txt_buy_place"), L10n("Morgage"));
-    EXPECT_EQ(Text(noMoney, "morgage_price"), L"$20,000");
+    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20,000");
     // No buildings: no price, and a word that says so in its place.
     EXPECT_FALSE(Visible(noMoney, "buildings_price"));
     EXPECT_TRUE(Visible(noMoney, "no_buildings"));
@@ -137,7 +137,7 @@ TEST_F(NoMoneyTest, MortgagingTwiceSellsTheStop) {
     EXPECT_TRUE(mill->IsMortgaged());
     EXPECT_EQ(player->money, -10000);
     EXPECT_EQ(Text(noMoney, "txt_buy_place"), L10n("Sell"));
-    EXPECT_EQ(Text(noMoney, "morgage_price"), L"$20,000");  // the sale value: half the price
+    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20,000");  // the sale value: half the price
 
     Click(noMoney, "but_morgage");
     EXPECT_EQ(mill->GetOwner(), nullptr);

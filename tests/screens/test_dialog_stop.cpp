@@ -71,11 +71,11 @@ TEST_F(DialogStopTest, RentRunsFromTenPercentAtLevelZeroTo353PercentAtLevelSeven
     Counter* rival = AddPlayer(L"Rex", 0, false);
     Own(rival, stop, 0);
     dialog->Fill(stop);
-    EXPECT_EQ(Text(dialog, "rent_price"), L"$10,000");
+    EXPECT_EQ(Text(dialog, "rent_price"), L"10,000");
     EXPECT_EQ(Text(dialog, "level"), L"1");
     stop->SetLevel(7);
     dialog->Fill(stop);
-    EXPECT_EQ(Text(dialog, "rent_price"), L"$353,000");
+    EXPECT_EQ(Text(dialog, "rent_price"), L"353,000");
     EXPECT_EQ(Text(dialog, "level"), L"8");
     EXPECT_EQ(Picture(dialog, "level_ico"), "gfx/Stops/upgrade_lv7");
 }
@@ -123,7 +123,7 @@ TEST_F(DialogStopTest, UpgradingPaysRefillsAndWritesTheHistory) {
     EXPECT_FALSE(Enabled(dialog, "but_buy_place"));
     EXPECT_EQ(Text(dialog, "info"), Localized("DialogStop1"));
     ASSERT_EQ(world->history.size(), 1u);
-    EXPECT_EQ(world->history[0], L"Ann built a new level on Harbour Cafe for " + FormatMoney(cost) + L".");
+    EXPECT_EQ(world->history[0], L"Ann built a new level on Harbour Cafe for $" + FormatMoney(cost) + L".");
     EXPECT_TRUE(Visible(dialog, "upgrade_effect"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(DialogStopTest, BuyingIsConfirmedAndAnnouncedOnceWhenTheConfirmationClose
     EXPECT_EQ(stop->GetOwner(), player);
     EXPECT_EQ(player->money, 0);
     EXPECT_TRUE(confirm->IsOpen());
-    EXPECT_EQ(Text(confirm, "price"), L"$100,000");
+    EXPECT_EQ(Text(confirm, "price"), L"100,000");
     EXPECT_EQ(Text(confirm, "stop_name"), L"Harbour Cafe");
     // The confirmation alone hears the mouse now, right above the stop dialog.
     EXPECT_EQ(scrtest::Stack(), (std::vector<std::string>{"GameWorld 00111", "Shadow 00111", "DialogStop 00111",

@@ -41,9 +41,9 @@ TEST_F(DialogTest, SpecialStopsNameTheirKindAndWhatTheyDo) {
     Stop* start = AddStop(STOP_START, L"Start", 0);
     dialog->SetStop(start);
     std::wstring expected = LocalText("StandartDialog2");
-    FormatWith(expected, L"$200,000");
+    FormatWith(expected, L"200,000");
     EXPECT_EQ(Text(dialog, "stop_text"), expected);
-    EXPECT_NE(expected.find(L"$200,000"), std::wstring::npos);
+    EXPECT_NE(expected.find(L"200,000"), std::wstring::npos);
 
     Stop* shop = AddStop(STOP_AUTOSHOP, L"Dealer", 0);
     dialog->SetStop(shop);
@@ -167,7 +167,7 @@ TEST_F(HospitalTest, ThePriceCoversTheDaysLeftAndNeedsMoreMoneyThanThat) {
         player->money = c.money;
         dialog->Fill(hospital);
         EXPECT_EQ(Text(dialog, "day_left"), L"3");
-        EXPECT_EQ(Text(dialog, "treatment"), L"$30,000");
+        EXPECT_EQ(Text(dialog, "treatment"), L"30,000");
         EXPECT_TRUE(Visible(dialog, "treatment"));
         EXPECT_FALSE(Visible(dialog, "txt_procherk"));
         EXPECT_EQ(Enabled(dialog, "but_treatment"), c.enabled) << c.money;
@@ -260,7 +260,7 @@ protected:
 
 TEST_F(AutoshopTest, TheExchangePriceCountsTheOldCarAndTheCity) {
     dialog->Show(shop);
-    EXPECT_EQ(Text(dialog, "price"), L"$120,000");
+    EXPECT_EQ(Text(dialog, "price"), L"120,000");
     EXPECT_EQ(Text(dialog, "name1"), L"Car0");
     EXPECT_EQ(Text(dialog, "name2"), L"Car1");
     EXPECT_EQ(Text(dialog, "cargo2"), L"6");

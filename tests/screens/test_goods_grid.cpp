@@ -90,7 +90,7 @@ TEST_F(GoodsGridTest, HoverShowsWhatTheUnitCostAndWhatItBringsHere) {
     struct Case {
         float discount;
         const wchar_t* income;
-    } cases[] = {{0.0f, L"$3K"}, {0.5f, L"-$5K"}};
+    } cases[] = {{0.0f, L"$3K"}, {0.5f, L"$-5K"}};
     for (const Case& c : cases) {
         Counter* player = Start({{0, 15000}}, 1);
         player->cardsDiscount = c.discount;
@@ -161,7 +161,7 @@ TEST_F(GoodsGridTest, TheLastUnitSoldStillShowsItsPriceAndRefreshesItsOffer) {
     EXPECT_EQ(player->money, 115000);
     EXPECT_EQ(player->cargo[2].goodsId, -1);
     ASSERT_EQ(grid->TextAnimations().Texts().size(), 1u);
-    EXPECT_EQ(grid->TextAnimations().Texts()[0]->text, L"+$15,000");
+    EXPECT_EQ(grid->TextAnimations().Texts()[0]->text, L"$+15,000");
     // The offers are refreshed for the goods sold: no profit left to make.
     EXPECT_FALSE(Visible(L(), "profit1"));
     EXPECT_EQ(Param(L(), "cargo"), L"0");

@@ -167,12 +167,16 @@ TEST_F(PromptTest, FindAnswersTheFirstMadeUnderANameAndForgetsDeletedOnes) {
     EXPECT_EQ(Prompt::Find("twin"), &second);
 }
 
-TEST_F(PromptTest, TheBubbleGrowsAndShrinksWithItsText) {
+// The close button stays as far from the top right corner as laid out.
+TEST_F(PromptTest, TheBubbleGrowsAndShrinksWithItsTextAndTheCloseButtonKeepsItsCorner) {
     Prompt prompt(ScreenName::kPromptWarning, "hint_warning");
     ASSERT_NE(prompt.root, nullptr);
     ASSERT_NE(prompt.clickObject, nullptr);
+    ASSERT_NE(prompt.closeObject, nullptr);
     const engPointF root0 = prompt.root->GetSize();
     const engPointF text0 = prompt.textObject->GetSize();
+    const engPointF close0 = prompt.closeObject->GetCenter();
+    const engPointF fromCorner0{root0.x / 2.0f - close0.x, -root0.y / 2.0f - close0.y};
     // The text reports the size its lines take.
     for (engPointF lines : {engPointF{250.0f, 92.0f}, engPointF{180.0f, 40.0f}}) {
         LayoutRequest report;
@@ -185,6 +189,9 @@ TEST_F(PromptTest, TheBubbleGrowsAndShrinksWithItsText) {
         EXPECT_FLOAT_EQ(prompt.root->GetSize().y, expected.y);
         EXPECT_FLOAT_EQ(prompt.clickObject->GetSize().x, expected.x);
         EXPECT_FLOAT_EQ(prompt.clickObject->GetSize().y, expected.y);
+        const engPointF close = prompt.closeObject->GetCenter();
+        EXPECT_FLOAT_EQ(expected.x / 2.0f - close.x, fromCorner0.x);
+        EXPECT_FLOAT_EQ(-expected.y / 2.0f - close.y, fromCorner0.y);
     }
 }
 
@@ -205,6 +212,28 @@ TEST_F(PromptTest, PointAtPutsTheTailOnTheTarget) {
     EXPECT_NEAR(tip.x, aim[0], 0.5f);
     EXPECT_NEAR(tip.y, aim[1], 0.5f);
     EXPECT_TRUE(ScreenManager::Instance()->IsShown(ScreenName::kPromptHelp));
+}
+
+// The player setup points the warning at its play button; the game found
+// after it shows the warning where the layout puts it.
+TEST_F(PromptTest, FoundForANewGameTheBubbleIsHiddenWhereItsLayoutPutsIt) {
+    Prompt* warning = Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning");
+    ASSERT_NE(warning->root, nullptr);
+    const engPointF laidOut = warning->root->GetCenter();
+    engLayout layout;
+    ASSERT_TRUE(layout.Load("hint_help"));
+    layout.Update(0.0f);
+    engLayoutObject* target = layout.FindObject("Target");
+    ASSERT_NE(target, nullptr);
+    target->SetCenterXY(100.0f, 600.0f);
+    layout.Update(0.0f);
+    warning->PointAt(target);
+    ASSERT_NE(warning->root->GetCenter().x, laidOut.x);
+
+    EXPECT_EQ(Prompt::FindOrCreate(ScreenName::kPromptWarning, "hint_warning"), warning);
+    EXPECT_FLOAT_EQ(warning->root->GetCenter().x, laidOut.x);
+    EXPECT_FLOAT_EQ(warning->root->GetCenter().y, laidOut.y);
+    EXPECT_FALSE(ScreenManager::Instance()->IsShown(ScreenName::kPromptWarning));
 }
 
 }  // namespace

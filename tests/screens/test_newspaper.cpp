@@ -146,8 +146,8 @@ TEST_F(NewspaperTest, TheLeagueRanksTheThreeRichestAndShortensLargeSums) {
     EXPECT_EQ(Param(Page(), "name1"), L"Bob");
     EXPECT_EQ(Param(Page(), "name2"), L"Cid");
     EXPECT_EQ(Param(Page(), "name3"), L"Ann");
-    EXPECT_EQ(Param(Page(), "sum1"), L"$1K");
-    EXPECT_EQ(Param(Page(), "sum3"), L"$999");
+    EXPECT_EQ(Param(Page(), "sum1"), L"1K");
+    EXPECT_EQ(Param(Page(), "sum3"), L"999");
     // Stops of 6999 in all (the bankrupt's stop still counts): 1500 is 21.4%.
     EXPECT_EQ(Param(Page(), "procent1"), L"21");
     EXPECT_EQ(Param(Page(), "procent3"), L"14");
@@ -166,7 +166,8 @@ TEST_F(NewspaperTest, SharesAreTruncatedAndZeroWhenTheStopsAreWorthNothing) {
     AddStop({}, 20000);  // unowned
     paper->ShowWinNews(L"Ann wins", ann);
     EXPECT_EQ(Param(Page(), "winer_percent"), L"33") << "a third, truncated";
-    EXPECT_EQ(Param(Page(), "winer_money"), L"$250,000");
+    EXPECT_EQ(Param(Page(), "winer_money"), L"250,000");
+    EXPECT_EQ(Shown(Page(), "winer_money"), L"$250,000");
     EXPECT_EQ(Param(Page(), "winer_date"), L"03/2026");
     EXPECT_TRUE(paper->IsAward());
 

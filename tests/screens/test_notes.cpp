@@ -102,7 +102,7 @@ TEST_F(NotesTest, TheRentNoteShowsWhatTheStopChargesAtItsLevel) {
     struct Case {
         int level;
         const wchar_t* rent;
-    } cases[] = {{0, L"$5,000"}, {2, L"$9,000"}, {7, L"$176,500"}};
+    } cases[] = {{0, L"5,000"}, {2, L"9,000"}, {7, L"176,500"}};
     for (const Case& c : cases) {
         stop->SetLevel(c.level);
         note.ShowRent(payer, stop);

@@ -92,13 +92,21 @@ TEST_F(StatisticTest, PanelsRankByStopValueKeepingTheWorldsOrderOnTiesButBankrup
         EXPECT_EQ(Param(Row(i)->button, "id"), std::to_wstring(i + 1));
     }
     // Bob: 2 of 5 stops, 20000 of 50000.
-    EXPECT_EQ(Param(Row(0)->button, "money"), L"$2,000");
+    EXPECT_EQ(Param(Row(0)->button, "money"), L"2,000");
     EXPECT_EQ(Param(Row(0)->button, "holdings"), L"2");
-    EXPECT_EQ(Param(Row(0)->button, "holdings_price"), L"$20,000");
+    EXPECT_EQ(Param(Row(0)->button, "holdings_price"), L"20,000");
     EXPECT_EQ(Param(Row(0)->button, "procent"), L"40");
     // A bankrupt player shows nothing but zeros.
     for (const char* var : {"money", "holdings", "holdings_price", "procent"})
         EXPECT_EQ(Param(Row(4)->button, var), L"0") << var;
+    // Every row's sums read in dollars, the bankrupt's zeros too.
+    struct Sum {
+        int row;
+        const char* var;
+        const wchar_t* shown;
+    } sums[] = {{0, "money", L"$2,000"}, {0, "holdings_price", L"$20,000"},
+                {4, "money", L"$0"}, {4, "holdings_price", L"$0"}};
+    for (const Sum& s : sums) EXPECT_EQ(Shown(Row(s.row)->button, s.var), s.shown) << s.row << " " << s.var;
     // The top panel is open, every other closed.
     EXPECT_EQ(Row(0)->state, StatisticRow::OPEN);
     for (int i = 1; i < 5; ++i) EXPECT_EQ(Row(i)->state, StatisticRow::CLOSED) << i;
@@ -155,12 +163,12 @@ TEST_F(StatisticTest, EntriesCutLongNamesAndShowLevelsAndMortgages) {
     EXPECT_EQ(Param(info, "name0"), longName.substr(0, 29) + L"...");
     EXPECT_EQ(StatisticRow::CutName(std::wstring(29, L'x')), std::wstring(29, L'x'));
     EXPECT_EQ(Param(info, "level0"), L"1");
-    EXPECT_EQ(Param(info, "price0"), L"$20,000");
-    EXPECT_EQ(Param(info, "rent0"), L"$2,000");
+    EXPECT_EQ(Param(info, "price0"), L"20,000");
+    EXPECT_EQ(Param(info, "rent0"), L"2,000");
     EXPECT_FALSE(Visible(info, "mor0"));
     EXPECT_EQ(Param(info, "level1"), L"4");
-    EXPECT_EQ(Param(info, "price1"), L"$10,000") << "the base price, not raised by upgrades";
-    EXPECT_EQ(Param(info, "rent1"), L"$3,700");
+    EXPECT_EQ(Param(info, "price1"), L"10,000") << "the base price, not raised by upgrades";
+    EXPECT_EQ(Param(info, "rent1"), L"3,700");
     EXPECT_TRUE(Visible(info, "mor1"));
     auto* ico0 = dynamic_cast<engLayoutImageHolder*>(info->FindObject("ico0"));
     auto* ico1 = dynamic_cast<engLayoutImageHolder*>(info->FindObject("ico1"));

@@ -132,7 +132,7 @@ TEST_F(MissionTest, TheAwardIsMoneyOrTheTurnCardsItListsForTheFirstPlayer) {
         EXPECT_EQ(Visible(dialog.GetLayout(), "card"), c.cards);
         EXPECT_EQ(Visible(dialog.GetLayout(), "money"), !c.cards);
         if (!c.cards) {
-            EXPECT_EQ(Param(dialog.GetLayout(), "award"), L"$25,000");
+            EXPECT_EQ(Param(dialog.GetLayout(), "award"), L"25,000");
         }
         EXPECT_EQ(Param(dialog.GetLayout(), "name"), L"Deliver 5 goods");
         // The cards as the dialog lists them: a name and how many of it.

@@ -44,7 +44,7 @@ TEST_F(TradeDialogTest, PricesShowInThousandsAndCostAtLeastAThousandWithTheDisco
         float discount;
         const wchar_t* shown;
         int cost;
-    } cases[] = {{1000, 0.5f, L"$1K", 1000}, {3000, 0.5f, L"$1K", 1000}, {25000, 0.0f, L"$25K", 25000}, {7900, 0.25f, L"$5K", 5000}};
+    } cases[] = {{1000, 0.5f, L"1", 1000}, {3000, 0.5f, L"1", 1000}, {25000, 0.0f, L"25", 25000}, {7900, 0.25f, L"5", 5000}};
     for (const Case& c : cases) {
         TradeStop* stop = AddStop({{0, c.price}});
         Counter* player = AddPlayer(100000, 10, static_cast<int>(world->stops.size()) - 1);
@@ -106,7 +106,7 @@ TEST_F(TradeDialogTest, TheQuarterCardLeavesTheHalfCardWithThePlayerAndLastsForT
     EXPECT_TRUE(Visible(L(), "card_50"));
     EXPECT_FALSE(Visible(L(), "but_25"));
     EXPECT_FALSE(Visible(L(), "but_50"));
-    EXPECT_EQ(Param(L(), "price0"), L"$15K");
+    EXPECT_EQ(Param(L(), "price0"), L"15");
     // The caption tells the discount in force, no longer an invitation to use
     // a card, though the half card is still held.
     std::wstring inForce = engLocal::Instance()->Localize("DialogTrade5");
@@ -122,7 +122,7 @@ TEST_F(TradeDialogTest, TheQuarterCardLeavesTheHalfCardWithThePlayerAndLastsForT
     EXPECT_EQ(giver.shownAt[0], stop);
     dialog->Show(stop);
     EXPECT_FLOAT_EQ(player->cardsDiscount, 0.25f);
-    EXPECT_EQ(Param(L(), "price0"), L"$15K");
+    EXPECT_EQ(Param(L(), "price0"), L"15");
     EXPECT_FALSE(ShownOnScreen(L(), "but_50"));
     EXPECT_EQ(Param(L(), "num_cards"), inForce);
     dialog->BuyGood(0);

@@ -58,8 +58,8 @@ TEST_F(UserInterfaceTest, ASecondChangeRetargetsTheRunningCountWhichEndsAtTheFin
     hud->AnimateMoneyChange(ann.get(), 2000, false);
     hud->OnUpdate(1.0f);
     const std::wstring halfway = Money(ann->id);
-    EXPECT_NE(halfway, L"$10,000");
-    EXPECT_NE(halfway, L"$12,000");
+    EXPECT_NE(halfway, L"10,000");
+    EXPECT_NE(halfway, L"12,000");
 
     ann->money = 15000;
     hud->AnimateMoneyChange(ann.get(), 3000, false);
@@ -72,7 +72,7 @@ TEST_F(UserInterfaceTest, ASecondChangeRetargetsTheRunningCountWhichEndsAtTheFin
     EXPECT_FALSE(hud->moneyCounters.empty());
     hud->OnUpdate(0.5f);  // two seconds after the first change
     EXPECT_TRUE(hud->moneyCounters.empty());
-    EXPECT_EQ(Money(ann->id), L"$15,000");
+    EXPECT_EQ(Money(ann->id), L"15,000");
 }
 
 TEST_F(UserInterfaceTest, WithTrigger36TheMoneyShowsAtOnceWithoutCountOrText) {
@@ -80,7 +80,7 @@ TEST_F(UserInterfaceTest, WithTrigger36TheMoneyShowsAtOnceWithoutCountOrText) {
     bob->money = 1234567;
     Trigger(36) = 1;
     hud->AnimateMoneyChange(bob.get(), -5000, true);
-    EXPECT_EQ(Money(bob->id), L"$1,234,567");
+    EXPECT_EQ(Money(bob->id), L"1,234,567");
     EXPECT_TRUE(hud->moneyCounters.empty());
     EXPECT_TRUE(hud->moneyAnimations.Texts().empty());
 }
@@ -95,9 +95,9 @@ TEST_F(UserInterfaceTest, GainsRiseInGreenAndLossesSinkInRedFromThePanel) {
         float move;  // vertical movement
         float time;
     } cases[] = {
-        {1500, true, L"+$1,500", {0, 255, 0, 255}, 90.0f, -100.0f, 2.0f},
-        {0, false, L"+$0", {0, 255, 0, 255}, 90.0f, -100.0f, 1.2f},
-        {-2500, false, L"-$2,500", {255, 0, 0, 255}, -15.0f, 100.0f, 1.2f},
+        {1500, true, L"$+1,500", {0, 255, 0, 255}, 90.0f, -100.0f, 2.0f},
+        {0, false, L"$+0", {0, 255, 0, 255}, 90.0f, -100.0f, 1.2f},
+        {-2500, false, L"$-2,500", {255, 0, 0, 255}, -15.0f, 100.0f, 1.2f},
     };
     auto ann = Human(L"Ann", 50000);
     auto bob = Rival(L"Bob", 50000);
@@ -352,7 +352,7 @@ TEST_F(UserInterfaceTest, FillingThreePlayersHidesTheLastTwoPanels) {
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Visible(layout, ("player_base" + std::to_string(i)).c_str()), i < 3) << i;
     EXPECT_EQ(Param(layout, "name1"), L"Bob");
-    EXPECT_EQ(Money(2), L"$3,000");
+    EXPECT_EQ(Money(2), L"3,000");
     EXPECT_TRUE(Visible(layout, "hospitalize2"));
     EXPECT_FALSE(Visible(layout, "hospitalize0"));
 }

@@ -48,6 +48,16 @@ using namespace playtest;
 // The share as the win bar writes it.
 int Percent(double value, double total) { return SharePercent(StopsShare(value, total)); }
 
+// What a text reads on screen: its string with the placeholders filled, as
+// laid out for drawing.
+std::wstring Shown(engLayout* layout, const char* var) {
+    auto* text = dynamic_cast<engLayoutText*>(layout ? layout->FindObject(var) : nullptr);
+    if (!text) return L"<none>";
+    std::wstring shown;
+    for (const engLayoutText::Run& run : text->GetRuns()) shown += run.text;
+    return shown;
+}
+
 class BoardPlayTest : public PlayFixture {
 protected:
     // The second city (the first opens with the tutorial), entered as the level
@@ -369,6 +379,7 @@ TEST_F(BoardPlayTest, TheParkingBadgeLeavesALongNameWhole) {
     const engOBB& badge = hud->FindObject("hospitalize0")->GetOBB();
     EXPECT_FALSE(badge.Intersects(hud->FindObject("name0")->GetOBB()));
     EXPECT_FALSE(badge.Intersects(hud->FindObject("money0")->GetOBB()));
+    EXPECT_FALSE(badge.Intersects(hud->FindObject("dol0")->GetOBB()));
     RunFrames(1, kDt);
     Keep(engine::test::LastFrame(), "parking_badge_long_name.png");
 }
@@ -410,14 +421,32 @@ TEST_F(BoardPlayTest, AStopsLabelStaysOffTheRaisedWheel) {
     EXPECT_GE(b[1], 0.0f);
 }
 
-// The panel, the floating change and the no-money dialog write a sum alike:
-// "$22,500", a debt "-$42,000".
-TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
+// The panel's dollar mark stands beside its money, a debt's too; the rent
+// sinks off the panel as "$-" and the amount; the no-money dialog tells in
+// dollars what a mortgage brings.
+TEST_F(BoardPlayTest, ADebtReadsBesideThePanelsDollarMarkUntilItIsPaid) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     Stop* bought = BuyOnTheFirstTurn();
     ASSERT_NE(bought, nullptr);
     ASSERT_NO_FATAL_FAILURE(CloseAndPlayTheRivals(ScreenName::kDialogStop));
-    EXPECT_EQ(Value("money0").substr(0, 1), L"$") << Value("money0");
+    RunFrames(1, kDt);
+    // The mark sits just left of the figure, on its line.
+    auto markBesideMoney = [&] {
+        EXPECT_TRUE(Visible("dol0"));
+        auto* money = dynamic_cast<engLayoutText*>(hud->FindObject("money0"));
+        ASSERT_NE(money, nullptr);
+        ASSERT_FALSE(money->GetRuns().empty());
+        const float* mark = hud->FindObject("dol0")->GetOBB().GetBounds();  // x, y, w, h
+        const float markRight = mark[0] + mark[2];
+        const float textLeft = money->GetOBB().GetCenter().x + money->GetRuns().front().x;
+        const float textMiddle = money->GetOBB().GetCenter().y;
+        EXPECT_LE(markRight, textLeft + 1.0f) << "the mark runs into the figure";
+        EXPECT_LT(textLeft - markRight, 8.0f) << "the mark stands apart from the figure";
+        EXPECT_LT(mark[1], textMiddle);
+        EXPECT_GT(mark[1] + mark[3], textMiddle);
+    };
+    EXPECT_EQ(Shown(hud, "money0"), FormatMoney(Ann()->money));
+    markBesideMoney();
 
     // The rent of a rival's dear stop leaves the person in debt.
     Stop* dear = SpinTo(FreeTrade);
@@ -431,24 +460,27 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     const int rentDue = dear->GetRent();
     ASSERT_TRUE(ClickObject(rent, "but_pay"));
     RunFrames(1, kDt);
-    std::vector<std::wstring> floating;
-    for (const auto& t : g_userInterface->moneyAnimations.Texts()) floating.push_back(t->text);
-    EXPECT_NE(std::find(floating.begin(), floating.end(), L"-" + FormatMoney(rentDue)), floating.end())
-        << "the rent floats off the panel as -$" << rentDue;
+    const VarAnimation::TextAnimationItem* sinking = nullptr;
+    for (const auto& t : g_userInterface->moneyAnimations.Texts())
+        if (t->text == L"$-" + FormatMoney(rentDue)) sinking = t.get();
+    ASSERT_NE(sinking, nullptr) << "no \"$-" << rentDue << "\" off the panel";
+    EXPECT_TRUE(sinking->color.r == 255 && sinking->color.g == 0 && sinking->color.b == 0) << "a loss is red";
+    EXPECT_GT(sinking->move.y, 0.0f) << "a loss sinks";
+    RunFrames(10, kDt);
+    Keep(engine::test::LastFrame(), "rent_floats_off_the_panel.png");
+
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
-    auto* brings = dynamic_cast<engLayoutText*>(debt->GetLayout()->FindObject("morgage_price"));
-    ASSERT_NE(brings, nullptr);
-    EXPECT_EQ(brings->GetParameter(1), FormatMoney(bought->GetMorgageValue()));
-    EXPECT_EQ(brings->GetParameter(1).substr(0, 1), L"$");
+    EXPECT_EQ(Shown(debt->GetLayout(), "morgage_price"), L"$" + FormatMoney(bought->GetMorgageValue()));
     // Her only stop has no buildings to sell, and the dialog says so.
     EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
     EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());
     ASSERT_TRUE(RunUntil([&] { return g_userInterface->moneyCounters.empty(); }, 200));
-    EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
-    EXPECT_EQ(Value("money0").substr(0, 2), L"-$");
     RunFrames(1, kDt);
+    EXPECT_EQ(Shown(hud, "money0"), FormatMoney(Ann()->money));
+    EXPECT_EQ(Shown(hud, "money0").substr(0, 1), L"-");
+    markBesideMoney();
     Keep(engine::test::LastFrame(), "debt_panel.png");
 
     // The mortgage, and when it is not enough the sale, pays the debt.
@@ -457,8 +489,9 @@ TEST_F(BoardPlayTest, ADebtReadsMinusDollarsOnThePanelUntilItIsPaid) {
     RunFrames(12, kDt);
     if (Ann()->money < 0) ASSERT_TRUE(ClickObject(debt, "but_morgage"));
     ASSERT_TRUE(RunUntil([&] { return Ann()->money >= 0 && g_userInterface->moneyCounters.empty(); }, 200)) << State();
-    EXPECT_EQ(Value("money0"), FormatMoney(Ann()->money));
-    EXPECT_EQ(Value("money0").substr(0, 1), L"$");
+    RunFrames(1, kDt);
+    EXPECT_EQ(Shown(hud, "money0"), FormatMoney(Ann()->money));
+    markBesideMoney();
 }
 
 TEST_F(BoardPlayTest, APersonsBankruptcyShowsOnThePanelAtOnce) {
@@ -1054,7 +1087,7 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
     EXPECT_EQ(Said(dialog, "txt_buy_place"), Localized("DialogStop6"));
     EXPECT_EQ(Said(dialog, "price_note"), Localized("DialogStop12"));
     EXPECT_EQ(Said(dialog, "build_price"), FormatMoney(own->GetUpgradeCost()));
-    EXPECT_EQ(Said(dialog, "build_price").substr(0, 1), L"$") << "the next level's price reads in dollars";
+    EXPECT_EQ(Shown(dialog->GetLayout(), "build_price"), L"$" + FormatMoney(own->GetUpgradeCost()));
     EXPECT_FALSE(dialog->GetLayout()->FindObject("but_buy_place")->IsEnabled());
     EXPECT_EQ(Said(dialog, "info"), Localized("DialogStop1"));
 
@@ -1068,6 +1101,100 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
     EXPECT_EQ(words->GetParameter(1), Localized("DialogStop1"));
     RunFrames(30, kDt);
     Keep(engine::test::LastFrame(), "stop_paid_off_warning.png");
+    // Two lines long, the warning still leaves the dialog and the display's lower plates clear.
+    const float* bubble = warning->GetLayout()->FindObject("click")->GetOBB().GetBounds();
+    auto clear = [&](engLayoutObject* o) {
+        const float* q = o->GetOBB().GetBounds();
+        return !(bubble[0] < q[0] + q[2] && q[0] < bubble[0] + bubble[2] && bubble[1] < q[1] + q[3] &&
+                 q[1] < bubble[1] + bubble[3]);
+    };
+    EXPECT_TRUE(clear(dialog->GetLayout()->FindObject("base")));
+    for (const char* plate : {"win_plate", "zoom_plate", "bottom_bar"})
+        EXPECT_TRUE(clear(hud->FindObject(plate))) << plate;
+}
+
+// A purchase sinks off its buy button as "$-" and the price. With too little
+// money left, the warning says so where it covers neither the dialog's title
+// nor a player's panel, with its close button on its own corner.
+TEST_F(ShownPlayTest, APurchaseSinksOffInDollarsAndTheWarningKeepsClearOfTheTitleAndThePanels) {
+    ASSERT_NO_FATAL_FAILURE(StartCity());
+    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
+    ASSERT_NE(market, nullptr);
+    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+    ASSERT_NE(dialog, nullptr) << State();
+    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeDialog* trade = world->tradeDialog;
+    ScreenManager* screens = ScreenManager::Instance();
+    ASSERT_TRUE(RunUntil(
+        [&] { return screens->IsShown(ScreenName::kTradeDialog) && !trade->GetLayout()->HasAnimation(nullptr); }, 200));
+    RunFrames(12, kDt);
+    int offer = -1;
+    for (int i = 0; i < 5 && offer < 0; ++i)
+        if (market->offers[i].goodsId >= 0 && market->offers[i].units > 0) offer = i;
+    ASSERT_GE(offer, 0) << "nothing to buy";
+    const std::string buy = "buy" + std::to_string(offer);
+
+    const int before = Ann()->money;
+    ASSERT_TRUE(ClickObject(trade, buy.c_str()));
+    const int paid = before - Ann()->money;
+    ASSERT_GT(paid, 0) << "nothing bought";
+    ASSERT_FALSE(trade->TextAnimations().Texts().empty());
+    EXPECT_EQ(trade->TextAnimations().Texts().back()->text, L"$-" + FormatMoney(paid));
+    RunFrames(10, kDt);
+    Keep(engine::test::LastFrame(), "trade_purchase.png");
+
+    Ann()->money = 0;
+    ASSERT_TRUE(ClickObject(trade, buy.c_str()));
+    Prompt* warning = Prompt::Find(ScreenName::kPromptWarning);
+    ASSERT_NE(warning, nullptr);
+    ASSERT_TRUE(screens->IsShown(ScreenName::kPromptWarning));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "trade_not_enough_money.png");
+    engLayout* bubbleLayout = warning->GetLayout();
+    EXPECT_EQ(Shown(bubbleLayout, "text"), Localized("DialogTrade4"));
+    auto overlap = [](const float* p, const float* q) {
+        return p[0] < q[0] + q[2] && q[0] < p[0] + p[2] && p[1] < q[1] + q[3] && q[1] < p[1] + p[3];
+    };
+    const float* bubble = bubbleLayout->FindObject("click")->GetOBB().GetBounds();  // x, y, w, h
+    const float* close = bubbleLayout->FindObject("but_click")->GetOBB().GetBounds();
+    for (const char* part : {"stop_name", "but_back", "but_close"})
+        EXPECT_FALSE(overlap(bubble, trade->GetLayout()->FindObject(part)->GetOBB().GetBounds()))
+            << "the warning covers " << part;
+    for (int n = 0; n < 5; ++n) {
+        const std::string panel = "player_base" + std::to_string(n);
+        if (!Visible(panel)) continue;
+        const float* p = hud->FindObject(panel)->GetOBB().GetBounds();
+        EXPECT_FALSE(overlap(bubble, p)) << "the warning covers " << panel;
+        EXPECT_FALSE(overlap(close, p)) << "the close button lies on " << panel;
+    }
+    // The close button sits inside the bubble by its right edge, off the words.
+    EXPECT_GE(close[0], bubble[0] + bubble[2] - 40.0f);
+    EXPECT_LE(close[0] + close[2], bubble[0] + bubble[2]);
+    EXPECT_GE(close[1], bubble[1]);
+    EXPECT_LE(close[1] + close[3], bubble[1] + bubble[3]);
+    auto* words = dynamic_cast<engLayoutText*>(bubbleLayout->FindObject("text"));
+    ASSERT_NE(words, nullptr);
+    ASSERT_FALSE(words->GetRuns().empty());
+    const engLayoutText::Run& run = words->GetRuns().front();
+    const engPointF at = words->GetOBB().GetCenter();
+    const float ink[] = {at.x + run.x, at.y + run.y, run.w, run.h};
+    EXPECT_FALSE(overlap(close, ink)) << "the close button lies on the words";
+
+    // The card shop opened over the trade warns alike, clear of its title and its way out.
+    ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
+    LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
+    ASSERT_TRUE(RunUntil(
+        [&] { return screens->IsShown(ScreenName::kCardDialog) && !shop->GetLayout()->HasAnimation(nullptr); }, 200));
+    RunFrames(12, kDt);
+    warning->Hide();
+    ASSERT_TRUE(ClickObject(shop, "but_buy0"));
+    ASSERT_TRUE(screens->IsShown(ScreenName::kPromptWarning));
+    RunFrames(12, kDt);
+    Keep(engine::test::LastFrame(), "shop_not_enough_money.png");
+    bubble = bubbleLayout->FindObject("click")->GetOBB().GetBounds();
+    for (const char* part : {"held_title", "close"})
+        EXPECT_FALSE(overlap(bubble, shop->GetLayout()->FindObject(part)->GetOBB().GetBounds()))
+            << "the warning covers " << part;
 }
 
 }  // namespace

@@ -343,8 +343,8 @@ TEST_F(TurnTest, InvestorsPayOutButTakeTwiceAsMuchDuringACrisis) {
         EXPECT_EQ(n.page, GameWorld::NEWS_FINANCE);
         EXPECT_EQ(n.capture, "visit_special_stop");
     }
-    EXPECT_EQ(world->news[0].text, L"Ada earned $10,000");
-    EXPECT_EQ(world->news[1].text, L"Ada lost $20,000");
+    EXPECT_EQ(world->news[0].text, L"Ada earned 10,000");
+    EXPECT_EQ(world->news[1].text, L"Ada lost 20,000");
     EXPECT_EQ(world->history, (std::vector<std::wstring>{world->news[0].text, world->news[1].text}));
 }
 
@@ -354,7 +354,7 @@ TEST_F(TurnTest, TaxesTakeTheDrawnShareOfPositiveMoneyOnly) {
     struct Case {
         int money, after;
         const wchar_t* news;
-    } cases[] = {{55555, 50000, L"Ada taxed $5,555"}, {0, 0, L"Ada owed nothing"}, {-300, -300, L"Ada owed nothing"},
+    } cases[] = {{55555, 50000, L"Ada taxed 5,555"}, {0, 0, L"Ada owed nothing"}, {-300, -300, L"Ada owed nothing"},
                  {6, 6, L"Ada owed nothing"}};
     Competitor* c = world->AddPlayer(L"Ada", 0, 1);
     for (const Case& k : cases) {

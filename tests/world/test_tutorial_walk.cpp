@@ -688,6 +688,59 @@ TEST_F(TutorialWalkTest, ARivalsNotePointsAtItsOwnStopWhereverItStands) {
     }
 }
 
+// A rival's note whose stop lies out of sight, beyond the window's edges or
+// under the top bar, shows no tail: stretched toward the stop it would end on
+// another house or on the bar. The bubble is still read whole in the window.
+TEST_F(TutorialWalkTest, ARivalsNoteForAStopOutOfSightPointsAtNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(ShowTheBannerAtTheThirdPanel());
+    Counter* rival = world->players[1];
+    NoteBuyStop* note = world->noteBuyStop;
+    engLayoutObject* bubble = note->GetLayout()->FindObject("bubble");
+    engLayoutObject* tail = note->GetLayout()->FindObject("tail");
+    ASSERT_TRUE(bubble && tail);
+    const engPoint window = engScreenSize::Instance()->GetSize();
+    const float w = static_cast<float>(window.x), h = static_cast<float>(window.y);
+    const float barBottom = VisibleMapTop();
+    // Where the stop's base button is brought.
+    const struct {
+        const char* shot;
+        engPointF at;
+    } places[] = {
+        {"rival-note-above-the-window", {560.0f, -120.0f}},
+        {"rival-note-under-the-top-bar", {560.0f, 0.0f}},
+        {"rival-note-left-of-the-window", {-120.0f, 420.0f}},
+        {"rival-note-right-of-the-window", {w + 120.0f, 420.0f}},
+        {"rival-note-below-the-window", {560.0f, h + 160.0f}},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.shot);
+        Stop* stop = nullptr;
+        for (int i = 0; i < world->GetStopCount() && !stop; ++i) {
+            Stop* s = world->GetStop(i);
+            if (s->kind != STOP_TRADE || s->GetOwner()) continue;
+            const engPointF at = s->GetAnchorPoint();
+            world->camera->SetShift(place.at.x / g_cameraScale.x - at.x, place.at.y / g_cameraScale.y - at.y);
+            const engPointF seen = MapToScreen(at);
+            if (std::abs(seen.x - place.at.x) + std::abs(seen.y - place.at.y) < 16.0f) stop = s;
+        }
+        ASSERT_NE(stop, nullptr) << "no stop can be brought there";
+        rival->AddOwnership(stop);
+        world->OnStopBought(rival, stop);
+        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60));
+        RunFrames(2, kDt);  // drawn as grown
+        const engPointF seen = MapToScreen(stop->GetAnchorPoint());
+        ASSERT_LT(std::abs(seen.y - place.at.y) + std::abs(seen.x - place.at.x), 16.0f) << "the camera moved on";
+
+        EXPECT_FALSE(tail->IsVisible()) << "the tail points at something else";
+        const float* b = bubble->GetOBB().GetBounds();
+        EXPECT_GE(b[0], 0.0f);
+        EXPECT_LE(b[0] + b[2], w);
+        EXPECT_GE(b[1], barBottom);
+        EXPECT_LE(b[1] + b[3], h);
+        ShotAs(place.shot);
+    }
+}
+
 // A panel's Continue is the panel's alone: where it lies over a window's
 // button, a click on it must not press that button as well. Back at the
 // second stop with the money for it, the player looks at the cards; the

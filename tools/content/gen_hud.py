@@ -36,6 +36,7 @@ def bars():
     write(f"{HUD}/color_ring", 62, 62,
           '<circle cx="31" cy="31" r="28" fill="#ffffff" stroke="#000" stroke-opacity="0.4" stroke-width="2"/>'
           '<circle cx="31" cy="31" r="22" fill="#000" fill-opacity="0.25"/>')
+    write(f"{HUD}/dollar", 18, 24, text(9, 19, "$", 20, GOLD))
     write(f"{HUD}/bankrupt", 170, 40,
           '<g transform="rotate(-8 85 20)"><rect x="6" y="6" width="158" height="28" rx="4" fill="#000" fill-opacity="0.45" '
           'stroke="#e03a3a" stroke-width="3"/>' + text(85, 27, "BANKRUPT", 18, "#ff5a4a") + '</g>')
