@@ -73,12 +73,13 @@ void DialogNoMoney::FillStop(Ownership* stop) {
     SetColor("color_player", player->GetColor());
     SetValue("level", engVariant(stop->GetLevel() + 1));
     SetValue("level_ico", engVariant("gfx//Stops//upgrade_lv" + std::to_string(stop->GetLevel())));
-    SetValue("morgage_price", engVariant(FormatMoney(stop->IsMortgaged() ? stop->GetSellRefund() : stop->GetMorgageValue())));
+    // The two prices go as plain integers; the layout puts the dollar before them.
+    SetValue("morgage_price", engVariant(stop->IsMortgaged() ? stop->GetSellRefund() : stop->GetMorgageValue()));
     // Without buildings their price gives way to a word that says so.
     const bool buildings = stop->GetLevel() > 0;
     SetVisible("buildings_price", buildings);
     SetVisible("no_buildings", !buildings);
-    if (buildings) SetValue("buildings_price", engVariant(FormatMoney(BuildingValue(stop))));
+    if (buildings) SetValue("buildings_price", engVariant(BuildingValue(stop)));
     CloseIfBroke();
 }
 

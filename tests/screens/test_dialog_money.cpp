@@ -128,7 +128,7 @@ TEST_F(NoMoneyTest, MortgagingTwiceSellsTheStop) {
     Open(-30000);
     EXPECT_EQ(noMoney->shownStop, mill);
     EXPECT_EQ(Text(noMoney, "txt_buy_place"), L10n("Morgage"));
-    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20,000");
+    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20000");
     // No buildings: no price, and a word that says so in its place.
     EXPECT_FALSE(Visible(noMoney, "buildings_price"));
     EXPECT_TRUE(Visible(noMoney, "no_buildings"));
@@ -137,7 +137,7 @@ TEST_F(NoMoneyTest, MortgagingTwiceSellsTheStop) {
     EXPECT_TRUE(mill->IsMortgaged());
     EXPECT_EQ(player->money, -10000);
     EXPECT_EQ(Text(noMoney, "txt_buy_place"), L10n("Sell"));
-    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20,000");  // the sale value: half the price
+    EXPECT_EQ(Text(noMoney, "morgage_price"), L"20000");  // the sale value: half the price
 
     Click(noMoney, "but_morgage");
     EXPECT_EQ(mill->GetOwner(), nullptr);
@@ -155,7 +155,7 @@ TEST_F(NoMoneyTest, SellingABuildingPaysItsValueAndTheDowngradeRefund) {
     const int buildingValue = static_cast<int>(static_cast<float>(mill->GetUpgradeCost()) * 0.5f);
     const int refund = mill->GetDowngradeRefund();
     Open(-100000);
-    EXPECT_EQ(Text(noMoney, "buildings_price"), FormatMoney(buildingValue));
+    EXPECT_EQ(Text(noMoney, "buildings_price"), std::to_wstring(buildingValue));
     EXPECT_FALSE(Visible(noMoney, "no_buildings"));
     Click(noMoney, "but_sell_buildings");
     EXPECT_EQ(mill->GetLevel(), 1);

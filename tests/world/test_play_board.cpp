@@ -472,7 +472,7 @@ TEST_F(BoardPlayTest, ADebtReadsBesideThePanelsDollarMarkUntilItIsPaid) {
     LayoutWrapper* debt = AwaitDialog(ScreenName::kDialogNoMoney);
     ASSERT_NE(debt, nullptr) << State();
     ASSERT_LT(Ann()->money, 0);
-    EXPECT_EQ(Shown(debt->GetLayout(), "morgage_price"), L"$" + FormatMoney(bought->GetMorgageValue()));
+    EXPECT_EQ(Shown(debt->GetLayout(), "morgage_price"), L"$" + std::to_wstring(bought->GetMorgageValue()));
     // Her only stop has no buildings to sell, and the dialog says so.
     EXPECT_FALSE(debt->GetLayout()->FindObject("buildings_price")->IsVisible());
     EXPECT_TRUE(debt->GetLayout()->FindObject("no_buildings")->IsVisible());

@@ -5,9 +5,10 @@
 // turn passes round.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
+#include <vector>
 
 #include "PlayFixture.h"
 #include "board/Counter.h"
@@ -116,18 +117,23 @@ protected:
         }
     }
 
-    // Play goes on, Ann spinning and answering her stops, until the turn
-    // passes to the next player: the display's panels start to slide.
-    void PlayToATurnChange() {
+    // Play goes on until the turn passes to the next player: the display's
+    // panels start to slide. Ann spins; her stop's dialog is offered to
+    // `onDialog` every frame it is up, with the frames it has been up, and
+    // she answers it herself once it is in if that leaves it.
+    using DialogHandler = std::function<bool(LayoutWrapper* dialog, int openFor)>;
+    void PlayToATurnChange(const DialogHandler& onDialog = nullptr) {
         const int was = world->curPlayer;
-        int openFor = 0;  // frames the dialog has been up: it is answered once in
+        int openFor = 0;
         ASSERT_TRUE(PlayUntil(
             [&] {
-                if (world->curPlayer != was) return true;
+                if (world->curPlayer != was || HasFatalFailure()) return true;
                 LayoutWrapper* dialog = world->curPlayer == 0 ? OpenDialog() : nullptr;
                 openFor = dialog ? openFor + 1 : 0;
                 if (HumanWaitsForTheWheel()) {
                     ClickObject(world->wheel, "but_rotate_wheel");
+                } else if (dialog && onDialog && onDialog(dialog, openFor)) {
+                    openFor = 0;
                 } else if (openFor > 40) {
                     AnswerTheStop(dialog);
                     openFor = 0;
@@ -136,6 +142,59 @@ protected:
             },
             3000))
             << State();
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    struct Opener {
+        const char* button;
+        const char* screen;
+        const char* close;
+    };
+
+    // Three quick clicks on the display as its panels slide: the first
+    // one's screen alone comes up, and the player closes it.
+    void ClickTheDisplay(const Opener& first, const Opener& second, int gap) {
+        SCOPED_TRACE(std::string(first.button) + ", " + second.button + ", " + first.button + " " +
+                     std::to_string(gap) + " frames apart");
+        ASSERT_TRUE(g_userInterface->GetLayout()->IsAnimating()) << "the panels slide";
+        ASSERT_NO_FATAL_FAILURE(QuickClicks(g_userInterface, {first.button, second.button, first.button}, gap));
+        RunFrames(40, kDt);
+        EXPECT_TRUE(Screens()->IsShown(first.screen) && Holds(first.screen)) << State();
+        EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
+        ASSERT_TRUE(ClickWhenIn(first.screen, first.close)) << State();
+        ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown(first.screen); }, 100)) << State();
+        EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
+        EXPECT_TRUE(Holds("UI")) << "the display hears the player again: " << State();
+    }
+
+    // Whether Ann can buy the stop whose dialog is up.
+    bool CanBuyHere(LayoutWrapper* dialog) const {
+        Counter* ann = world->CurrentPlayer();
+        const Stop* stop = ann ? ann->CurrentStop() : nullptr;
+        return dialog->GetName() == "DialogStop" && stop && !stop->GetOwner() && ann->money >= stop->GetBasePrice() &&
+               !ann->buyOshipOrUpgrToday;
+    }
+
+    // Buy, then Trade `gap` frames later, as the stop's dialog comes in (its
+    // layout holds the clicks while it fades in): the purchase alone comes
+    // up; once Ann confirms it, the stop's dialog is hers again.
+    void BuyThenTrade(LayoutWrapper* dialog, int gap) {
+        SCOPED_TRACE("Buy, then Trade " + std::to_string(gap) + " frames later");
+        Counter* ann = world->CurrentPlayer();
+        const Stop* stop = ann->CurrentStop();
+        ASSERT_NO_FATAL_FAILURE(QuickClicks(dialog, {"but_buy_place", "but_trade"}, gap));
+        RunFrames(30, kDt);
+        EXPECT_EQ(stop->GetOwner(), ann);
+        EXPECT_TRUE(Holds("DialogBuyPlace")) << State();
+        EXPECT_FALSE(Screens()->IsShown("TradeDialog")) << State();
+        ASSERT_TRUE(ClickWhenIn("DialogBuyPlace", "but_buy")) << State();
+        ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("DialogBuyPlace"); }, 100)) << State();
+        // A goal the purchase met is told first.
+        if (Screens()->IsShown("MissionComplete")) {
+            ASSERT_TRUE(ClickWhenIn("MissionComplete", "ok")) << State();
+            ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("MissionComplete"); }, 100)) << State();
+        }
+        EXPECT_TRUE(Holds("DialogStop")) << State();
     }
 
     // The display's fast button: the rivals' turns end sooner.
@@ -229,78 +288,41 @@ TEST_F(ScreensOverEachOtherTest, TwoScreensOverEachOtherLeaveTheGamePlayableOnce
     }
 }
 
-// Quick clicks on the display's menu and standings while a turn changes: the
-// display holds them while its panels slide and hands them on together. The
-// first brings its screen up and takes the mouse, the others do nothing; the
-// player closes that one screen and the game plays on.
-TEST_F(ScreensOverEachOtherTest, QuickClicksOnTheDisplayDuringATurnChangeBringUpOneScreen) {
-    struct Opener {
-        const char* button;
-        const char* screen;
-        const char* close;
-    };
+// Quick clicks in one game, by mouse. At turn changes, on the display's menu
+// and standings while its panels slide: the display holds the clicks and
+// hands them on together, but only the first brings its screen up. At Ann's
+// stops she can buy, Buy then Trade as the dialog comes in: only the
+// purchase comes up. Whatever was clicked, a whole round then plays on.
+TEST_F(ScreensOverEachOtherTest, QuickClicksBringUpOneScreenAtATime) {
     const Opener menu{"but_menu", "OptionsMenu", "resume"};
     const Opener standings{"but_statistic", "StatisticDialog", "continue"};
-    ASSERT_NO_FATAL_FAILURE(ReadyToMove());
-    ASSERT_NO_FATAL_FAILURE(PlayFast());
+    struct DisplayCase {
+        Opener first, second;
+        int gap;
+    };
+    std::vector<DisplayCase> display;
     for (const int gap : {2, 6, 12, 24}) {
-        for (const auto& [first, second] : {std::pair{menu, standings}, std::pair{standings, menu}}) {
-            SCOPED_TRACE(std::string(first.button) + ", " + second.button + ", " + first.button + " " +
-                         std::to_string(gap) + " frames apart");
-            ASSERT_NO_FATAL_FAILURE(PlayToATurnChange());
-            ASSERT_TRUE(g_userInterface->GetLayout()->IsAnimating()) << "the panels slide";
-            ASSERT_NO_FATAL_FAILURE(QuickClicks(g_userInterface, {first.button, second.button, first.button}, gap));
-            RunFrames(40, kDt);
-            EXPECT_TRUE(Screens()->IsShown(first.screen) && Holds(first.screen)) << State();
-            EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
-            ASSERT_TRUE(ClickWhenIn(first.screen, first.close)) << State();
-            ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown(first.screen); }, 100)) << State();
-            EXPECT_FALSE(Screens()->IsShown(second.screen)) << State();
-            EXPECT_TRUE(Holds("UI")) << "the display hears the player again: " << State();
-        }
+        display.push_back({menu, standings, gap});
+        display.push_back({standings, menu, gap});
     }
-    ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
-}
-
-// Buy, then Trade on the player's stop as it comes in, before the purchase
-// has come up: the purchase takes the mouse and the trade click does nothing. Once the player
-// confirms the purchase the stop's dialog is back, and closing it ends the turn.
-TEST_F(ScreensOverEachOtherTest, BuyThenTradeAtOnceLeavesOnlyThePurchaseToAnswer) {
-    const int gaps[] = {2, 8, 15};
-    size_t done = 0;
+    const std::vector<int> purchases = {2, 8, 15};
+    size_t nextDisplay = 0;
+    size_t nextPurchase = 0;
+    const DialogHandler buyThenTrade = [&](LayoutWrapper* dialog, int openFor) {
+        if (nextPurchase == purchases.size() || openFor != 2 || !CanBuyHere(dialog)) return false;
+        BuyThenTrade(dialog, purchases[nextPurchase++]);
+        return true;
+    };
     ASSERT_NO_FATAL_FAILURE(ReadyToMove());
     ASSERT_NO_FATAL_FAILURE(PlayFast());
-    for (int turn = 0; turn < 16 && done < std::size(gaps); ++turn) {
-        ASSERT_NO_FATAL_FAILURE(RoundToAnn(-1));
-        ASSERT_TRUE(ClickObject(world->wheel, "but_rotate_wheel"));
-        LayoutWrapper* dialog = nullptr;
-        ASSERT_TRUE(RunUntil([&] { return (dialog = OpenDialog()) != nullptr; }, 900)) << State();
-        Counter* ann = world->CurrentPlayer();
-        const Stop* stop = ann->CurrentStop();
-        const bool free = dialog->GetName() == "DialogStop" && stop && !stop->GetOwner() &&
-                          ann->money >= stop->GetBasePrice() && !ann->buyOshipOrUpgrToday;
-        if (free) {
-            const int gap = gaps[done++];
-            SCOPED_TRACE("Buy, then Trade " + std::to_string(gap) + " frames later");
-            // While the dialog fades in its layout holds the clicks.
-            RunFrames(2, kDt);
-            ASSERT_NO_FATAL_FAILURE(QuickClicks(dialog, {"but_buy_place", "but_trade"}, gap));
-            RunFrames(30, kDt);
-            EXPECT_EQ(stop->GetOwner(), ann);
-            EXPECT_TRUE(Holds("DialogBuyPlace")) << State();
-            EXPECT_FALSE(Screens()->IsShown("TradeDialog")) << State();
-            ASSERT_TRUE(ClickWhenIn("DialogBuyPlace", "but_buy")) << State();
-            ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("DialogBuyPlace"); }, 100)) << State();
-            // A goal the purchase met is told first; then the stop's dialog is back.
-            if (Screens()->IsShown("MissionComplete")) {
-                ASSERT_TRUE(ClickWhenIn("MissionComplete", "ok")) << State();
-                ASSERT_TRUE(RunUntil([&] { return !Screens()->IsShown("MissionComplete"); }, 100)) << State();
-            }
-            EXPECT_TRUE(Holds("DialogStop")) << State();
-        }
-        ASSERT_NO_FATAL_FAILURE(EndAnnsTurn());
+    for (int turn = 0; turn < 60 && (nextDisplay < display.size() || nextPurchase < purchases.size()); ++turn) {
+        ASSERT_NO_FATAL_FAILURE(PlayToATurnChange(buyThenTrade));
+        if (nextDisplay == display.size()) continue;
+        const DisplayCase& c = display[nextDisplay++];
+        ASSERT_NO_FATAL_FAILURE(ClickTheDisplay(c.first, c.second, c.gap));
     }
-    ASSERT_EQ(done, std::size(gaps)) << "Ann stopped at too few stops she could buy";
+    ASSERT_EQ(nextDisplay, display.size());
+    ASSERT_EQ(nextPurchase, purchases.size()) << "Ann stopped at too few stops she could buy";
     ASSERT_NO_FATAL_FAILURE(TheTurnPlaysOn());
 }
 
