@@ -798,7 +798,26 @@ using namespace playtest;
 // What the screens say agrees with what happened: one share on every screen,
 // a card bought while trading, a hospital stay's badge, tooltips beside their
 // objects, and the build sparkle.
-class ShownPlayTest : public BoardPlayTest {};
+class ShownPlayTest : public BoardPlayTest {
+protected:
+    // A screen has come in: shown, its layout done animating.
+    bool Settled(const char* screen, LayoutWrapper* w) {
+        ScreenManager* screens = ScreenManager::Instance();
+        return RunUntil([&] { return screens->IsShown(screen) && !w->GetLayout()->HasAnimation(nullptr); }, 200);
+    }
+
+    // Ann spins to a free market with goods and opens its trade from the
+    // stop's dialog; the trade is in once this returns.
+    void TradeAtAFreeMarket(TradeStop*& market) {
+        market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
+        ASSERT_NE(market, nullptr);
+        LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
+        ASSERT_NE(dialog, nullptr) << State();
+        ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+        ASSERT_TRUE(Settled(ScreenName::kTradeDialog, world->tradeDialog));
+        RunFrames(12, kDt);
+    }
+};
 
 // Drawn: the object and every parent visible.
 bool ShownOnScreen(engLayout* layout, const std::string& var) {
@@ -811,24 +830,16 @@ bool ShownOnScreen(engLayout* layout, const std::string& var) {
 TEST_F(ShownPlayTest, ADiscountCardBoughtWhileTradingShowsInTheTradeDialogAtOnce) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
     Ann()->cards[CARD_DISCOUNT].clear();
-    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
-    ASSERT_NE(market, nullptr);
-    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
-    ASSERT_NE(dialog, nullptr) << State();
-    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeStop* market = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TradeAtAFreeMarket(market));
     TradeDialog* trade = world->tradeDialog;
     ScreenManager* screens = ScreenManager::Instance();
-    auto settled = [&](const char* screen, LayoutWrapper* w) {
-        return RunUntil([&] { return screens->IsShown(screen) && !w->GetLayout()->HasAnimation(nullptr); }, 200);
-    };
-    ASSERT_TRUE(settled(ScreenName::kTradeDialog, trade));
-    RunFrames(12, kDt);
     EXPECT_FALSE(ShownOnScreen(trade->GetLayout(), "but_25")) << "no card yet";
 
     // The cards button of the heads-up display opens the shop over the trade.
     ASSERT_TRUE(ClickObject(g_userInterface, "cards"));
     LayoutWrapper* shop = screens->Find(ScreenName::kCardDialog);
-    ASSERT_TRUE(settled(ScreenName::kCardDialog, shop));
+    ASSERT_TRUE(Settled(ScreenName::kCardDialog, shop));
     RunFrames(12, kDt);
     ASSERT_TRUE(ClickObject(shop, "but_buy0"));  // the quarter-off card comes first
     ASSERT_NE(Ann()->FindCardByValue(CARD_DISCOUNT, 0.25f), nullptr);
@@ -1118,16 +1129,10 @@ TEST_F(ShownPlayTest, APaidOffStopShowsItsNextLevelAndWhyItWaits) {
 // nor a player's panel, with its close button on its own corner.
 TEST_F(ShownPlayTest, APurchaseSinksOffInDollarsAndTheWarningKeepsClearOfTheTitleAndThePanels) {
     ASSERT_NO_FATAL_FAILURE(StartCity());
-    auto* market = dynamic_cast<TradeStop*>(SpinTo([](Stop* s) { return FreeTrade(s) && s->hasGoods; }));
-    ASSERT_NE(market, nullptr);
-    LayoutWrapper* dialog = AwaitDialog(ScreenName::kDialogStop);
-    ASSERT_NE(dialog, nullptr) << State();
-    ASSERT_TRUE(ClickObject(dialog, "but_trade"));
+    TradeStop* market = nullptr;
+    ASSERT_NO_FATAL_FAILURE(TradeAtAFreeMarket(market));
     TradeDialog* trade = world->tradeDialog;
     ScreenManager* screens = ScreenManager::Instance();
-    ASSERT_TRUE(RunUntil(
-        [&] { return screens->IsShown(ScreenName::kTradeDialog) && !trade->GetLayout()->HasAnimation(nullptr); }, 200));
-    RunFrames(12, kDt);
     int offer = -1;
     for (int i = 0; i < 5 && offer < 0; ++i)
         if (market->offers[i].goodsId >= 0 && market->offers[i].units > 0) offer = i;

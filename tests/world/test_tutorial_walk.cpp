@@ -434,6 +434,20 @@ protected:
         engLayoutObject* object = screen->GetLayout()->FindObject(var);
         return object && object->IsEnabled();
     }
+
+    // The rival buys the stop, which the camera has brought to `want` on the
+    // screen; the game announces it with its note, drawn once grown, and the
+    // camera stays where it was.
+    void RivalBuys(Counter* rival, Stop* stop, engPointF want) {
+        rival->AddOwnership(stop);
+        world->OnStopBought(rival, stop);
+        ASSERT_TRUE(ScreenManager::Instance()->IsShown("NoteBuyStop"));
+        NoteBuyStop* note = world->noteBuyStop;
+        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60));
+        RunFrames(2, kDt);
+        const engPointF seen = MapToScreen(stop->GetAnchorPoint());
+        ASSERT_LT(std::abs(seen.y - want.y) + std::abs(seen.x - want.x), 16.0f) << "the camera moved on";
+    }
 };
 
 TEST_F(TutorialWalkTest, ANewPlayerIsLedFromTheFirstSpinThroughTheFirstSaleAndTheCardsToTheEndByMouseAlone) {
@@ -577,13 +591,7 @@ TEST_F(TutorialWalkTest, ARivalsNoteNearTheBannerTheSkipButtonOrTheLowerPanelsIs
         }
         ASSERT_NE(below, nullptr) << shot << ": no stop can be brought below the cover";
         // Bought by the rival, announced over the stop as the game announces it.
-        rival->AddOwnership(below);
-        world->OnStopBought(rival, below);
-        ASSERT_TRUE(ScreenManager::Instance()->IsShown("NoteBuyStop"));
-        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60)) << shot;
-        RunFrames(2, kDt);  // drawn as grown
-        const engPointF seen = MapToScreen(below->GetAnchorPoint());
-        ASSERT_LT(std::abs(seen.y - want.y) + std::abs(seen.x - want.x), 16.0f) << shot << ": the camera moved on";
+        ASSERT_NO_FATAL_FAILURE(RivalBuys(rival, below, want)) << shot;
         EXPECT_FALSE(overlap(bubble->GetOBB().GetBounds(), c)) << shot << ": the note lies under the cover";
         ShotAs(shot);
     }
@@ -663,12 +671,7 @@ TEST_F(TutorialWalkTest, ARivalsNotePointsAtItsOwnStopWhereverItStands) {
             want = MapToScreen(at);
         }
         ASSERT_NE(stop, nullptr) << "no stop can be brought there";
-        rival->AddOwnership(stop);
-        world->OnStopBought(rival, stop);
-        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60));
-        RunFrames(2, kDt);  // drawn as grown
-        const engPointF seen = MapToScreen(stop->GetAnchorPoint());
-        ASSERT_LT(std::abs(seen.y - want.y) + std::abs(seen.x - want.x), 16.0f) << "the camera moved on";
+        ASSERT_NO_FATAL_FAILURE(RivalBuys(rival, stop, want));
 
         ASSERT_TRUE(tail->IsVisible()) << "the note shows no tail";
         // The tip: the tail's lower end, or its upper end where it points up.
@@ -724,12 +727,7 @@ TEST_F(TutorialWalkTest, ARivalsNoteForAStopOutOfSightPointsAtNothingElse) {
             if (std::abs(seen.x - place.at.x) + std::abs(seen.y - place.at.y) < 16.0f) stop = s;
         }
         ASSERT_NE(stop, nullptr) << "no stop can be brought there";
-        rival->AddOwnership(stop);
-        world->OnStopBought(rival, stop);
-        ASSERT_TRUE(RunUntil([&] { return !note->GetLayout()->IsAnimating(); }, 60));
-        RunFrames(2, kDt);  // drawn as grown
-        const engPointF seen = MapToScreen(stop->GetAnchorPoint());
-        ASSERT_LT(std::abs(seen.y - place.at.y) + std::abs(seen.x - place.at.x), 16.0f) << "the camera moved on";
+        ASSERT_NO_FATAL_FAILURE(RivalBuys(rival, stop, place.at));
 
         EXPECT_FALSE(tail->IsVisible()) << "the tail points at something else";
         const float* b = bubble->GetOBB().GetBounds();
