@@ -397,10 +397,8 @@ void StatisticDialog::BuildRows() {
 }
 
 void StatisticDialog::Show() {
-    ScreenManager* screens = ScreenManager::Instance();
-    // Up already: its save and its hold on the input stand as they are.
-    if (screens->IsShown(name)) return;
     SetTrigger(kTriggerBoardSeen, 1);
+    ScreenManager* screens = ScreenManager::Instance();
     screens->SaveState(savedScreens);
     if (Trigger(kTriggerTutorial) && screens->IsShown(ScreenName::kTutorial)) {
         screens->ShowBelow(ScreenName::kTutorial, name, 1, 1, 1, 1, 1);

@@ -29,7 +29,8 @@ void GameWorld::ShowFinanceNews(const std::wstring& text) { ShowNews(NEWS_FINANC
 
 bool GameWorld::ShowStatistics() {
     if (!statisticDialog) return false;
-    // Up already: the rows the player is reading stay.
+    // Up already: its save, its hold on the input and the rows the player
+    // is reading stay as they are.
     if (ScreenManager::Instance()->IsShown(statisticDialog)) return true;
     statisticDialog->BuildRows();
     statisticDialog->Show();
